@@ -1,0 +1,154 @@
+#include "game/base/BaseSystem.h"
+
+#include "game/Algorithms.h"
+#include "game/SceneManager.h"
+#include "game/base/BitcoinUpdater.h"
+#include "game/base/CryptoMethods.h"
+#include "game/base/PlayerStore.h"
+#include "host/AppHost.h"
+#include "host/Preferences.h"
+
+namespace {
+
+constexpr float saveInterval = 0.5f;
+const char* const firstRunKey = "BTCStart2";
+
+}  // namespace
+
+void BaseSystem::Start() {
+    host_.setTargetFrameRate(60);
+    if (store_.exists()) {
+        // Neither file yielding a record leaves the starting values; the store keeps the
+        // damaged files aside before anything overwrites them.
+        if (auto loaded = store_.load()) Data = *loaded;
+    }
+    CryptoMethods::CryptoNotationSettings = Data.cryptonotationType;
+}
+
+void BaseSystem::Update(float deltaTime) {
+    Data.BTCPerSecond = ComputeBTCPerSecond();
+    writeBalanceLabels();
+
+    Preferences& preferences = host_.platform().preferences;
+    if (!preferences.hasKey(firstRunKey)) {
+        preferences.setInt(firstRunKey, 1);
+        FullReset();
+        if (Scenemanager && Scenemanager->PermissionNew) Scenemanager->PermissionNew->setShown(true);
+    }
+
+    Data.BTC += Data.BTCPerSecond * BigAmount(deltaTime);
+    savePeriodically(deltaTime);
+}
+
+void BaseSystem::savePeriodically(float deltaTime) {
+    SaveTimer += deltaTime;
+    if (SaveTimer < saveInterval) return;
+    store_.save(Data);
+    // Set after the save, so they reach the file with the next one.
+    Data.offlineProgressCheck = true;
+    Data.gameTimeBottomAd = true;
+    SaveTimer = 0;
+}
+
+int32_t BaseSystem::MiningPotionFactor(const PlayerData& d) {
+    const bool active = d.Mining2xIncome == 2 || d.Mining3xIncome == 3 || d.Mining5xIncome == 5 ||
+                        d.Mining10xIncome == 10 || d.Huge30xIncomeMining == 30;
+    if (!active) return 1;
+    return d.Mining2xIncome + d.Mining3xIncome + d.Mining5xIncome + d.Mining10xIncome + d.Huge30xIncomeMining;
+}
+
+int32_t BaseSystem::EnergyPotionFactor(const PlayerData& d) {
+    const bool active = d.Energy2xIncome == 2 || d.Energy3xIncome == 3 || d.Energy5xIncome == 5 ||
+                        d.Energy10xIncome == 10 || d.Huge30xIncomeEnergy == 30;
+    if (!active) return 1;
+    return d.Energy2xIncome + d.Energy3xIncome + d.Energy5xIncome + d.Energy10xIncome + d.Huge30xIncomeEnergy;
+}
+
+BigAmount BaseSystem::TotalEnergy() const {
+    const BigAmount factor(EnergyPotionFactor(Data));
+    const BigAmount permanent(Data.energy2x);
+    BigAmount total;
+    for (const Area& area : Data.areas) {
+        for (const EnergyKind& e : area.energies) {
+            if (e.num < 1) continue;
+            total += BigAmount(e.num) * e.prod * permanent * factor;
+        }
+    }
+    return total;
+}
+
+BigAmount BaseSystem::EnergyUtilization() const {
+    BigAmount total;
+    for (const Area& area : Data.areas) {
+        for (const GpuKind& g : area.gpus) total += BigAmount(g.num) * g.utili;
+    }
+    return total;
+}
+
+BigAmount BaseSystem::GPUTotalCoinsPerS() const {
+    const BigAmount production = TotalEnergy();
+    const BigAmount consumption = EnergyUtilization();
+    // Energy is pooled: a shortfall slows every GPU of every area by the same ratio.
+    const bool limited = production < consumption;
+    const BigAmount ratio = limited ? production / consumption : BigAmount(1);
+    BigAmount total;
+    for (const Area& area : Data.areas) {
+        for (const GpuKind& g : area.gpus) {
+            if (g.num < 1) continue;
+            BigAmount term = g.power * BigAmount(g.num);
+            total += limited ? term * ratio : term;
+        }
+    }
+    return total;
+}
+
+BigAmount BaseSystem::TotalSlot() const {
+    int32_t units = 0;
+    for (const Area& area : Data.areas) {
+        for (const GpuKind& g : area.gpus) units += g.num;
+        for (const EnergyKind& e : area.energies) units += e.num;
+    }
+    return BigAmount(units);
+}
+
+BigAmount BaseSystem::ComputeBTCPerSecond() const {
+    const float algorithm = algorithms ? algorithms->currentAlgoValue : 1.0f;
+    return GPUTotalCoinsPerS() * BigAmount(Data.gameSpeedIncome) * Data.RebirthIncome * BigAmount(Data.mining2x) *
+           BigAmount(algorithm) * BigAmount(MiningPotionFactor(Data));
+}
+
+void BaseSystem::OtherButton(const std::string& otherID) {
+    if (otherID != "SellBitcoin") return;
+    const double price = Bitcoinupdater ? Bitcoinupdater->bitcoinValue : 0.0;
+    const BigAmount value = Data.BTC * BigAmount(price) * Data.RebirthIncome;
+    Data.Cash += value - value / BigAmount(5);  // a fifth goes as commission
+    Data.BTC = BigAmount();
+}
+
+void BaseSystem::FullReset() { Data = PlayerData(); }
+
+void BaseSystem::AddDiamond(int32_t value) { Data.Diamond += BigAmount(value); }
+
+void BaseSystem::AddSlot(int32_t value) { Data.SlotLimit += BigAmount(value); }
+
+void BaseSystem::writeBalanceLabels() {
+    if (Cash) Cash->setText(CryptoMethods::NotationMethod(Data.Cash, "F0"));
+    if (Diamond) {
+        // Up to a hundred thousand diamonds are written out in full.
+        const bool large = Data.Diamond > BigAmount(100000);
+        Diamond->setText(large ? CryptoMethods::NotationMethod(Data.Diamond, "F0") : Data.Diamond.toFixed(0));
+    }
+    if (BTC) {
+        if (Data.BTC < BigAmount(1)) {
+            BTC->setText(Data.BTC.toFixed(5));
+        } else if (Data.BTC < BigAmount(1000)) {
+            BTC->setText(Data.BTC.toFixed(2));
+        } else {
+            BTC->setText(CryptoMethods::NotationMethod(Data.BTC, "F0"));
+        }
+    }
+    if (BTCPerSecond) {
+        const char* format = Data.BTCPerSecond < BigAmount(0.01) ? "F4" : "F2";
+        BTCPerSecond->setText(CryptoMethods::NotationMethod(Data.BTCPerSecond, format) + "  /s");
+    }
+}

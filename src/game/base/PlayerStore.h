@@ -1,0 +1,17 @@
+// Where the live record is kept between runs: the save slot "CryptoPlayerdata" as the central
+// controller and the quantity-mode controller see it.
+#pragma once
+
+#include <optional>
+
+#include "game/base/PlayerData.h"
+
+class PlayerStore {
+public:
+    virtual ~PlayerStore() = default;
+    // The main save file exists (the backup is not consulted).
+    virtual bool exists() const = 0;
+    // The saved record, falling back to the backup; nothing when neither yields one.
+    virtual std::optional<PlayerData> load() = 0;
+    virtual void save(const PlayerData& data) = 0;
+};

@@ -1,0 +1,11 @@
+// The shortest decimal text that reads back as the same number ("0.1", "116", "1e+300" is
+// written "1e300"). Kept in one place: the WebAssembly build's library may need another way.
+#pragma once
+
+#include <optional>
+#include <string>
+
+std::string shortestText(double value);
+std::string shortestText(float value);
+// Parses a whole text as a double (decimal or scientific, no blanks); nothing on any other text.
+std::optional<double> parseDouble(const std::string& text);

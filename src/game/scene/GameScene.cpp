@@ -1,0 +1,46 @@
+#include "game/scene/GameScene.h"
+
+#include "game/Algorithms.h"
+#include "game/ProductionMaxBuy.h"
+#include "game/SceneManager.h"
+#include "game/base/BaseSystem.h"
+#include "game/base/BitcoinUpdater.h"
+#include "game/base/MemoryPlayerStore.h"
+#include "game/scene/Layout.h"
+#include "game/scene/SceneBuilder.h"
+#include "host/AppHost.h"
+
+std::unique_ptr<Screen> buildGameScene(AppHost& host, const GameSceneConfig& config) {
+    auto screen = std::make_unique<Screen>(gameSceneName);
+    SceneBuilder build(*screen);
+
+    PlayerStore* store = config.store;
+    if (!store) {
+        auto memory = std::make_shared<MemoryPlayerStore>();
+        store = memory.get();
+        screen->keep(memory);
+    }
+
+    // Controllers in the order their steps run; the central controller loads the record first.
+    auto& sceneManager = screen->add<SceneManager>(host);
+    auto& baseSystem = screen->add<BaseSystem>(host, *store);
+    auto& algorithms = screen->add<Algorithms>();
+    auto& bitcoinUpdater = screen->add<BitcoinUpdater>();
+    auto& proMax = screen->add<ProductionMaxBuy>();
+
+    baseSystem.Scenemanager = &sceneManager;
+    baseSystem.Bitcoinupdater = &bitcoinUpdater;
+    baseSystem.ProMax = &proMax;
+    baseSystem.algorithms = &algorithms;
+    sceneManager.algorithms = &algorithms;
+
+    layoutPanels(build, sceneManager);
+    layoutHud(build, baseSystem);
+    registerHandlers(*screen, sceneManager, baseSystem);
+    return screen;
+}
+
+void registerGameScene(AppHost& host, std::shared_ptr<const GameSceneConfig> config) {
+    host.maxFrameSeconds = config->settings.number("maxFrameSeconds");
+    host.registerScreen(gameSceneName, [config](AppHost& h) { return buildGameScene(h, *config); });
+}

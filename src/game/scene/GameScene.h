@@ -1,0 +1,22 @@
+// The game screen's set-up: makes every element and controller, wires them, and registers the
+// screen with the host under the name "GameScene".
+#pragma once
+
+#include <memory>
+
+#include "game/scene/Settings.h"
+
+class AppHost;
+class PlayerStore;
+class Screen;
+
+struct GameSceneConfig {
+    Settings settings;
+    // Where the record is saved; null for the save files in the data folder.
+    PlayerStore* store = nullptr;
+};
+
+inline constexpr const char* gameSceneName = "GameScene";
+
+std::unique_ptr<Screen> buildGameScene(AppHost& host, const GameSceneConfig& config);
+void registerGameScene(AppHost& host, std::shared_ptr<const GameSceneConfig> config);

@@ -1,0 +1,14 @@
+// The parts of the game screen's layout, each laid out by its own file.
+#pragma once
+
+class SceneBuilder;
+class Screen;
+class SceneManager;
+class BaseSystem;
+
+// The main panel, the area shop panels and every overlay, with their open and close buttons.
+void layoutPanels(SceneBuilder& build, SceneManager& scene);
+// The balances and the rate, always on screen.
+void layoutHud(SceneBuilder& build, BaseSystem& base);
+// The named handlers of the screen's controllers.
+void registerHandlers(Screen& screen, SceneManager& scene, BaseSystem& base);

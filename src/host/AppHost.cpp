@@ -1,0 +1,93 @@
+#include "host/AppHost.h"
+
+#include <algorithm>
+
+AppHost::~AppHost() { screen_.reset(); }
+
+void AppHost::registerScreen(const std::string& name, ScreenFactory factory) {
+    factories_[name] = std::move(factory);
+}
+
+bool AppHost::loadScreen(const std::string& name) {
+    auto it = factories_.find(name);
+    if (it == factories_.end()) return false;
+    if (inFrame_) {
+        pendingSwitch_ = name;
+        return true;
+    }
+    // The old screen goes before the new one is built, as its controllers may hold services.
+    screen_.reset();
+    activate(it->second(*this));
+    return true;
+}
+
+std::shared_ptr<const ScreenLoad> AppHost::loadScreenAsync(const std::string& name) {
+    if (!factories_.count(name)) return nullptr;
+    load_ = std::make_shared<ScreenLoad>();
+    load_->name = name;
+    built_.reset();
+    return load_;
+}
+
+void AppHost::activate(std::unique_ptr<Screen> screen) {
+    screen_ = std::move(screen);
+    screen_->timers().setNow(gameTime_, realTime_);
+    for (const auto& c : screen_->controllers()) c->Start();
+    if (onScreenShown) onScreenShown(*screen_);
+}
+
+Timers& AppHost::timers() {
+    static Timers none;  // only reached without a screen; nothing ever advances it
+    return screen_ ? screen_->timers() : none;
+}
+
+void AppHost::startRoutine(std::function<bool()> step) {
+    if (screen_) screen_->startRoutine(std::move(step));
+}
+
+void AppHost::frame(double realSeconds) {
+    realSeconds = std::clamp(realSeconds, 0.0, maxFrameSeconds);
+    const float deltaTime = static_cast<float>(realSeconds) * timeScale_;
+    gameTime_ += deltaTime;
+    realTime_ += realSeconds;
+    backDown_ = backPending_;
+    backPending_ = false;
+    inFrame_ = true;
+
+    // A background load: built in one frame, shown in the next.
+    bool showBuilt = false;
+    if (load_ && !load_->done) {
+        if (!built_) {
+            built_ = factories_[load_->name](*this);
+            load_->progress = 0.9f;
+        } else {
+            showBuilt = true;
+        }
+    }
+
+    if (screen_) {
+        Screen& current = *screen_;
+        current.timers().setNow(gameTime_, realTime_);
+        for (const auto& c : current.controllers()) {
+            c->Update(deltaTime);
+            if (!pendingSwitch_.empty()) break;
+        }
+        current.timers().advance(gameTime_, realTime_);
+        current.resumeRoutines();
+    }
+
+    inFrame_ = false;
+    backDown_ = false;
+    ++frameCount_;
+    if (showBuilt) {
+        screen_.reset();
+        activate(std::move(built_));
+        load_->progress = 1.0f;
+        load_->done = true;
+    }
+    if (!pendingSwitch_.empty()) {
+        std::string name = std::move(pendingSwitch_);
+        pendingSwitch_.clear();
+        loadScreen(name);
+    }
+}

@@ -1,0 +1,85 @@
+// The frame-driven application host: loads screens by name (at once or in the background with
+// progress), runs each controller's creation and per-frame steps, keeps the game clock and its
+// speed, the timers, the back key and quitting. Front ends call `frame` once per displayed frame.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "host/Platform.h"
+#include "host/Screen.h"
+
+class AppHost;
+using ScreenFactory = std::function<std::unique_ptr<Screen>(AppHost&)>;
+
+// Progress of a background screen load.
+struct ScreenLoad {
+    std::string name;
+    float progress = 0.0f;  // 0..1; 0.9 once the screen is built and waits to be shown
+    bool done = false;
+};
+
+class AppHost {
+public:
+    explicit AppHost(Platform platform) : platform_(platform) {}
+    ~AppHost();
+
+    Platform& platform() { return platform_; }
+    void registerScreen(const std::string& name, ScreenFactory factory);
+
+    // Replaces the current screen with a new one of that name. Asked for during a frame, the
+    // switch happens at the end of that frame. False for an unknown name.
+    bool loadScreen(const std::string& name);
+    // Builds the screen over the next frames while the current one keeps running; the returned
+    // record reports progress and completion. Null for an unknown name.
+    std::shared_ptr<const ScreenLoad> loadScreenAsync(const std::string& name);
+
+    // Runs one frame of `realSeconds` real time (capped by `maxFrameSeconds`).
+    void frame(double realSeconds);
+
+    Screen* screen() { return screen_.get(); }
+    Timers& timers();
+    void startRoutine(std::function<bool()> step);
+
+    // The game clock's speed: 1 normally, 0 while it stands still.
+    float timeScale() const { return timeScale_; }
+    void setTimeScale(float scale) { timeScale_ = scale < 0 ? 0 : scale; }
+    double gameTime() const { return gameTime_; }  // game-clock seconds since start
+    double realTime() const { return realTime_; }  // real seconds since start
+    uint64_t frameCount() const { return frameCount_; }
+    double maxFrameSeconds = 1.0 / 3.0;
+
+    void setTargetFrameRate(int fps) { targetFrameRate_ = fps; }
+    int targetFrameRate() const { return targetFrameRate_; }
+
+    // The back key went down; `backKeyDown` is true during the next frame only.
+    void pressBackKey() { backPending_ = true; }
+    bool backKeyDown() const { return backDown_; }
+
+    void quit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
+
+    // Called after a new screen became current (the front end rebuilds its view).
+    std::function<void(Screen&)> onScreenShown;
+
+private:
+    void activate(std::unique_ptr<Screen> screen);
+
+    Platform platform_;
+    std::map<std::string, ScreenFactory> factories_;
+    std::unique_ptr<Screen> screen_;
+    std::unique_ptr<Screen> built_;  // a background load waiting to be shown
+    std::shared_ptr<ScreenLoad> load_;
+    std::string pendingSwitch_;
+    bool inFrame_ = false;
+    float timeScale_ = 1.0f;
+    double gameTime_ = 0;
+    double realTime_ = 0;
+    uint64_t frameCount_ = 0;
+    int targetFrameRate_ = 60;
+    bool backPending_ = false;
+    bool backDown_ = false;
+    bool quitRequested_ = false;
+};

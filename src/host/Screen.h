@@ -1,0 +1,61 @@
+// One screen (the loading screen, the game screen): its element tree, its controllers in the
+// order they are declared, and the timers and stepwise routines that live as long as it does.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/Controller.h"
+#include "host/ElementTree.h"
+#include "host/Timers.h"
+
+class Screen {
+public:
+    explicit Screen(std::string name) : name_(std::move(name)) {}
+    Screen(const Screen&) = delete;
+    Screen& operator=(const Screen&) = delete;
+    ~Screen();
+
+    const std::string& name() const { return name_; }
+    ElementTree& elements() { return elements_; }
+    Timers& timers() { return timers_; }
+
+    // Adds a controller; creation and per-frame steps run in the order of these calls.
+    template <class T, class... Args>
+    T& add(Args&&... args) {
+        auto controller = std::make_unique<T>(std::forward<Args>(args)...);
+        T& ref = *controller;
+        controllers_.push_back(std::move(controller));
+        return ref;
+    }
+    const std::vector<std::unique_ptr<Controller>>& controllers() const { return controllers_; }
+    Controller* controller(const std::string& name) const;
+
+    // Handlers by their documented name ("SceneManager.GameAndClose"), each taking its id text
+    // (empty for handlers without one); buttons, the runner and the web front end call them.
+    using Handler = std::function<void(const std::string&)>;
+    void addHandler(const std::string& name, Handler handler) { handlers_[name] = std::move(handler); }
+    const Handler* handler(const std::string& name) const;
+    const std::map<std::string, Handler>& handlers() const { return handlers_; }
+
+    // Keeps an object alive as long as the screen (services the set-up made for it).
+    void keep(std::shared_ptr<void> object) { kept_.push_back(std::move(object)); }
+
+    // A stepwise routine: `step` runs now and then once per frame until it returns true.
+    void startRoutine(std::function<bool()> step);
+    void resumeRoutines();
+    size_t routineCount() const { return routines_.size(); }
+
+private:
+    std::string name_;
+    // Declared before the controllers so it outlives them.
+    ElementTree elements_;
+    Timers timers_;
+    std::vector<std::function<bool()>> routines_;
+    std::map<std::string, Handler> handlers_;
+    std::vector<std::unique_ptr<Controller>> controllers_;
+    std::vector<std::shared_ptr<void>> kept_;  // outlives the controllers (see the destructor)
+};

@@ -1,0 +1,40 @@
+#include "host/native/NativePreferences.h"
+
+#include <cstdio>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "host/native/NativeFileSystem.h"
+
+NativePreferences::NativePreferences(std::string file) : file_(std::move(file)) {
+    std::ifstream in(file_, std::ios::binary);
+    if (!in) return;
+    std::ostringstream text;
+    text << in.rdbuf();
+    const nlohmann::json parsed = nlohmann::json::parse(text.str(), nullptr, false);
+    if (parsed.is_discarded() || !parsed.is_object()) {
+        std::rename(file_.c_str(), (file_ + ".damaged").c_str());
+        return;
+    }
+    for (const auto& [key, value] : parsed.items()) {
+        if (value.is_number_integer()) {
+            const auto v = value.get<int64_t>();
+            if (v >= INT32_MIN && v <= INT32_MAX) values_[key] = static_cast<int32_t>(v);
+        } else if (value.is_string()) {
+            values_[key] = value.get<std::string>();
+        }
+    }
+}
+
+void NativePreferences::changed() {
+    nlohmann::json out = nlohmann::json::object();
+    for (const auto& [key, value] : values_) {
+        if (const int32_t* i = std::get_if<int32_t>(&value)) {
+            out[key] = *i;
+        } else {
+            out[key] = std::get<std::string>(value);
+        }
+    }
+    lastWriteFailed_ = !writeFileAtomically(file_, out.dump(2) + "\n");
+}

@@ -1,0 +1,21 @@
+// Preferences kept in one JSON file in the data folder, rewritten whole (atomically) on change.
+#pragma once
+
+#include <string>
+
+#include "host/Preferences.h"
+
+class NativePreferences : public MemoryPreferences {
+public:
+    // Reads the file if it exists; a damaged file is kept aside as "<file>.damaged" and the store
+    // starts empty.
+    explicit NativePreferences(std::string file);
+    bool lastWriteFailed() const { return lastWriteFailed_; }
+
+protected:
+    void changed() override;
+
+private:
+    std::string file_;
+    bool lastWriteFailed_ = false;
+};
