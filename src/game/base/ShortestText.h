@@ -7,5 +7,9 @@
 
 std::string shortestText(double value);
 std::string shortestText(float value);
+// The same texts made with printf alone, before the "e+" is shortened; what shortestText uses
+// where the library has no floating-point to_chars (the WebAssembly build).
+std::string printfShortestText(double value);
+std::string printfShortestText(float value);
 // Parses a whole text as a double (decimal or scientific, no blanks); nothing on any other text.
 std::optional<double> parseDouble(const std::string& text);
