@@ -13,8 +13,10 @@
 #include "host/AppHost.h"
 #include "host/FileSystem.h"
 #include "host/Log.h"
+#include "host/Network.h"
 #include "host/Preferences.h"
 #include "host/Random.h"
+#include "host/UrlOpener.h"
 #include "host/WallClock.h"
 #include "host/native/NativeFileSystem.h"
 #include "host/native/NativePreferences.h"
@@ -84,6 +86,8 @@ struct Runner::State {
     FakeClock clock;
     Random random;
     Log log;
+    SwitchableNetwork network;
+    RecordingUrlOpener urls;
     std::unique_ptr<AppHost> host;
     std::shared_ptr<GameSceneConfig> config;
     std::ostream* out = &std::cout;
@@ -155,6 +159,8 @@ bool Runner::start(std::string& error) {
     };
 
     Platform platform{*s.preferences, *s.files, s.clock, s.random, s.log};
+    platform.network = &s.network;
+    platform.urls = &s.urls;
     s.host = std::make_unique<AppHost>(platform);
     registerGameScene(*s.host, s.config);
     s.host->loadScreen(gameSceneName);
@@ -202,6 +208,11 @@ void Runner::State::command(const std::string& verb, const std::string& rest) {
         setField(base().Data, f, *value);
     } else if (verb == "clock") {
         clock.advance(number(first, "clock step"));
+    } else if (verb == "network") {
+        if (first != "on" && first != "off") throw Failure{2, "network takes on or off"};
+        network.online = first == "on";
+    } else if (verb == "back") {
+        host->pressBackKey();
     } else if (verb == "restart") {
         host->loadScreen(gameSceneName);
     } else if (verb == "expect") {

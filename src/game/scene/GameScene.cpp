@@ -1,6 +1,7 @@
 #include "game/scene/GameScene.h"
 
 #include "game/Algorithms.h"
+#include "game/OtherSceneM.h"
 #include "game/ProductionMaxBuy.h"
 #include "game/SceneManager.h"
 #include "game/base/BaseSystem.h"
@@ -27,6 +28,8 @@ std::unique_ptr<Screen> buildGameScene(AppHost& host, const GameSceneConfig& con
     auto& algorithms = screen->add<Algorithms>();
     auto& bitcoinUpdater = screen->add<BitcoinUpdater>();
     auto& proMax = screen->add<ProductionMaxBuy>();
+    auto& otherSceneM =
+        screen->add<OtherSceneM>(host, config.settings.text("socialUrl"), config.settings.text("storeUrl"));
 
     baseSystem.Scenemanager = &sceneManager;
     baseSystem.Bitcoinupdater = &bitcoinUpdater;
@@ -37,6 +40,8 @@ std::unique_ptr<Screen> buildGameScene(AppHost& host, const GameSceneConfig& con
     layoutPanels(build, sceneManager);
     layoutHud(build, baseSystem);
     registerHandlers(*screen, sceneManager, baseSystem);
+    layoutShell(build, otherSceneM, sceneManager);
+    registerShellHandlers(*screen, otherSceneM);
     return screen;
 }
 

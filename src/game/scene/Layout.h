@@ -5,6 +5,7 @@ class SceneBuilder;
 class Screen;
 class SceneManager;
 class BaseSystem;
+class OtherSceneM;
 
 // The main panel, the area shop panels and every overlay, with their open and close buttons.
 void layoutPanels(SceneBuilder& build, SceneManager& scene);
@@ -12,3 +13,7 @@ void layoutPanels(SceneBuilder& build, SceneManager& scene);
 void layoutHud(SceneBuilder& build, BaseSystem& base);
 // The named handlers of the screen's controllers.
 void registerHandlers(Screen& screen, SceneManager& scene, BaseSystem& base);
+// The exit panel and the offline warning above the game, the settings' outside links, and the
+// shell's named handlers.
+void layoutShell(SceneBuilder& build, OtherSceneM& shell, SceneManager& scene);
+void registerShellHandlers(Screen& screen, OtherSceneM& shell);
