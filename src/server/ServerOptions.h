@@ -1,0 +1,39 @@
+// The command line of tycoon-server, read into checked values.
+#pragma once
+
+#include "server/PriceSources.h"
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct ParsedOptions;
+
+struct ServerOptions {
+    std::string host = "127.0.0.1";
+    int port = 8080;  // 0 asks the system for a free port
+    std::filesystem::path webDir = "web";
+    std::vector<std::string> sources = priceSourceNames();  // in the order of asking
+    std::map<std::string, std::string> sourceUrls;          // name -> base address, replacing the default
+    std::chrono::milliseconds cacheFor{5000};
+    std::chrono::milliseconds upstreamTimeout{3000};
+
+    // `args` without the program name.
+    static ParsedOptions parse(std::span<const std::string_view> args);
+
+    static std::string usage();
+
+    // The base address asked for a source: its --source-url, else its default.
+    std::string baseUrlOf(std::string_view source) const;
+};
+
+struct ParsedOptions {
+    std::optional<ServerOptions> options;  // absent on an error or for --help
+    bool help = false;
+    std::string error;  // one line, for stderr
+};

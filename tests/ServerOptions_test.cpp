@@ -1,0 +1,80 @@
+// Reading tycoon-server's command line into values; a bad one is refused with a message naming
+// what was wrong (the process test checks the exit status).
+#include "server/ServerOptions.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+using testing::HasSubstr;
+
+ParsedOptions parse(std::vector<std::string_view> args) {
+    return ServerOptions::parse(args);
+}
+
+TEST(ServerOptions, DefaultsAreLoopbackPort8080TheWebFolderAndEverySource) {
+    const auto parsed = parse({});
+    ASSERT_TRUE(parsed.options);
+    EXPECT_EQ(parsed.options->host, "127.0.0.1");
+    EXPECT_EQ(parsed.options->port, 8080);
+    EXPECT_EQ(parsed.options->webDir, "web");
+    EXPECT_EQ(parsed.options->sources, (std::vector<std::string>{"coinbase", "kraken", "coingecko"}));
+    EXPECT_EQ(parsed.options->cacheFor, 5000ms);
+    EXPECT_EQ(parsed.options->baseUrlOf("kraken"), "https://api.kraken.com");
+}
+
+TEST(ServerOptions, ReadsEveryOptionInBothSpellings) {
+    const auto parsed =
+        parse({"--host", "0.0.0.0", "--port=0", "--web", "build/web", "--sources=kraken,coinbase",
+               "--source-url", "coinbase=http://127.0.0.1:9000", "--source-url=kraken=http://m:1/k",
+               "--cache-seconds", "0.5", "--upstream-timeout=1.25"});
+    ASSERT_TRUE(parsed.options) << parsed.error;
+    const ServerOptions& o = *parsed.options;
+    EXPECT_EQ(o.host, "0.0.0.0");
+    EXPECT_EQ(o.port, 0);
+    EXPECT_EQ(o.webDir, "build/web");
+    EXPECT_EQ(o.sources, (std::vector<std::string>{"kraken", "coinbase"}));
+    EXPECT_EQ(o.baseUrlOf("coinbase"), "http://127.0.0.1:9000");
+    EXPECT_EQ(o.baseUrlOf("kraken"), "http://m:1/k");
+    EXPECT_EQ(o.baseUrlOf("coingecko"), "https://api.coingecko.com");
+    EXPECT_EQ(o.cacheFor, 500ms);
+    EXPECT_EQ(o.upstreamTimeout, 1250ms);
+}
+
+TEST(ServerOptions, HelpIsNotAnError) {
+    const auto parsed = parse({"--port", "1", "--help"});
+    EXPECT_TRUE(parsed.help);
+    EXPECT_FALSE(parsed.options);
+    EXPECT_THAT(ServerOptions::usage(), HasSubstr("--source-url NAME=URL"));
+}
+
+TEST(ServerOptions, RefusesBadValuesNamingTheOption) {
+    struct Case {
+        std::vector<std::string_view> args;
+        std::string message;
+    };
+    for (const Case& c :
+         {Case{{"--verbose"}, "unknown option '--verbose'"}, Case{{"--port"}, "--port wants a value"},
+          Case{{"--port", "65536"}, "--port wants a number"}, Case{{"--port", "-1"}, "--port wants a number"},
+          Case{{"--sources", "coinbase,,kraken"}, "unknown source ''"},
+          Case{{"--sources", "kraken,kraken"}, "'kraken' is listed twice"},
+          Case{{"--source-url", "coinbase"}, "--source-url wants NAME=URL"},
+          Case{{"--source-url", "binance=http://x"}, "--source-url wants NAME=URL"},
+          Case{{"--source-url", "coinbase=http://x/?a=1"}, "is not an http:// or https://"},
+          Case{{"--cache-seconds", "3601"}, "--cache-seconds wants seconds from 0 to 3600"},
+          Case{{"--cache-seconds", "nan"}, "--cache-seconds wants seconds"},
+          Case{{"--upstream-timeout", "0.05"}, "--upstream-timeout wants seconds from 0.1"},
+          Case{{"--host", ""}, "--host wants an address"}}) {
+        const auto parsed = parse(c.args);
+        EXPECT_FALSE(parsed.options) << c.args[0];
+        EXPECT_FALSE(parsed.help);
+        EXPECT_THAT(parsed.error, HasSubstr(c.message)) << c.args[0];
+    }
+}
+
+}  // namespace

@@ -1,0 +1,324 @@
+// The server over real loopback HTTP: the price endpoint against fake sources, the web folder's
+// files, what it refuses, what it logs, and a bounded load.
+#include "server/TycoonServer.h"
+
+#include "FakeUpstream.h"
+#include "RawHttp.h"
+#include "WebFolder.h"
+#include "server/PriceText.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <atomic>
+#include <condition_variable>
+#include <future>
+#include <memory>
+#include <regex>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+using testing::HasSubstr;
+using testing::Not;
+
+const std::string coinbaseAnswer = R"({"data":{"amount":"67012.50","base":"BTC","currency":"USD"}})";
+const std::string krakenAnswer = R"({"error":[],"result":{"XXBTZUSD":{"c":["67001.7","0.1"]}}})";
+
+// The server's log lines as they come; the line for a request is written just after its answer,
+// so a test waits for the lines it expects.
+class CapturedLog {
+public:
+    void add(std::string_view line) {
+        std::lock_guard lock(mutex_);
+        lines_.emplace_back(line);
+        added_.notify_all();
+    }
+
+    std::vector<std::string> linesStartingWith(std::string_view start, std::size_t expected) {
+        std::unique_lock lock(mutex_);
+        std::vector<std::string> found;
+        added_.wait_for(lock, 5s, [&] {
+            found.clear();
+            std::copy_if(lines_.begin(), lines_.end(), std::back_inserter(found),
+                         [&](const std::string& line) { return line.starts_with(start); });
+            return found.size() >= expected;
+        });
+        return found;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable added_;
+    std::vector<std::string> lines_;
+};
+
+class TycoonServerTest : public testing::Test {
+protected:
+    TycoonServerTest() : log_([this](std::string_view line) { captured_.add(line); }) {
+        coinbase_.answer(200, coinbaseAnswer);
+        kraken_.answer(200, krakenAnswer);
+        options_.port = 0;
+        options_.webDir = web_.root();
+        options_.sources = {"coinbase", "kraken"};
+        options_.sourceUrls = {{"coinbase", coinbase_.baseUrl()}, {"kraken", kraken_.baseUrl()}};
+        options_.upstreamTimeout = 1000ms;
+    }
+
+    ~TycoonServerTest() override {
+        if (server_) {
+            server_->stop();
+            thread_.join();
+        }
+    }
+
+    void start() {
+        server_ = std::make_unique<TycoonServer>(options_, log_);
+        port_ = server_->bind();
+        ASSERT_GT(port_, 0);
+        thread_ = std::thread([this] { server_->run(); });
+    }
+
+    httplib::Result get(const std::string& path) {
+        httplib::Client client("127.0.0.1", port_);
+        return client.Get(path);
+    }
+
+    WebFolder web_;
+    FakeUpstream coinbase_, kraken_;
+    ServerOptions options_;
+    CapturedLog captured_;
+    ServerLog log_;
+    std::unique_ptr<TycoonServer> server_;
+    std::thread thread_;
+    int port_ = -1;
+};
+
+TEST_F(TycoonServerTest, AnswersThePriceInTheShapeTheGameReads) {
+    start();
+    const auto before = std::chrono::system_clock::now();
+    const auto result = get("/v2/assets/bitcoin");
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->status, 200);
+    EXPECT_EQ(result->get_header_value("Content-Type"), "application/json");
+    EXPECT_EQ(result->get_header_value("Cache-Control"), "no-store");
+    const auto answer = nlohmann::json::parse(result->body);
+    EXPECT_EQ(answer["data"]["id"], "bitcoin");
+    EXPECT_EQ(answer["data"]["symbol"], "BTC");
+    EXPECT_EQ(answer["data"]["priceUsd"], "67012.50");
+    ASSERT_TRUE(answer["timestamp"].is_number_integer());
+    const auto beforeMs =
+        std::chrono::duration_cast<std::chrono::milliseconds>(before.time_since_epoch()).count();
+    EXPECT_GE(answer["timestamp"].get<std::int64_t>(), beforeMs);
+}
+
+TEST_F(TycoonServerTest, FallsBackToTheNextSource) {
+    coinbase_.answer(500, "{}");
+    start();
+    const auto result = get("/v2/assets/bitcoin");
+    ASSERT_TRUE(result);
+    EXPECT_EQ(nlohmann::json::parse(result->body)["data"]["priceUsd"], "67001.7");
+}
+
+TEST_F(TycoonServerTest, AnswersUnavailableWhenNoSourceAnswers) {
+    coinbase_.answer(500, "{}");
+    kraken_.answer(200, "garbage");
+    start();
+    const auto result = get("/v2/assets/bitcoin");
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->status, 503);
+    EXPECT_EQ(result->get_header_value("Content-Type"), "application/json");
+    EXPECT_EQ(result->body, R"({"error":"no price source answered"})");
+}
+
+TEST_F(TycoonServerTest, DropsTheOldPriceOnceItsPeriodEndsWithoutANewOne) {
+    options_.cacheFor = 200ms;
+    start();
+    ASSERT_EQ(get("/v2/assets/bitcoin")->status, 200);
+    coinbase_.answer(404, "{}");
+    kraken_.answer(404, "{}");
+    std::this_thread::sleep_for(250ms);
+    EXPECT_EQ(get("/v2/assets/bitcoin")->status, 503);
+}
+
+TEST_F(TycoonServerTest, ReusesOneAnswerForTheWholePeriod) {
+    start();
+    for (int i = 0; i < 20; ++i) {
+        ASSERT_EQ(get("/v2/assets/bitcoin")->status, 200);
+    }
+    EXPECT_EQ(coinbase_.calls(), 1);
+}
+
+TEST_F(TycoonServerTest, ConcurrentRequestsAfterExpiryShareOneUpstreamCall) {
+    options_.cacheFor = 1000ms;
+    start();
+    ASSERT_EQ(get("/v2/assets/bitcoin")->status, 200);
+    std::this_thread::sleep_for(1050ms);
+    coinbase_.answer(200, coinbaseAnswer, 300ms);  // slow enough that the requests meet it under way
+    std::vector<std::future<int>> statuses;
+    for (int i = 0; i < 50; ++i) {
+        statuses.push_back(std::async(std::launch::async, [this] {
+            const auto result = get("/v2/assets/bitcoin");
+            return result ? result->status : 0;
+        }));
+    }
+    for (auto& status : statuses) {
+        EXPECT_EQ(status.get(), 200);
+    }
+    EXPECT_EQ(coinbase_.calls(), 2);
+}
+
+TEST_F(TycoonServerTest, ServesFilesWithTheirTypes) {
+    start();
+    struct Case {
+        std::string path;
+        std::string file;
+        std::string type;
+    };
+    for (const Case& c : {Case{"/", "index.html", "text/html; charset=utf-8"},
+                          Case{"/index.html", "index.html", "text/html; charset=utf-8"},
+                          Case{"/game.wasm", "game.wasm", "application/wasm"},
+                          Case{"/app.mjs", "app.mjs", "text/javascript; charset=utf-8"},
+                          Case{"/manifest.webmanifest", "manifest.webmanifest", "application/manifest+json"},
+                          Case{"/sub/page.html", "sub/page.html", "text/html; charset=utf-8"},
+                          Case{"/blob.bin", "blob.bin", "application/octet-stream"}}) {
+        const auto result = get(c.path);
+        ASSERT_TRUE(result) << c.path;
+        EXPECT_EQ(result->status, 200) << c.path;
+        EXPECT_EQ(result->get_header_value("Content-Type"), c.type) << c.path;
+        EXPECT_EQ(result->body, WebFolder::contentOf(c.file)) << c.path;
+    }
+}
+
+TEST_F(TycoonServerTest, HeadAnswersLikeGetWithoutABody) {
+    start();
+    for (const char* path : {"/app.js", "/v2/assets/bitcoin"}) {
+        const auto answer = rawRequest(
+            port_, std::string("HEAD ") + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+        EXPECT_EQ(answer.status, 200) << path;
+        EXPECT_THAT(answer.head, HasSubstr("Content-Type: ")) << path;
+        EXPECT_EQ(answer.body, "") << path;
+    }
+}
+
+TEST_F(TycoonServerTest, RefusesOtherMethods) {
+    start();
+    for (const char* method : {"POST", "PUT", "DELETE", "PATCH", "OPTIONS"}) {
+        const auto answer = rawRequest(port_, std::string(method) +
+                                                  " /index.html HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: "
+                                                  "close\r\nContent-Length: 4\r\n\r\nbody");
+        EXPECT_EQ(answer.status, 405) << method;
+        EXPECT_THAT(answer.head, HasSubstr("Allow: GET, HEAD")) << method;
+    }
+}
+
+// Sent as raw bytes: a client library would tidy these before they reach the server.
+TEST_F(TycoonServerTest, NeverServesAnythingOutsideTheWebFolder) {
+    start();
+    for (const std::string& target : std::vector<std::string>{"/../secret.txt",
+                                                              "/../../../../../../etc/passwd",
+                                                              "/..%2fsecret.txt",
+                                                              "/%2e%2e/secret.txt",
+                                                              "/%2E%2E/secret.txt",
+                                                              "/%2e%2e%2fsecret.txt",
+                                                              "/%252e%252e/secret.txt",
+                                                              "/%252e%252e%252fsecret.txt",
+                                                              "/..%5csecret.txt",
+                                                              "/..\\secret.txt",
+                                                              "/sub/..%2f..%2fsecret.txt",
+                                                              "/%u002e%u002e/secret.txt",
+                                                              "/%c0%ae%c0%ae/secret.txt",
+                                                              "/../web2/secret.txt",
+                                                              "/leak.txt",
+                                                              "/sibling/secret.txt",
+                                                              "/etc/passwd",
+                                                              "//etc/passwd",
+                                                              "/%2fetc/passwd",
+                                                              "/index.html%00.png",
+                                                              "/%00",
+                                                              "/sub/",
+                                                              "/sub",
+                                                              "/.hidden",
+                                                              "/%2ehidden",
+                                                              "/sub/.",
+                                                              "http://127.0.0.1/../secret.txt",
+                                                              "/" + std::string(7000, 'a')}) {
+        const auto answer = rawGet(port_, target);
+        EXPECT_EQ(answer.status, 404) << target.substr(0, 60);
+        EXPECT_THAT(answer.body, Not(HasSubstr(WebFolder::secret))) << target.substr(0, 60);
+        EXPECT_THAT(answer.body, Not(HasSubstr("root:"))) << target.substr(0, 60);
+    }
+}
+
+TEST_F(TycoonServerTest, LogsOneLinePerRequestWithoutTheQuery) {
+    start();
+    get("/v2/assets/bitcoin?token=s3cret");
+    get("/missing.html");
+    rawGet(port_, "/a%0aerror:%20forged");
+    const auto requests = captured_.linesStartingWith("info: GET ", 3);
+    ASSERT_EQ(requests.size(), 3u);
+    const std::regex shape(R"(info: GET (\S+) (\d{3}) \d+\.\dms)");
+    std::smatch match;
+    ASSERT_TRUE(std::regex_match(requests[0], match, shape)) << requests[0];
+    EXPECT_EQ(match[1], "/v2/assets/bitcoin");
+    EXPECT_EQ(match[2], "200");
+    ASSERT_TRUE(std::regex_match(requests[1], match, shape)) << requests[1];
+    EXPECT_EQ(match[2], "404");
+    EXPECT_THAT(requests[2], HasSubstr("/a%0Aerror: forged 404"));
+    for (const auto& line : captured_.linesStartingWith("", 0)) {
+        EXPECT_THAT(line, Not(HasSubstr("s3cret")));
+        EXPECT_THAT(line, Not(HasSubstr("\n")));
+    }
+}
+
+TEST_F(TycoonServerTest, StopsBeforeItHasStartedServing) {
+    server_ = std::make_unique<TycoonServer>(options_, log_);
+    ASSERT_GT(server_->bind(), 0);
+    server_->stop();
+    EXPECT_TRUE(server_->run());
+    server_.reset();
+}
+
+// 200 clients for about two seconds: every answer well formed, and the sources asked at most once
+// per cache period however many requests came in.
+TEST_F(TycoonServerTest, UnderLoadEveryAnswerIsWellFormedAndUpstreamCallsStayBounded) {
+    options_.cacheFor = 500ms;
+    start();
+    constexpr int clients = 200;
+    const auto started = std::chrono::steady_clock::now();
+    const auto until = started + 2s;
+    std::atomic<int> good{0};
+    std::atomic<int> bad{0};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < clients; ++i) {
+        threads.emplace_back([&] {
+            httplib::Client client("127.0.0.1", port_);
+            client.set_keep_alive(true);
+            while (std::chrono::steady_clock::now() < until) {
+                const auto result = client.Get("/v2/assets/bitcoin");
+                const auto answer =
+                    result ? nlohmann::json::parse(result->body, nullptr, false) : nlohmann::json();
+                const bool wellFormed = result && result->status == 200 && answer.contains("data") &&
+                                        answer["data"].value("id", "") == "bitcoin" &&
+                                        PriceText::isPositiveDecimal(answer["data"].value("priceUsd", "")) &&
+                                        answer.value("timestamp", std::int64_t{0}) > 0;
+                ++(wellFormed ? good : bad);
+            }
+        });
+    }
+    for (auto& thread : threads) {
+        thread.join();
+    }
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
+    EXPECT_EQ(bad, 0);
+    EXPECT_GT(good, clients);
+    const int mostRounds = static_cast<int>(took.count() / 0.5) + 1;
+    EXPECT_LE(coinbase_.calls(), mostRounds) << good << " answers in " << took.count() << " s";
+    EXPECT_GE(coinbase_.calls(), 2) << "the cache period never ended during the run";
+    EXPECT_EQ(kraken_.calls(), 0);
+}
+
+}  // namespace
