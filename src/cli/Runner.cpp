@@ -12,15 +12,19 @@
 #include "game/scene/GameScene.h"
 #include "host/AppHost.h"
 #include "host/FileSystem.h"
+#include "host/Http.h"
 #include "host/Log.h"
 #include "host/Network.h"
 #include "host/Preferences.h"
 #include "host/Random.h"
 #include "host/UrlOpener.h"
 #include "host/WallClock.h"
+#include "host/native/CurlHttpClient.h"
 #include "host/native/NativeFileSystem.h"
 #include "host/native/NativePreferences.h"
+#include "host/native/OpenSslCrypto.h"
 #include "host/native/SystemClock.h"
+#include "host/testing/ScriptedHttpClient.h"
 
 namespace {
 
@@ -82,12 +86,17 @@ std::string describe(const Element& e) {
 struct Runner::State {
     RunnerOptions options;
     std::unique_ptr<FileSystem> files;
-    std::unique_ptr<Preferences> preferences;
+    std::unique_ptr<MemoryPreferences> preferences;  // the native store is one too
+    OpenSslCrypto crypto;
     FakeClock clock;
     Random random;
     Log log;
     SwitchableNetwork network;
     RecordingUrlOpener urls;
+    // Declared before the host, so no request outlives its client.
+    std::unique_ptr<HttpClient> http;
+    ScriptedHttpClient* scriptedHttp = nullptr;  // without --live-http
+    CurlHttpClient* liveHttp = nullptr;          // with --live-http
     std::unique_ptr<AppHost> host;
     std::shared_ptr<GameSceneConfig> config;
     std::ostream* out = &std::cout;
@@ -112,7 +121,12 @@ struct Runner::State {
     }
 
     void frames(long count, double seconds) {
-        for (long i = 0; i < count && !host->quitRequested(); ++i) host->frame(seconds);
+        for (long i = 0; i < count && !host->quitRequested(); ++i) {
+            // Frames run faster than real time; a live request in flight gets up to a frame's
+            // time to answer.
+            if (liveHttp) liveHttp->waitForActivity(seconds);
+            host->frame(seconds);
+        }
     }
 
     void command(const std::string& verb, const std::string& rest);
@@ -159,8 +173,20 @@ bool Runner::start(std::string& error) {
     };
 
     Platform platform{*s.preferences, *s.files, s.clock, s.random, s.log};
+    platform.crypto = &s.crypto;
     platform.network = &s.network;
     platform.urls = &s.urls;
+    if (s.options.liveHttp) {
+        auto live = std::make_unique<CurlHttpClient>(s.config->settings.number("httpTimeoutSeconds"));
+        s.liveHttp = live.get();
+        s.http = std::move(live);
+    } else {
+        auto scripted = std::make_unique<ScriptedHttpClient>();
+        s.scriptedHttp = scripted.get();
+        s.http = std::move(scripted);
+    }
+    platform.http = s.http.get();
+    s.config->nativePriceAddress = true;
     s.host = std::make_unique<AppHost>(platform);
     registerGameScene(*s.host, s.config);
     s.host->loadScreen(gameSceneName);
@@ -208,13 +234,65 @@ void Runner::State::command(const std::string& verb, const std::string& rest) {
         setField(base().Data, f, *value);
     } else if (verb == "clock") {
         clock.advance(number(first, "clock step"));
+    } else if (verb == "http") {
+        if (!scriptedHttp) throw Failure{2, "http scripts answers only without --live-http"};
+        const size_t statusEnd = tail.find_first_of(" \t");
+        const std::string statusText = tail.substr(0, statusEnd);
+        const size_t bodyStart = statusEnd == std::string::npos ? tail.size() : tail.find_first_not_of(" \t", statusEnd);
+        const double status = number(statusText, "HTTP status");
+        if (first.empty() || status < 100 || status > 599 || status != std::floor(status)) {
+            throw Failure{2, "http takes URL STATUS BODY, STATUS from 100 to 599"};
+        }
+        scriptedHttp->answer(first, static_cast<int>(status), bodyStart == std::string::npos ? "" : tail.substr(bodyStart));
     } else if (verb == "network") {
         if (first != "on" && first != "off") throw Failure{2, "network takes on or off"};
         network.online = first == "on";
     } else if (verb == "back") {
         host->pressBackKey();
+    } else if (verb == "prefs") {
+        const auto& values = preferences->values();
+        const auto it = values.find(first);
+        if (it == values.end()) {
+            *out << first << " missing\n";
+        } else if (const int32_t* i = std::get_if<int32_t>(&it->second)) {
+            *out << first << " = " << *i << '\n';
+        } else {
+            *out << first << " = \"" << escapeText(std::get<std::string>(it->second)) << "\"\n";
+        }
+    } else if (verb == "pref-set") {
+        if (first.empty()) throw Failure{2, "pref-set takes KEY VALUE"};
+        const std::string value = unquote(tail);
+        const auto integer = parseFieldValue(FieldType::Int32, tail);
+        if (integer) {
+            preferences->setInt(first, std::get<int32_t>(*integer));
+        } else {
+            preferences->setString(first, value);
+        }
+    } else if (verb == "pref-del") {
+        if (first.empty()) throw Failure{2, "pref-del takes KEY"};
+        preferences->deleteKey(first);
     } else if (verb == "restart") {
         host->loadScreen(gameSceneName);
+    } else if (verb == "expect-field") {
+        const FieldInfo& f = field(first);
+        const std::string shown = fieldValueText(getField(base().Data, f));
+        auto wanted = parseFieldValue(f.type, tail);
+        if (!wanted) throw Failure{2, "bad " + std::string(fieldTypeName(f.type)) + " value \"" + tail + "\""};
+        if (shown != fieldValueText(*wanted)) {
+            throw Failure{1, "expected field " + f.name + " = " + fieldValueText(*wanted) + " but it is " + shown};
+        }
+    } else if (verb == "expect-state") {
+        // Each KEY=VALUE word must be what `print` shows for that key: shown=0 enabled=1 ...
+        const std::string shown = describe(element(first));
+        std::istringstream words(tail);
+        int checked = 0;
+        for (std::string word; words >> word; ++checked) {
+            if (word.find('=') == std::string::npos) throw Failure{2, "expect-state takes KEY=VALUE words"};
+            if ((shown + " ").find(" " + word + " ") == std::string::npos) {
+                throw Failure{1, "expected " + first + " to have " + word + " but it is " + shown};
+            }
+        }
+        if (checked == 0) throw Failure{2, "expect-state takes KEY=VALUE words"};
     } else if (verb == "expect") {
         Element& e = element(first);
         std::string shown;

@@ -1,0 +1,54 @@
+// A game screen on in-memory services and a fake clock, with the first-run reset already done,
+// for tests that drive the controllers directly.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "game/base/BaseSystem.h"
+#include "game/base/MemoryPlayerStore.h"
+#include "game/scene/GameScene.h"
+#include "host/AppHost.h"
+#include "host/FileSystem.h"
+#include "host/Log.h"
+#include "host/Preferences.h"
+#include "host/Random.h"
+#include "host/WallClock.h"
+
+struct GameFixture : ::testing::Test {
+    MemoryPreferences preferences;
+    MemoryFileSystem files;
+    FakeClock clock{*DateTime::parseIso8601("2026-03-01T12:00:00Z")};
+    Random random{1};
+    Log log;
+    MemoryPlayerStore store;
+    std::unique_ptr<AppHost> host;
+    std::shared_ptr<GameSceneConfig> config = std::make_shared<GameSceneConfig>();
+
+    // Starts the game screen; `firstRunDone` marks the installation as already set up.
+    void startGame(bool firstRunDone = true) {
+        if (firstRunDone) preferences.setInt("BTCStart2", 1);
+        config->store = &store;
+        host = std::make_unique<AppHost>(Platform{preferences, files, clock, random, log});
+        registerGameScene(*host, config);
+        ASSERT_TRUE(host->loadScreen(gameSceneName));
+    }
+    void SetUp() override { startGame(); }
+
+    template <class T>
+    T& controller(const char* name) {
+        return *static_cast<T*>(host->screen()->controller(name));
+    }
+    BaseSystem& base() { return controller<BaseSystem>("BaseSystem"); }
+    PlayerData& data() { return base().Data; }
+    void frames(int count, double seconds = 1.0 / 60.0) {
+        for (int i = 0; i < count; ++i) host->frame(seconds);
+    }
+    template <class T>
+    T& element(const std::string& address) {
+        T* e = host->screen()->elements().findAs<T>(address);
+        if (!e) ADD_FAILURE() << "no element " << address;
+        return *e;
+    }
+};

@@ -1,0 +1,119 @@
+// The platform services: date-time texts, the native preference file and data folder, the
+// seedable random source and the log.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "host/DateTime.h"
+#include "host/Log.h"
+#include "host/Random.h"
+#include "host/native/NativeFileSystem.h"
+#include "host/native/NativePreferences.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct TempDir {
+    fs::path path;
+    TempDir() {
+        path = fs::temp_directory_path() / ("tycoon-test-" + std::to_string(::getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(path);
+        fs::create_directories(path);
+    }
+    ~TempDir() { fs::remove_all(path); }
+};
+
+TEST(DateTimeText, ParsesAndPrintsIso8601) {
+    struct Case {
+        const char* text;
+        const char* printed;
+    } cases[] = {
+        {"2026-03-01T12:00:00Z", "2026-03-01T12:00:00Z"},
+        {"2026-03-01T12:00:00.25Z", "2026-03-01T12:00:00.25Z"},
+        {"2026-03-01T14:30:00+02:30", "2026-03-01T12:00:00Z"},
+        {"2026-03-01", "2026-03-01T00:00:00Z"},
+        {"0001-01-01T00:00:00Z", "0001-01-01T00:00:00Z"},
+        {"1970-01-01T00:00:00Z", "1970-01-01T00:00:00Z"},
+    };
+    for (const Case& c : cases) {
+        auto parsed = DateTime::parseIso8601(c.text);
+        ASSERT_TRUE(parsed) << c.text;
+        EXPECT_EQ(parsed->toIso8601(), c.printed) << c.text;
+    }
+    EXPECT_EQ(DateTime::parseIso8601("0001-01-01T00:00:00Z")->ticks, 0);
+    EXPECT_EQ(DateTime::parseIso8601("1970-01-01T00:00:00Z")->ticks, DateTime::unixEpochTicks);
+    for (const char* bad : {"", "2026-13-01", "2026-03-01T25:00:00Z", "2026-03-01T12:00:00", "2026-3-1",
+                            "2026-03-01T12:00:00Zjunk"}) {
+        EXPECT_FALSE(DateTime::parseIso8601(bad)) << bad;
+    }
+}
+
+TEST(NativePreferencesFile, KeepsValuesAcrossInstances) {
+    TempDir dir;
+    const std::string file = (dir.path / "preferences.json").string();
+    {
+        NativePreferences prefs(file);
+        prefs.setInt("BTCStart2", 1);
+        prefs.setString("OfflineTime", "-8584472345678901234");
+        prefs.setInt("gone", 3);
+        prefs.deleteKey("gone");
+    }
+    NativePreferences again(file);
+    EXPECT_EQ(again.getInt("BTCStart2"), 1);
+    EXPECT_EQ(again.getString("OfflineTime"), "-8584472345678901234");
+    EXPECT_FALSE(again.hasKey("gone"));
+    EXPECT_EQ(again.getInt("OfflineTime", 7), 7);  // a text read as an integer gives the fallback
+    EXPECT_EQ(again.getString("BTCStart2", "x"), "x");
+}
+
+TEST(NativePreferencesFile, DamagedFileIsKeptAsideAndTheStoreStartsEmpty) {
+    TempDir dir;
+    const fs::path file = dir.path / "preferences.json";
+    std::ofstream(file) << "{ not json";
+    NativePreferences prefs(file.string());
+    EXPECT_TRUE(prefs.values().empty());
+    EXPECT_TRUE(fs::exists(dir.path / "preferences.json.damaged"));
+}
+
+TEST(NativeDataFolder, WritesWholeFilesAndLeavesNoTemporaries) {
+    TempDir dir;
+    NativeFileSystem files(dir.path.string());
+    ASSERT_TRUE(files.createDirectories("/saves/"));
+    ASSERT_TRUE(files.writeFileAtomic("saves/a.txt", "first\n"));
+    ASSERT_TRUE(files.writeFileAtomic("saves/a.txt", "second\n"));
+    EXPECT_EQ(files.readFile("/saves/a.txt"), "second\n");
+    EXPECT_TRUE(files.rename("saves/a.txt", "saves/b.txt"));
+    EXPECT_FALSE(files.exists("saves/a.txt"));
+    EXPECT_FALSE(files.rename("saves/a.txt", "saves/c.txt"));
+    EXPECT_FALSE(files.readFile("saves/missing.txt"));
+    int entries = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir.path / "saves")) ++entries;
+    EXPECT_EQ(entries, 1);
+    // A write into a folder that does not exist fails and creates nothing.
+    EXPECT_FALSE(files.writeFileAtomic("nowhere/x.txt", "x"));
+}
+
+TEST(SeededRandom, SameSeedSameDrawsWithinTheClosedRange) {
+    Random a(42), b(42);
+    for (int i = 0; i < 1000; ++i) {
+        const float x = a.range(0.01f, 2.0f);
+        EXPECT_EQ(x, b.range(0.01f, 2.0f));
+        EXPECT_GE(x, 0.01f);
+        EXPECT_LE(x, 2.0f);
+    }
+}
+
+TEST(DiagnosticLog, KeepsEntriesBoundedAndFeedsTheSink) {
+    Log log;
+    int seen = 0;
+    log.sink = [&](const LogEntry&) { ++seen; };
+    for (size_t i = 0; i < Log::keep * 3; ++i) log.error("Error: " + std::to_string(i));
+    EXPECT_EQ(seen, static_cast<int>(Log::keep * 3));
+    EXPECT_LE(log.entries().size(), Log::keep);
+    EXPECT_EQ(log.entries().back().text, "Error: " + std::to_string(Log::keep * 3 - 1));
+}
+
+}  // namespace
