@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/Runner.h"
+#include "cli/SaveTool.h"
 #include "game/base/PlayerFields.h"
 
 namespace {
@@ -15,7 +16,9 @@ const char* const usage =
     "  tycoon script [--data DIR] [--now ISO-8601] [--seed N] [--settings FILE] [--live-http] [FILE|-]\n"
     "      plays the game screen headless, one command a line (see README.md)\n"
     "  tycoon fields\n"
-    "      prints the saved record's fields in order, NAME TYPE a line\n";
+    "      prints the saved record's fields in order, NAME TYPE a line\n"
+    "  tycoon save decode|encode [--settings FILE] FILE\n"
+    "      prints a save file's record as JSON, or the save line of a record given as JSON\n";
 
 int fields() {
     for (const FieldInfo& f : playerFields()) std::cout << f.name << ' ' << fieldTypeName(f.type) << '\n';
@@ -96,6 +99,7 @@ int main(int argc, char** argv) {
     args.erase(args.begin());
     if (command == "fields") return fields();
     if (command == "script") return script(args);
+    if (command == "save") return saveTool(args);
     std::cerr << "tycoon: unknown command " << command << '\n' << usage;
     return 2;
 }

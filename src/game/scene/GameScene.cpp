@@ -7,16 +7,25 @@
 #include "game/base/BaseSystem.h"
 #include "game/base/BitcoinUpdater.h"
 #include "game/base/MemoryPlayerStore.h"
+#include "game/base/SaveSystem.h"
 #include "game/scene/Layout.h"
 #include "game/scene/SceneBuilder.h"
 #include "host/AppHost.h"
+#include "host/Log.h"
 
 std::unique_ptr<Screen> buildGameScene(AppHost& host, const GameSceneConfig& config) {
     auto screen = std::make_unique<Screen>(gameSceneName);
     SceneBuilder build(*screen);
 
-    PlayerStore* store = config.store;
+    // The save files need the platform's cipher; without one the game runs but is not kept.
+    SaveSystem* saveSystem = nullptr;
+    if (Crypto* crypto = host.platform().crypto) {
+        saveSystem = &screen->add<SaveSystem>(host.platform(), *crypto, config.settings.text("encryptKey"),
+                                              config.settings.text("initVector"));
+    }
+    PlayerStore* store = config.store ? config.store : saveSystem;
     if (!store) {
+        host.platform().log.error("save: this platform has no cipher, so the game is not saved");
         auto memory = std::make_shared<MemoryPlayerStore>();
         store = memory.get();
         screen->keep(memory);
@@ -42,6 +51,11 @@ std::unique_ptr<Screen> buildGameScene(AppHost& host, const GameSceneConfig& con
     registerHandlers(*screen, sceneManager, baseSystem);
     layoutShell(build, otherSceneM, sceneManager);
     registerShellHandlers(*screen, otherSceneM);
+    if (saveSystem) {
+        saveSystem->baseSystem = &baseSystem;
+        layoutSave(build, sceneManager, *saveSystem);
+        registerSaveHandlers(*screen, *saveSystem);
+    }
     return screen;
 }
 

@@ -6,6 +6,7 @@ class Screen;
 class SceneManager;
 class BaseSystem;
 class OtherSceneM;
+class SaveSystem;
 
 // The main panel, the area shop panels and every overlay, with their open and close buttons.
 void layoutPanels(SceneBuilder& build, SceneManager& scene);
@@ -17,3 +18,6 @@ void registerHandlers(Screen& screen, SceneManager& scene, BaseSystem& base);
 // shell's named handlers.
 void layoutShell(SceneBuilder& build, OtherSceneM& shell, SceneManager& scene);
 void registerShellHandlers(Screen& screen, OtherSceneM& shell);
+// The save's export and import fields on the settings panel, and their named handlers.
+void layoutSave(SceneBuilder& build, SceneManager& scene, SaveSystem& save);
+void registerSaveHandlers(Screen& screen, SaveSystem& save);

@@ -1,0 +1,38 @@
+#include "game/base/OfflineTime.h"
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "host/WallClock.h"
+
+namespace {
+
+constexpr uint64_t localMark = uint64_t{1} << 63;
+constexpr int64_t bit62 = int64_t{1} << 62;
+constexpr uint64_t low62 = (uint64_t{1} << 62) - 1;
+
+}  // namespace
+
+int64_t OfflineTime::number(DateTime local, int64_t localOffsetTicks) {
+    int64_t utc = local.ticks - localOffsetTicks;
+    if (utc < 0)
+        utc += bit62;
+    return static_cast<int64_t>(static_cast<uint64_t>(utc) | localMark);
+}
+
+std::string OfflineTime::textNow(const WallClock& clock) {
+    const DateTime utc = clock.utcNow();
+    const int64_t offset = clock.localOffsetTicks(utc);
+    return std::to_string(number(DateTime{utc.ticks + offset}, offset));
+}
+
+std::optional<DateTime> OfflineTime::parse(const std::string& text) {
+    if (text.empty() || !(text[0] == '-' || (text[0] >= '0' && text[0] <= '9')))
+        return std::nullopt;
+    char* end = nullptr;
+    errno = 0;
+    const long long value = std::strtoll(text.c_str(), &end, 10);
+    if (errno != 0 || end != text.c_str() + text.size())
+        return std::nullopt;
+    return DateTime{static_cast<int64_t>(static_cast<uint64_t>(value) & low62)};
+}

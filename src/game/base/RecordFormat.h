@@ -1,0 +1,29 @@
+// RecordFormat: the serialised record inside a save. Self-describing and compact: the class name
+// "PlayerData", a format version, the field count, then every field of the field table in its
+// order as name, type tag and little-endian value. The reader checks all of it.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "game/base/PlayerData.h"
+
+class RecordFormat {
+public:
+    static constexpr const char* className = "PlayerData";
+    static constexpr uint16_t version = 1;
+    // The last tick of 9999-12-31, the end of the date-time range.
+    static constexpr int64_t maxDateTimeTicks = 3'155'378'975'999'999'999;
+
+    // 1 <= |mantissa| < 10, or zero as 0 e 0: the only BigAmount parts a record may hold.
+    static bool isNormalised(double mantissa, int64_t exponent);
+
+    static std::vector<uint8_t> write(const PlayerData& data);
+    // The record, or nothing with `error` saying what is wrong: another class or version, an
+    // unknown, repeated or missing field, a wrong type, a value out of its type's range, a NaN or
+    // infinite number, a BigAmount that is not normalised, a short record or bytes after it.
+    static std::optional<PlayerData> read(std::span<const uint8_t> bytes, std::string& error);
+};

@@ -1,0 +1,38 @@
+// SaveCodec: a record to the text of a save file and back, through the three layers (the
+// serialised record, its Base64 text, that text encrypted by SimpleAES). Loading, import and the
+// save tool share it, so they accept and reject exactly the same texts.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "game/base/PlayerData.h"
+#include "game/base/SimpleAES.h"
+
+// The layer where a text failed, outermost first.
+enum class SaveLayer { None, Outer, Cipher, Inner, Record };
+
+struct DecodedSave {
+    std::optional<PlayerData> record;
+    SaveLayer failedLayer = SaveLayer::None;
+    std::string error;  // what was wrong, for the log and the save tool; never a secret
+};
+
+class SaveCodec {
+public:
+    // Larger texts are refused unread: a save is some tens of kilobytes.
+    static constexpr size_t maxTextBytes = 4 << 20;
+
+    SaveCodec(const Crypto& crypto, std::string encryptKey, std::string initVector)
+        : aes_(crypto, std::move(initVector)), encryptKey_(std::move(encryptKey)) {}
+
+    // The outer Base64 line, without its line end.
+    std::string encode(const PlayerData& data) const;
+    // Blanks and line ends around and inside the outer text are skipped.
+    DecodedSave decode(std::string_view text) const;
+
+private:
+    SimpleAES aes_;
+    std::string encryptKey_;
+};

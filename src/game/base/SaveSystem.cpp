@@ -1,0 +1,181 @@
+#include "game/base/SaveSystem.h"
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "game/base/BaseSystem.h"
+#include "game/base/CryptoMethods.h"
+#include "game/base/OfflineTime.h"
+#include "host/FileSystem.h"
+#include "host/Log.h"
+#include "host/Preferences.h"
+#include "host/WallClock.h"
+
+namespace {
+
+std::string fileOf(const std::string& folder, const std::string& name) {
+    return folder + name + ".txt";
+}
+
+std::string trimmed(const std::string& text) {
+    const char* blanks = " \t\r\n\f\v";
+    const size_t first = text.find_first_not_of(blanks);
+    if (first == std::string::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+}
+
+// "20260301T120000Z": a UTC time for a file name.
+std::string compactTime(DateTime utc) {
+    const DateTime whole{utc.ticks - utc.ticks % DateTime::ticksPerSecond};
+    std::string out;
+    for (char c : whole.toIso8601()) {
+        if (c != '-' && c != ':')
+            out += c;
+    }
+    return out;
+}
+
+}  // namespace
+
+SaveSystem::SaveSystem(const Platform& platform, const Crypto& crypto, std::string encryptKey,
+                       std::string initVector)
+    : platform_(platform), codec_(crypto, std::move(encryptKey), std::move(initVector)) {}
+
+bool SaveSystem::SaveExists(const std::string& key) const {
+    return platform_.files.exists(fileOf(savePath(), key));
+}
+
+bool SaveSystem::SavePlayer(const PlayerData& Data, const std::string& name) {
+    FileSystem& files = platform_.files;
+    if (!files.createDirectories(savePath()) || !files.createDirectories(savePathBackUP())) {
+        logErrorOnce("save: cannot create the save folders in " + files.describe(""));
+        return false;
+    }
+    ++backUpCount;
+    const std::string path = fileOf(backUpCount % 4 == 0 ? savePathBackUP() : savePath(), name);
+    const std::string line = codec_.encode(Data);
+    if (line.empty() || !files.writeFileAtomic(path, line + "\n")) {
+        logErrorOnce("save: cannot write " + files.describe(path));
+        return false;
+    }
+    lastError_.clear();
+    platform_.preferences.setString(OfflineTime::key, OfflineTime::textNow(platform_.clock));
+    return true;
+}
+
+DecodedSave SaveSystem::readSave(const std::string& path) {
+    const auto text = platform_.files.readFile(path);
+    if (!text) {
+        DecodedSave missing;
+        missing.failedLayer = SaveLayer::Outer;
+        missing.error = platform_.files.exists(path) ? "cannot be read" : "missing";
+        return missing;
+    }
+    auto memo = remembered_.find(path);
+    if (memo != remembered_.end() && memo->second.text == *text)
+        return memo->second.decoded;
+    ++decodeCount_;
+    DecodedSave decoded = codec_.decode(*text);
+    remembered_[path] = Remembered{*text, decoded};
+    return decoded;
+}
+
+std::optional<PlayerData> SaveSystem::LoadPlayer(const std::string& name) {
+    FileSystem& files = platform_.files;
+    files.createDirectories(savePath());
+    files.createDirectories(savePathBackUP());
+
+    const std::string mainFile = fileOf(savePath(), name);
+    DecodedSave main = readSave(mainFile);
+    if (main.record)
+        return main.record;
+
+    const std::string backupFile = fileOf(savePathBackUP(), name);
+    DecodedSave backup = readSave(backupFile);
+    const bool mainThere = files.exists(mainFile);
+    const bool backupThere = files.exists(backupFile);
+    if (backup.record) {
+        std::string aside = mainThere ? "; kept it aside as " + keepAside(mainFile) : "";
+        logErrorOnce("save: " + mainFile + ": " + main.error + aside + "; loaded " + backupFile);
+        return backup.record;
+    }
+    if (!mainThere && !backupThere)
+        return std::nullopt;
+
+    std::string message = "save: no game could be loaded: " + mainFile + ": " + main.error + "; " +
+                          backupFile + ": " + backup.error + ";";
+    if (mainThere)
+        message += " kept " + mainFile + " aside as " + keepAside(mainFile) + ";";
+    if (backupThere)
+        message += " kept " + backupFile + " aside as " + keepAside(backupFile) + ";";
+    logErrorOnce(message + " a new game starts");
+    return std::nullopt;
+}
+
+std::string SaveSystem::keepAside(const std::string& path) {
+    FileSystem& files = platform_.files;
+    const std::string stem = path + ".damaged-" + compactTime(platform_.clock.utcNow());
+    std::string aside = stem;
+    for (int n = 2; files.exists(aside); ++n)
+        aside = stem + "-" + std::to_string(n);
+    if (!files.rename(path, aside))
+        return "(failed: the file stays where it is)";
+    remembered_.erase(path);
+    return aside;
+}
+
+void SaveSystem::logErrorOnce(const std::string& text) {
+    // A full disk or a lost file would say the same thing twice a second.
+    if (text == lastError_)
+        return;
+    lastError_ = text;
+    platform_.log.error(text);
+}
+
+void SaveSystem::ExportPlayer2() {
+    FileSystem& files = platform_.files;
+    const std::string mainFile = fileOf(savePath(), objectName);
+    if (!files.exists(mainFile))
+        return;
+    auto text = files.readFile(mainFile);
+    if (!text)
+        text = files.readFile(fileOf(savePathBackUP(), objectName));
+    if (text && exportValue)
+        exportValue->setText(*text);
+}
+
+void SaveSystem::ImportPlayer2(int32_t id) {
+    auto say = [this](const char* text) {
+        if (importMessage)
+            importMessage->setText(text);
+    };
+    const std::string text = importValue ? trimmed(importValue->text()) : std::string();
+    DecodedSave decoded = codec_.decode(text);
+    if (!decoded.record) {
+        say(importInvalidText);
+        return;
+    }
+    // The saves folder for id 0; any other id writes beside the two folders.
+    const std::string folder = id == 0 ? savePath() : std::string();
+    FileSystem& files = platform_.files;
+    if ((!folder.empty() && !files.createDirectories(folder)) ||
+        !files.writeFileAtomic(fileOf(folder, objectName), text + "\n")) {
+        say(importFailedText);
+        return;
+    }
+    if (baseSystem) {
+        baseSystem->Data = std::move(*decoded.record);
+        CryptoMethods::CryptoNotationSettings = baseSystem->Data.cryptonotationType;
+    }
+    say(importDoneText);
+}
+
+void SaveSystem::ClearFields() {
+    if (exportValue)
+        exportValue->setText("");
+    if (importValue)
+        importValue->setText("");
+    if (importMessage)
+        importMessage->setText("");
+}

@@ -1,0 +1,85 @@
+// SaveSystem: the save files of the player's record, and the export and import of a save text on
+// the settings panel. The record lives in "saves/CryptoPlayerdata.txt" with a second copy in
+// "backups/", one encrypted line each (SaveCodec); every save also writes "OfflineTime".
+//
+// Loading is cheap while a file is unchanged: the last text read from each file is remembered
+// with what it decoded to, and the same text is not decrypted again. The quantity-mode controller
+// loads the save every frame; the files change only with the saves, twice a second.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "game/base/PlayerStore.h"
+#include "game/base/SaveCodec.h"
+#include "host/Controller.h"
+#include "host/Element.h"
+#include "host/Platform.h"
+
+class BaseSystem;
+
+class SaveSystem : public Controller, public PlayerStore {
+public:
+    static constexpr const char* saveName = "CryptoPlayerdata";
+    // Saves made since the program started: every fourth goes to the backup file only. Screens
+    // come and go (a restart of the game screen); the count goes on.
+    static inline int32_t backUpCount = 0;
+
+    // `crypto` outlives the save system; the key and the IV text are settings, never shown.
+    SaveSystem(const Platform& platform, const Crypto& crypto, std::string encryptKey,
+               std::string initVector);
+    const char* name() const override { return "SaveSystem"; }
+
+    static std::string savePath() { return "saves/"; }
+    static std::string savePathBackUP() { return "backups/"; }
+
+    // False when the file could not be written; "OfflineTime" is then left as it was.
+    bool SavePlayer(const PlayerData& Data, const std::string& name);
+    // The main file's record, else the backup's. A file that fails in any layer is renamed aside
+    // ("<file>.damaged-<UTC time>"), never deleted, before a new game can overwrite it.
+    std::optional<PlayerData> LoadPlayer(const std::string& name);
+    bool SaveExists(const std::string& key) const;
+
+    bool exists() const override { return SaveExists(saveName); }
+    std::optional<PlayerData> load() override { return LoadPlayer(saveName); }
+    void save(const PlayerData& data) override { SavePlayer(data, saveName); }
+
+    // [SECTION] The export and import fields
+    BaseSystem* baseSystem = nullptr;  // whose live record an import replaces
+    std::string objectName = saveName;
+    InputField* importValue = nullptr;
+    InputField* exportValue = nullptr;
+    Label* importMessage = nullptr;  // beside the import field: what became of the last import
+
+    static constexpr const char* importInvalidText = "That save text is not valid.";
+    static constexpr const char* importFailedText = "The save could not be written.";
+    static constexpr const char* importDoneText = "Save imported.";
+
+    // Shows the main file's raw text (the backup's when the main file cannot be read).
+    void ExportPlayer2();
+    // Checks the pasted text; a valid one becomes the live record and the save file of `id`
+    // (0: the saves folder, any other: the data folder itself). An invalid one changes nothing.
+    void ImportPlayer2(int32_t id);
+    void ClearFields();
+
+    const SaveCodec& codec() const { return codec_; }
+    // Texts actually decoded by loads so far (the others were remembered).
+    int decodeCount() const { return decodeCount_; }
+
+private:
+    struct Remembered {
+        std::string text;
+        DecodedSave decoded;
+    };
+    DecodedSave readSave(const std::string& path);
+    std::string keepAside(const std::string& path);
+    void logErrorOnce(const std::string& text);
+
+    Platform platform_;
+    SaveCodec codec_;
+    std::map<std::string, Remembered> remembered_;
+    int decodeCount_ = 0;
+    std::string lastError_;
+};

@@ -1,0 +1,444 @@
+// The save files: saving and loading every field, the backup rotation, "OfflineTime", the
+// fallback to the backup from a failure in any layer, damaged files kept aside, the reuse of an
+// unchanged file, and the export and import fields on the game screen.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+
+#include "SaveTestKit.h"
+#include "game/base/Base64.h"
+#include "game/base/BaseSystem.h"
+#include "game/base/OfflineTime.h"
+#include "game/base/RecordFormat.h"
+#include "game/base/SaveSystem.h"
+#include "game/scene/GameScene.h"
+#include "host/AppHost.h"
+#include "host/FileSystem.h"
+#include "host/Log.h"
+#include "host/Preferences.h"
+#include "host/Random.h"
+#include "host/WallClock.h"
+#include "host/native/OpenSslCrypto.h"
+
+namespace {
+
+const std::string key = "fixture-pass-phrase-26char";
+const std::string iv = "fixture-iv-18chars";
+const std::string mainFile = "saves/CryptoPlayerdata.txt";
+const std::string backupFile = "backups/CryptoPlayerdata.txt";
+
+PlayerData withCash(int32_t cash) {
+    PlayerData data;
+    data.Cash = BigAmount(cash);
+    return data;
+}
+
+struct SaveFiles : ::testing::Test {
+    MemoryPreferences preferences;
+    MemoryFileSystem files;
+    FakeClock clock{*DateTime::parseIso8601("2026-03-01T12:00:00.1234567Z"), 60};
+    Random random{1};
+    Log log;
+    OpenSslCrypto crypto;
+    Platform platform{preferences, files, clock, random, log, &crypto};
+    SaveSystem save{platform, crypto, key, iv};
+
+    void SetUp() override { SaveSystem::backUpCount = 0; }
+
+    std::string file(const std::string& path) {
+        auto it = files.files().find(path);
+        return it == files.files().end() ? std::string("<none>") : it->second;
+    }
+    // The Cash of the record a file holds, or -1.
+    int32_t cashIn(const std::string& path) {
+        const DecodedSave d = save.codec().decode(file(path));
+        return d.record ? d.record->Cash.toInt32() : -1;
+    }
+    std::string saveText(const std::vector<uint8_t>& record, const std::string& passPhrase = key) {
+        return SimpleAES(crypto, iv).EncryptString(base64Encode(record), passPhrase) + "\n";
+    }
+    size_t errors() const {
+        size_t n = 0;
+        for (const LogEntry& e : log.entries())
+            n += e.level == LogLevel::Error;
+        return n;
+    }
+};
+
+TEST_F(SaveFiles, EveryFieldComesBack) {
+    const PlayerData data = savekit::distinctRecord(3);
+    ASSERT_TRUE(save.SavePlayer(data, "CryptoPlayerdata"));
+    ASSERT_TRUE(save.SaveExists("CryptoPlayerdata"));
+    const auto loaded = save.LoadPlayer("CryptoPlayerdata");
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(savekit::differences(*loaded, data), std::vector<std::string>{});
+    EXPECT_EQ(loaded->UTCTime, data.UTCTime);
+    EXPECT_EQ(loaded->currentDay, data.currentDay);
+    EXPECT_EQ(loaded->dailyRewardReady, data.dailyRewardReady);
+    EXPECT_EQ(loaded->TotalEnergy, data.TotalEnergy);
+}
+
+TEST_F(SaveFiles, TheFileIsOneLineOfBase64) {
+    save.SavePlayer(savekit::distinctRecord(), "CryptoPlayerdata");
+    const std::string content = file(mainFile);
+    ASSERT_GT(content.size(), 1000u);
+    EXPECT_EQ(content.back(), '\n');
+    const std::string line = content.substr(0, content.size() - 1);
+    EXPECT_EQ(line.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/="),
+              std::string::npos);
+    EXPECT_EQ(line.size() % 4, 0u);
+    EXPECT_TRUE(base64Decode(line));
+}
+
+TEST_F(SaveFiles, EveryFourthSaveGoesToTheBackupOnly) {
+    // After save n: which save the main file and the backup file hold (0: no file).
+    const struct {
+        int main, backup;
+    } after[] = {{1, 0}, {2, 0}, {3, 0}, {3, 4}, {5, 4}, {6, 4}, {7, 4}, {7, 8}, {9, 8}};
+    for (int n = 1; n <= 9; ++n) {
+        ASSERT_TRUE(save.SavePlayer(withCash(n), "CryptoPlayerdata"));
+        EXPECT_EQ(cashIn(mainFile), after[n - 1].main ? after[n - 1].main : -1) << "after save " << n;
+        EXPECT_EQ(cashIn(backupFile), after[n - 1].backup ? after[n - 1].backup : -1) << "after save " << n;
+    }
+    EXPECT_EQ(SaveSystem::backUpCount, 9);
+}
+
+TEST_F(SaveFiles, OfflineTimeIsANegativeNumberThatReadsBackToTheTick) {
+    for (int64_t offsetMinutes : {-600, -300, 0, 60, 330, 840}) {
+        clock.setLocalOffsetMinutes(offsetMinutes);
+        clock.advance(1.5);
+        ASSERT_TRUE(save.SavePlayer(PlayerData(), "CryptoPlayerdata"));
+        const std::string text = preferences.getString(OfflineTime::key);
+        ASSERT_FALSE(text.empty());
+        EXPECT_EQ(text[0], '-') << text;
+        const int64_t number = std::stoll(text);
+        EXPECT_LT(number, 0);
+        EXPECT_EQ(number & (int64_t{1} << 62), 0) << "bit 62 stays clear";
+        const auto back = OfflineTime::parse(text);
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->ticks, clock.utcNow().ticks) << offsetMinutes;
+    }
+    EXPECT_FALSE(OfflineTime::parse("12x"));
+    EXPECT_FALSE(OfflineTime::parse(" -12"));
+}
+
+TEST_F(SaveFiles, AFailedWriteLeavesTheFileAndOfflineTimeAsTheyWere) {
+    ASSERT_TRUE(save.SavePlayer(withCash(1), "CryptoPlayerdata"));
+    const std::string before = file(mainFile);
+    const std::string time = preferences.getString(OfflineTime::key);
+    clock.advance(10);
+    files.failWrites = true;
+    EXPECT_FALSE(save.SavePlayer(withCash(2), "CryptoPlayerdata"));
+    EXPECT_FALSE(save.SavePlayer(withCash(3), "CryptoPlayerdata"));
+    EXPECT_EQ(file(mainFile), before);
+    EXPECT_EQ(preferences.getString(OfflineTime::key), time);
+    EXPECT_EQ(errors(), 1u) << "the same failure is logged once";
+}
+
+// Ways to spoil a save file, each failing in another layer.
+struct Damage {
+    const char* name;
+    std::function<std::optional<std::string>(SaveFiles&, const std::string& good, const PlayerData&)> make;
+};
+
+std::string flipBit(std::string text, size_t at) {
+    text[at] = static_cast<char>(text[at] ^ 1);
+    return text;
+}
+
+std::string flipCipherByte(const std::string& good, size_t fromEnd) {
+    auto cipher = *base64Decode(good);
+    cipher[cipher.size() - fromEnd] ^= 0x40;
+    return base64Encode(cipher) + "\n";
+}
+
+const std::vector<Damage>& damages() {
+    using R = std::optional<std::string>;
+    static const std::vector<Damage> list = {
+        {"missing", [](SaveFiles&, const std::string&, const PlayerData&) { return R(); }},
+        {"empty", [](SaveFiles&, const std::string&, const PlayerData&) { return R(""); }},
+        {"blank", [](SaveFiles&, const std::string&, const PlayerData&) { return R(" \n\n"); }},
+        {"truncated",
+         [](SaveFiles&, const std::string& g, const PlayerData&) { return R(g.substr(0, g.size() / 2)); }},
+        {"one character changed",
+         [](SaveFiles&, const std::string& g, const PlayerData&) {
+             std::string t = g;
+             t[t.size() / 3] = t[t.size() / 3] == 'Q' ? 'R' : 'Q';
+             return R(t);
+         }},
+        {"a bit flipped in the text",
+         [](SaveFiles&, const std::string& g, const PlayerData&) { return R(flipBit(g, 77)); }},
+        {"a bit flipped in the cipher",
+         [](SaveFiles&, const std::string& g, const PlayerData&) { return R(flipCipherByte(g, 5000)); }},
+        {"a bit flipped in the padding",
+         [](SaveFiles&, const std::string& g, const PlayerData&) { return R(flipCipherByte(g, 17)); }},
+        {"another key",
+         [](SaveFiles& s, const std::string&, const PlayerData& d) {
+             return R(s.saveText(RecordFormat::write(d), "another-pass-phrase-26chrs"));
+         }},
+        {"inner text not Base64",
+         [](SaveFiles& s, const std::string&, const PlayerData&) {
+             return R(SimpleAES(s.crypto, iv).EncryptString("#### not base64 ####", key));
+         }},
+        // A flipped bit in a value is another value: the cipher layer is what catches stray
+        // damage, as it garbles a whole block. This one hits a field name.
+        {"a bit flipped in the record",
+         [](SaveFiles& s, const std::string&, const PlayerData& d) {
+             auto bytes = RecordFormat::write(d);
+             const std::string name = "RebirthNum";
+             const auto at = std::search(bytes.begin(), bytes.end(), name.begin(), name.end());
+             at[3] ^= 0x10;
+             return R(s.saveText(bytes));
+         }},
+        {"a record of another class",
+         [](SaveFiles& s, const std::string&, const PlayerData& d) {
+             savekit::RecordBytes r;
+             r.className = "RewardPref";
+             return R(s.saveText(r.write(d)));
+         }},
+        {"a field removed",
+         [](SaveFiles& s, const std::string&, const PlayerData& d) {
+             savekit::RecordBytes r;
+             r.skip = "RebirthIncome";
+             return R(s.saveText(r.write(d)));
+         }},
+        {"a field renamed",
+         [](SaveFiles& s, const std::string&, const PlayerData& d) {
+             savekit::RecordBytes r;
+             r.renameFrom = "GPU4NumA6";
+             r.renameTo = "GPU4NumA8";
+             return R(s.saveText(r.write(d)));
+         }},
+        {"huge",
+         [](SaveFiles&, const std::string&, const PlayerData&) { return R(std::string(6 << 20, 'A')); }},
+        {"binary",
+         [](SaveFiles&, const std::string&, const PlayerData&) {
+             std::string t;
+             for (int i = 0; i < 4096; ++i)
+                 t += static_cast<char>(i * 37 % 256);
+             return R(t);
+         }},
+    };
+    return list;
+}
+
+TEST_F(SaveFiles, ADamagedMainFileLoadsTheBackupAndIsKeptAside) {
+    for (const Damage& damage : damages()) {
+        SCOPED_TRACE(damage.name);
+        files = MemoryFileSystem();
+        SaveSystem fresh(platform, crypto, key, iv);
+        const PlayerData mainRecord = withCash(1);
+        const std::string good = fresh.codec().encode(mainRecord) + "\n";
+        files.put(backupFile, fresh.codec().encode(withCash(2)) + "\n");
+        const auto bad = damage.make(*this, good, mainRecord);
+        if (bad)
+            files.put(mainFile, *bad);
+
+        const auto loaded = fresh.LoadPlayer("CryptoPlayerdata");
+        ASSERT_TRUE(loaded);
+        EXPECT_EQ(loaded->Cash, BigAmount(2));
+        EXPECT_FALSE(files.exists(mainFile));
+        if (bad) {
+            EXPECT_EQ(file(mainFile + ".damaged-20260301T120000Z"), *bad);
+        }
+    }
+}
+
+TEST_F(SaveFiles, WithBothFilesDamagedNothingLoadsAndBothAreKeptAside) {
+    for (const Damage& damage : damages()) {
+        SCOPED_TRACE(damage.name);
+        files = MemoryFileSystem();
+        log.clear();
+        SaveSystem fresh(platform, crypto, key, iv);
+        const PlayerData record = withCash(1);
+        const auto bad = damage.make(*this, fresh.codec().encode(record) + "\n", record);
+        if (bad)
+            files.put(mainFile, *bad);
+        files.put(backupFile, "damaged backup\n");
+
+        EXPECT_FALSE(fresh.LoadPlayer("CryptoPlayerdata"));
+        EXPECT_FALSE(files.exists(mainFile));
+        EXPECT_FALSE(files.exists(backupFile));
+        if (bad) {
+            EXPECT_EQ(file(mainFile + ".damaged-20260301T120000Z"), *bad);
+        }
+        EXPECT_EQ(file(backupFile + ".damaged-20260301T120000Z"), "damaged backup\n");
+        ASSERT_EQ(errors(), 1u);
+        EXPECT_NE(log.entries().back().text.find("a new game starts"), std::string::npos);
+        EXPECT_EQ(log.entries().back().text.find(key), std::string::npos) << "the key is never logged";
+    }
+}
+
+TEST_F(SaveFiles, FilesKeptAsideNeverReplaceEachOther) {
+    files.put(mainFile, "first\n");
+    EXPECT_FALSE(save.LoadPlayer("CryptoPlayerdata"));
+    files.put(mainFile, "second\n");
+    EXPECT_FALSE(save.LoadPlayer("CryptoPlayerdata"));
+    EXPECT_EQ(file(mainFile + ".damaged-20260301T120000Z"), "first\n");
+    EXPECT_EQ(file(mainFile + ".damaged-20260301T120000Z-2"), "second\n");
+}
+
+TEST_F(SaveFiles, AnUnchangedFileIsNotDecodedAgain) {
+    save.SavePlayer(withCash(1), "CryptoPlayerdata");
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(save.LoadPlayer("CryptoPlayerdata")->Cash, BigAmount(1));
+    EXPECT_EQ(save.decodeCount(), 1);
+    save.SavePlayer(withCash(2), "CryptoPlayerdata");
+    EXPECT_EQ(save.LoadPlayer("CryptoPlayerdata")->Cash, BigAmount(2));
+    EXPECT_EQ(save.decodeCount(), 2);
+    // Another text with the same record inside (blanks around it) is decoded, and gives the same.
+    files.put(mainFile, "  " + file(mainFile));
+    EXPECT_EQ(save.LoadPlayer("CryptoPlayerdata")->Cash, BigAmount(2));
+    EXPECT_EQ(save.decodeCount(), 3);
+}
+
+TEST_F(SaveFiles, OnlyTheMainFileCountsAsASave) {
+    files.put(backupFile, save.codec().encode(withCash(2)) + "\n");
+    EXPECT_FALSE(save.SaveExists("CryptoPlayerdata"));
+    files.put(mainFile, save.codec().encode(withCash(1)) + "\n");
+    EXPECT_TRUE(save.SaveExists("CryptoPlayerdata"));
+    EXPECT_FALSE(save.SaveExists("OtherName"));
+}
+
+// The game screen with the save files as its store.
+struct SavedGame : SaveFiles {
+    std::unique_ptr<AppHost> host;
+    std::shared_ptr<GameSceneConfig> config = std::make_shared<GameSceneConfig>();
+
+    void SetUp() override {
+        SaveFiles::SetUp();
+        preferences.setInt("BTCStart2", 1);
+        std::string error;
+        ASSERT_TRUE(config->settings.set("encryptKey", key, error));
+        ASSERT_TRUE(config->settings.set("initVector", iv, error));
+    }
+    void start() {
+        host = std::make_unique<AppHost>(platform);
+        registerGameScene(*host, config);
+        ASSERT_TRUE(host->loadScreen(gameSceneName));
+    }
+    BaseSystem& base() { return *static_cast<BaseSystem*>(host->screen()->controller("BaseSystem")); }
+    SaveSystem& saves() { return *static_cast<SaveSystem*>(host->screen()->controller("SaveSystem")); }
+    template <class T>
+    T& element(const std::string& address) {
+        T* e = host->screen()->elements().findAs<T>(address);
+        if (!e)
+            throw std::runtime_error("no element " + address);
+        return *e;
+    }
+    void call(const std::string& handler, const std::string& id = {}) {
+        const Screen::Handler* h = host->screen()->handler(handler);
+        ASSERT_TRUE(h) << handler;
+        (*h)(id);
+    }
+    void frames(int count) {
+        for (int i = 0; i < count; ++i)
+            host->frame(1.0 / 60.0);
+    }
+};
+
+TEST_F(SavedGame, ARestartedGameLoadsWhatWasSaved) {
+    start();
+    base().Data.Cash = BigAmount(4321);
+    frames(31);  // the periodic save
+    ASSERT_EQ(cashIn(mainFile), 4321);
+    start();
+    EXPECT_EQ(base().Data.Cash, BigAmount(4321));
+}
+
+TEST_F(SavedGame, ABackupWithoutAMainFileIsNotRead) {
+    files.put(backupFile, save.codec().encode(withCash(77)) + "\n");
+    start();
+    EXPECT_EQ(base().Data.Cash, PlayerData().Cash);
+}
+
+TEST_F(SavedGame, TwoDamagedFilesStartANewGameAndAreNotOverwritten) {
+    files.put(mainFile, "spoilt main\n");
+    files.put(backupFile, "spoilt backup\n");
+    start();
+    EXPECT_EQ(base().Data.Cash, PlayerData().Cash);
+    frames(31 * 4);
+    EXPECT_EQ(cashIn(mainFile), PlayerData().Cash.toInt32());
+    EXPECT_EQ(file(mainFile + ".damaged-20260301T120000Z"), "spoilt main\n");
+    EXPECT_EQ(file(backupFile + ".damaged-20260301T120000Z"), "spoilt backup\n");
+}
+
+TEST_F(SavedGame, ExportShowsTheRawFileAndClearEmptiesBothFields) {
+    start();
+    auto& exported = element<InputField>("SaveSystem.exportValue");
+    auto& imported = element<InputField>("SaveSystem.importValue");
+    exported.setText("kept");
+    call("SaveSystem.ExportPlayer2");
+    EXPECT_EQ(exported.text(), "kept") << "no save yet: nothing to export";
+    frames(31);
+    call("SaveSystem.ExportPlayer2");
+    EXPECT_EQ(exported.text(), file(mainFile));
+    imported.setText("something");
+    call("SaveSystem.ClearFields");
+    EXPECT_EQ(exported.text(), "");
+    EXPECT_EQ(imported.text(), "");
+}
+
+TEST_F(SavedGame, ABadImportChangesNothing) {
+    start();
+    base().Data.Cash = BigAmount(555);
+    frames(31);
+    const auto before = files.files();
+    const std::string wrongKey = SaveCodec(crypto, "another-pass-phrase-26chrs", iv).encode(withCash(9));
+    for (const std::string& text :
+         {std::string(), std::string("hello"), wrongKey, file(mainFile).substr(0, 100)}) {
+        element<InputField>("SaveSystem.importValue").setText(text);
+        call("SaveSystem.ImportPlayer2", "0");
+        EXPECT_EQ(element<Label>("SaveSystem.importMessage").text(), "That save text is not valid.");
+        EXPECT_EQ(files.files(), before);
+        EXPECT_EQ(base().Data.Cash, BigAmount(555));
+    }
+}
+
+TEST_F(SavedGame, AGoodImportIsLiveAtOnceAndSurvivesThePeriodicSaves) {
+    start();
+    base().Data.Cash = BigAmount(555);
+    frames(31);
+    PlayerData pasted = withCash(9000);
+    pasted.Level = 12;
+    const std::string text = saves().codec().encode(pasted);
+    element<InputField>("SaveSystem.importValue").setText("\n  " + text + " \r\n");
+    call("SaveSystem.ImportPlayer2", "0");
+    EXPECT_EQ(element<Label>("SaveSystem.importMessage").text(), "Save imported.");
+    EXPECT_EQ(file(mainFile), text + "\n");
+    EXPECT_EQ(base().Data.Cash, BigAmount(9000));
+    EXPECT_EQ(base().Data.Level, 12);
+    frames(31 * 5);
+    EXPECT_EQ(cashIn(mainFile), 9000);
+    EXPECT_EQ(cashIn(backupFile), 9000);
+}
+
+TEST_F(SavedGame, ImportWithAnotherIdWritesBesideTheFolders) {
+    start();
+    const std::string text = saves().codec().encode(withCash(31));
+    element<InputField>("SaveSystem.importValue").setText(text);
+    call("SaveSystem.ImportPlayer2", "1");
+    EXPECT_EQ(file("CryptoPlayerdata.txt"), text + "\n");
+    EXPECT_FALSE(files.exists(mainFile));
+    EXPECT_EQ(base().Data.Cash, BigAmount(31));
+}
+
+TEST_F(SavedGame, TheFieldsAndButtonsAreOnTheSettingsPanel) {
+    start();
+    Element& settings = element<Panel>("SceneManager.Settings");
+    for (const char* address :
+         {"SaveSystem.exportValue", "SaveSystem.importValue", "SaveSystem.importMessage",
+          "SaveSystem.ExportPlayer2", "SaveSystem.ImportPlayer2", "SaveSystem.ClearFields"}) {
+        const Element* e = host->screen()->elements().find(address);
+        ASSERT_NE(e, nullptr) << address;
+        const Element* up = e->parent();
+        while (up && up != &settings)
+            up = up->parent();
+        EXPECT_EQ(up, &settings) << address;
+    }
+    EXPECT_EQ(element<Button>("SaveSystem.ImportPlayer2").handlerId(), "0");
+    EXPECT_EQ(element<Button>("SaveSystem.ImportPlayer2").handler(), "SaveSystem.ImportPlayer2");
+}
+
+}  // namespace
