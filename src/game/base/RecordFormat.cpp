@@ -1,9 +1,9 @@
 #include "game/base/RecordFormat.h"
 
-#include <bit>
 #include <cmath>
 #include <cstring>
 #include <string_view>
+#include <type_traits>
 
 #include "game/base/PlayerFields.h"
 
@@ -27,6 +27,15 @@ uint8_t tagOf(FieldType type) {
     return 0;
 }
 
+// std::bit_cast by memcpy: the WebAssembly build's library has no <bit> cast.
+template <class To, class From>
+To bitCast(const From& from) {
+    static_assert(sizeof(To) == sizeof(From));
+    To to;
+    std::memcpy(&to, &from, sizeof to);
+    return to;
+}
+
 std::optional<FieldType> typeOfTag(uint8_t tag) {
     for (const TypeTag& t : typeTags) {
         if (t.tag == tag)
@@ -41,12 +50,12 @@ public:
     void u8(uint8_t v) { out_.push_back(v); }
     template <class T>
     void little(T value) {
-        auto bits = std::bit_cast<std::make_unsigned_t<T>>(value);
+        auto bits = bitCast<std::make_unsigned_t<T>>(value);
         for (size_t i = 0; i < sizeof(T); ++i)
             out_.push_back(static_cast<uint8_t>(bits >> (8 * i) & 0xFF));
     }
-    void f32(float v) { little(std::bit_cast<int32_t>(v)); }
-    void f64(double v) { little(std::bit_cast<int64_t>(v)); }
+    void f32(float v) { little(bitCast<int32_t>(v)); }
+    void f64(double v) { little(bitCast<int64_t>(v)); }
     void shortText(std::string_view text) {
         u8(static_cast<uint8_t>(text.size()));
         out_.insert(out_.end(), text.begin(), text.end());
@@ -75,21 +84,21 @@ public:
                                                                    << (8 * i));
         }
         pos_ += sizeof(T);
-        value = std::bit_cast<T>(bits);
+        value = bitCast<T>(bits);
         return true;
     }
     bool f32(float& v) {
         int32_t bits;
         if (!little(bits))
             return false;
-        v = std::bit_cast<float>(bits);
+        v = bitCast<float>(bits);
         return true;
     }
     bool f64(double& v) {
         int64_t bits;
         if (!little(bits))
             return false;
-        v = std::bit_cast<double>(bits);
+        v = bitCast<double>(bits);
         return true;
     }
     bool shortText(std::string_view& text) {

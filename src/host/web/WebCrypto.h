@@ -1,0 +1,14 @@
+// SHA-1 and AES-256-CBC by the page's audited JavaScript libraries (@noble/hashes and
+// @noble/ciphers), called synchronously so a save is written within one frame.
+#pragma once
+
+#include "host/Crypto.h"
+
+class WebCrypto : public Crypto {
+public:
+    Sha1Digest sha1(std::span<const uint8_t> data) const override;
+    std::optional<Bytes> aes256CbcEncrypt(const Aes256Key& key, const Iv& iv,
+                                          std::span<const uint8_t> plain) const override;
+    std::optional<Bytes> aes256CbcDecrypt(const Aes256Key& key, const Iv& iv,
+                                          std::span<const uint8_t> cipher) const override;
+};

@@ -1,0 +1,76 @@
+// The C interface the page's JavaScript calls: one game per page. Texts handed back stay valid
+// until the next call that returns a text.
+#include <emscripten.h>
+
+#include <memory>
+#include <string>
+
+#include "webapp/WebGame.h"
+
+namespace {
+
+std::unique_ptr<WebGame> game;
+std::string lastText;
+
+const char* keep(std::string text) {
+    lastText = std::move(text);
+    return lastText.c_str();
+}
+
+}  // namespace
+
+extern "C" {
+
+// Starts the game; returns "" or the reason the settings were not taken.
+EMSCRIPTEN_KEEPALIVE const char* tycoon_create(const char* settings) {
+    std::string error;
+    game = std::make_unique<WebGame>(settings ? settings : "", error);
+    return keep(error);
+}
+
+EMSCRIPTEN_KEEPALIVE void tycoon_frame(double realSeconds) {
+    game->frame(realSeconds);
+}
+EMSCRIPTEN_KEEPALIVE unsigned tycoon_screen_count() {
+    return game->screenCount();
+}
+EMSCRIPTEN_KEEPALIVE int tycoon_quit_requested() {
+    return game->quitRequested() ? 1 : 0;
+}
+EMSCRIPTEN_KEEPALIVE double tycoon_time_scale() {
+    return game->timeScale();
+}
+EMSCRIPTEN_KEEPALIVE void tycoon_restart() {
+    game->restart();
+}
+EMSCRIPTEN_KEEPALIVE void tycoon_back() {
+    game->pressBackKey();
+}
+EMSCRIPTEN_KEEPALIVE const char* tycoon_tree() {
+    return keep(game->describeTree());
+}
+EMSCRIPTEN_KEEPALIVE const char* tycoon_dirty() {
+    return keep(game->takeDirty());
+}
+
+// "" when pressed, else why not.
+EMSCRIPTEN_KEEPALIVE const char* tycoon_click(const char* address) {
+    std::string refusal;
+    if (game->click(address, refusal))
+        return keep("");
+    return keep(refusal.empty() ? "refused" : refusal);
+}
+
+EMSCRIPTEN_KEEPALIVE int tycoon_set_input(const char* address, const char* text) {
+    return game->setInput(address, text) ? 1 : 0;
+}
+EMSCRIPTEN_KEEPALIVE int tycoon_set_slider(const char* address, float value) {
+    return game->setSlider(address, value) ? 1 : 0;
+}
+EMSCRIPTEN_KEEPALIVE int tycoon_select_link(const char* address, const char* linkId) {
+    return game->selectLink(address, linkId) ? 1 : 0;
+}
+EMSCRIPTEN_KEEPALIVE const char* tycoon_setting(const char* name) {
+    return keep(game->setting(name));
+}
+}

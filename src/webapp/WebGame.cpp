@@ -1,0 +1,167 @@
+#include "webapp/WebGame.h"
+
+#include <emscripten.h>
+
+#include <nlohmann/json.hpp>
+
+#include "game/scene/Settings.h"
+
+namespace {
+
+// clang-format off
+EM_JS(void, tycoonLog, (int error, const char* text, int length), {
+    tycoonHost.log(error !== 0, tycoonHost.utf8Text(text, length));
+});
+// clang-format on
+
+Platform browserPlatform(Preferences& preferences, FileSystem& files, WallClock& clock, Random& random,
+                         Log& log) {
+    return Platform{preferences, files, clock, random, log};
+}
+
+nlohmann::json state(const Element& e) {
+    nlohmann::json out = nlohmann::json::object();
+    out["a"] = e.address();
+    out["s"] = e.shown();
+    switch (e.kind()) {
+        case ElementKind::Label: {
+            const auto& label = static_cast<const Label&>(e);
+            out["t"] = label.text();
+            out["c"] = label.color().toHex();
+            break;
+        }
+        case ElementKind::Image: {
+            const auto& image = static_cast<const Image&>(e);
+            out["f"] = image.fill();
+            out["c"] = image.color().toHex();
+            break;
+        }
+        case ElementKind::Button:
+            out["e"] = static_cast<const Button&>(e).enabled();
+            break;
+        case ElementKind::Slider:
+            out["v"] = static_cast<const Slider&>(e).value();
+            break;
+        case ElementKind::InputField:
+            out["t"] = static_cast<const InputField&>(e).text();
+            break;
+        case ElementKind::ControlGroup: {
+            const auto& group = static_cast<const ControlGroup&>(e);
+            out["v"] = group.alpha();
+            out["i"] = group.interactable();
+            break;
+        }
+        case ElementKind::Container:
+            out["n"] = static_cast<const Container&>(e).count();
+            break;
+        case ElementKind::Panel:
+            break;
+    }
+    return out;
+}
+
+// Texts the game did not write (a player's input) may hold broken UTF-8; replace, never abort.
+std::string dump(const nlohmann::json& json) {
+    return json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+}  // namespace
+
+WebGame::WebGame(const std::string& settings, std::string& error)
+    : random_(static_cast<uint64_t>(clock_.utcNow().ticks)),
+      config_(std::make_shared<GameSceneConfig>()),
+      host_(browserPlatform(preferences_, files_, clock_, random_, log_)) {
+    log_.sink = [](const LogEntry& entry) {
+        tycoonLog(entry.level == LogLevel::Error ? 1 : 0, entry.text.data(),
+                  static_cast<int>(entry.text.size()));
+    };
+    if (!settings.empty() && !config_->settings.applyJson(settings, error))
+        log_.error("settings: " + error);
+    http_ = std::make_unique<WebHttpClient>(config_->settings.number("httpTimeoutSeconds"));
+    Platform& platform = host_.platform();
+    platform.network = &network_;
+    platform.urls = &urls_;
+    platform.http = http_.get();
+    platform.crypto = &crypto_;
+    host_.onScreenShown = [this](Screen&) { ++screenCount_; };
+    registerGameScene(host_, config_);
+    host_.loadScreen(gameSceneName);
+}
+
+Element* WebGame::find(const std::string& address) const {
+    Screen* screen = const_cast<AppHost&>(host_).screen();
+    return screen ? screen->elements().find(address) : nullptr;
+}
+
+std::string WebGame::describeTree() const {
+    nlohmann::json out = nlohmann::json::array();
+    Screen* screen = const_cast<AppHost&>(host_).screen();
+    if (!screen)
+        return "[]";
+    for (const Element* e : screen->elements().all()) {
+        nlohmann::json item = state(*e);
+        item["k"] = elementKindName(e->kind());
+        item["p"] = e->parent() ? e->parent()->address() : "";
+        item["r"] = e->role();
+        if (e->kind() == ElementKind::Button)
+            item["h"] = static_cast<const Button*>(e)->handler();
+        out.push_back(std::move(item));
+    }
+    return dump(out);
+}
+
+std::string WebGame::takeDirty() {
+    Screen* screen = host_.screen();
+    if (!screen)
+        return "[]";
+    nlohmann::json out = nlohmann::json::array();
+    for (const Element* e : screen->elements().takeDirty())
+        out.push_back(state(*e));
+    return dump(out);
+}
+
+bool WebGame::click(const std::string& address, std::string& refusal) {
+    auto* button = dynamic_cast<Button*>(find(address));
+    if (!button) {
+        refusal = "no button " + address;
+        return false;
+    }
+    return button->press(&refusal);
+}
+
+bool WebGame::setInput(const std::string& address, const std::string& text) {
+    auto* input = dynamic_cast<InputField*>(find(address));
+    if (!input || !input->onScreen())
+        return false;
+    input->setText(text);
+    return true;
+}
+
+bool WebGame::setSlider(const std::string& address, float value) {
+    auto* slider = dynamic_cast<Slider*>(find(address));
+    if (!slider || !slider->onScreen())
+        return false;
+    slider->setValue(value);
+    if (slider->onChanged)
+        slider->onChanged(slider->value());
+    return true;
+}
+
+bool WebGame::selectLink(const std::string& address, const std::string& linkId) {
+    auto* label = dynamic_cast<Label*>(find(address));
+    if (!label || !label->onScreen() || !label->onLinkSelected)
+        return false;
+    label->onLinkSelected(linkId);
+    return true;
+}
+
+std::string WebGame::setting(const std::string& name) const {
+    for (const SettingSpec& spec : Settings::table()) {
+        if (name != spec.name || spec.secret)
+            continue;
+        if (std::holds_alternative<double>(spec.defaultValue))
+            return dump(config_->settings.number(name));
+        return dump(config_->settings.text(name));
+    }
+    return "null";
+}

@@ -1,0 +1,63 @@
+// The game as the browser page runs it: the browser services, the host and the game screen,
+// and the element tree described as JSON for the page's renderer.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "game/scene/GameScene.h"
+#include "host/AppHost.h"
+#include "host/Log.h"
+#include "host/Random.h"
+#include "host/web/WebClock.h"
+#include "host/web/WebCrypto.h"
+#include "host/web/WebFileSystem.h"
+#include "host/web/WebHttpClient.h"
+#include "host/web/WebNetwork.h"
+#include "host/web/WebPreferences.h"
+#include "host/web/WebUrlOpener.h"
+
+class WebGame {
+public:
+    // `settings` may override the defaults (a JSON object); a bad one is reported in `error` and
+    // the defaults are used.
+    WebGame(const std::string& settings, std::string& error);
+
+    void frame(double realSeconds) { host_.frame(realSeconds); }
+    // Counts the screens shown; the page rebuilds its view when it changes.
+    uint32_t screenCount() const { return screenCount_; }
+    bool quitRequested() const { return host_.quitRequested(); }
+    void restart() { host_.loadScreen(gameSceneName); }
+    void pressBackKey() { host_.pressBackKey(); }
+    double timeScale() const { return host_.timeScale(); }
+
+    // Every element, parents first: [{"a": address, "k": kind, "p": parent, "r": role, ...state}].
+    std::string describeTree() const;
+    // The elements changed since the last call, with their state.
+    std::string takeDirty();
+
+    // A player's press; false with `refusal` when the button refused it or there is none.
+    bool click(const std::string& address, std::string& refusal);
+    bool setInput(const std::string& address, const std::string& text);
+    bool setSlider(const std::string& address, float value);
+    bool selectLink(const std::string& address, const std::string& linkId);
+    // A setting's value as JSON (a number or a text; null for an unknown or secret one).
+    std::string setting(const std::string& name) const;
+
+private:
+    Element* find(const std::string& address) const;
+
+    WebPreferences preferences_;
+    WebFileSystem files_;
+    WebClock clock_;
+    Random random_;
+    Log log_;
+    WebNetwork network_;
+    WebUrlOpener urls_;
+    std::unique_ptr<WebHttpClient> http_;
+    WebCrypto crypto_;
+    std::shared_ptr<GameSceneConfig> config_;
+    AppHost host_;
+    uint32_t screenCount_ = 0;
+};

@@ -1,0 +1,177 @@
+// The page: loads the game module, draws its element tree, runs one game frame per animation
+// frame and patches what changed; turns the browser's keys, history and visibility into the
+// game's back key and restarts.
+import createTycoon from './tycoon.js';
+import { createHost } from './host.js';
+import { Renderer } from './render.js';
+
+const view = document.getElementById('game');
+const status = document.getElementById('status');
+
+const host = createHost();
+globalThis.tycoonHost = host;
+
+const module = await createTycoon({
+  locateFile: (path) => new URL(path, import.meta.url).href,
+  print: (text) => console.info(text),
+  printErr: (text) => console.warn(text),
+});
+host.attach(module);
+
+const api = {
+  create: module.cwrap('tycoon_create', 'string', ['string']),
+  frame: module.cwrap('tycoon_frame', null, ['number']),
+  screenCount: module.cwrap('tycoon_screen_count', 'number', []),
+  quitRequested: module.cwrap('tycoon_quit_requested', 'number', []),
+  timeScale: module.cwrap('tycoon_time_scale', 'number', []),
+  restart: module.cwrap('tycoon_restart', null, []),
+  back: module.cwrap('tycoon_back', null, []),
+  tree: module.cwrap('tycoon_tree', 'string', []),
+  dirty: module.cwrap('tycoon_dirty', 'string', []),
+  click: module.cwrap('tycoon_click', 'string', ['string']),
+  setInput: module.cwrap('tycoon_set_input', 'number', ['string', 'string']),
+  setSlider: module.cwrap('tycoon_set_slider', 'number', ['string', 'number']),
+  selectLink: module.cwrap('tycoon_select_link', 'number', ['string', 'string']),
+  setting: module.cwrap('tycoon_setting', 'string', ['string']),
+};
+
+// A deployment may override settings in the page's JSON block (see index.html).
+function deploymentSettings() {
+  const text = document.getElementById('tycoon-settings')?.textContent.trim() ?? '';
+  return text === '{}' ? '' : text;
+}
+
+const settingsError = api.create(deploymentSettings());
+if (settingsError) console.warn('settings not taken:', settingsError);
+
+let lastFocusedOverlay = null;
+const renderer = new Renderer(view, { onShownChange: () => focusTopOverlay() });
+let shownScreens = -1;
+
+function rebuild() {
+  renderer.build(JSON.parse(api.tree()));
+  api.dirty();  // the description already holds every current state
+  shownScreens = api.screenCount();
+  focusTopOverlay();
+}
+
+// Moves the keyboard focus into the topmost open overlay, and back to the game when it closes.
+function focusTopOverlay() {
+  const open = renderer.openOverlays();
+  const top = open[open.length - 1] ?? null;
+  document.body.classList.toggle('overlay-open', top !== null);
+  if (top === lastFocusedOverlay) return;
+  lastFocusedOverlay = top;
+  if (top) {
+    const target = top.querySelector('button:not([disabled]):not([hidden])') ?? top;
+    target.focus({ preventScroll: true });
+  }
+}
+
+// --- input
+view.addEventListener('click', (event) => {
+  const link = event.target.closest('a[data-link]');
+  if (link) {
+    event.preventDefault();
+    const label = link.closest('[data-kind="label"]');
+    if (label) api.selectLink(label.dataset.address, link.dataset.link);
+    return;
+  }
+  const button = event.target.closest('button[data-address]');
+  if (!button) return;
+  const refusal = api.click(button.dataset.address);
+  if (refusal) console.debug('not pressed:', button.dataset.address, refusal);
+});
+view.addEventListener('change', (event) => {
+  const input = event.target;
+  if (input.matches('input[type="text"][data-address]')) api.setInput(input.dataset.address, input.value);
+});
+view.addEventListener('input', (event) => {
+  const input = event.target;
+  if (input.matches('input[type="range"][data-address]')) api.setSlider(input.dataset.address, Number(input.value));
+});
+
+document.addEventListener('keydown', (event) => {
+  if (event.key === 'Escape' && !event.repeat) {
+    event.preventDefault();
+    api.back();
+  }
+});
+
+// The phone's back gesture walks the history: keep one entry of our own to catch it.
+history.replaceState({ tycoon: 'base' }, '');
+history.pushState({ tycoon: 'game' }, '');
+addEventListener('popstate', () => {
+  api.back();
+  history.pushState({ tycoon: 'game' }, '');
+});
+
+// A tab hidden for long comes back to a fresh game screen (the save and the offline gain bring
+// the player's progress back with it).
+const hiddenRestartMs = Number(JSON.parse(api.setting('hiddenRestartMinutes'))) * 60 * 1000;
+let hiddenAt = null;
+document.addEventListener('visibilitychange', () => {
+  if (document.hidden) {
+    hiddenAt = Date.now();
+  } else if (hiddenAt !== null) {
+    if (Date.now() - hiddenAt >= hiddenRestartMs) api.restart();
+    hiddenAt = null;
+    lastFrame = null;
+  }
+});
+
+// --- the frame loop
+let lastFrame = null;
+let stopped = false;
+
+function step(now) {
+  if (stopped) return;
+  const seconds = lastFrame === null ? 0 : (now - lastFrame) / 1000;
+  lastFrame = now;
+  host.beginFrame();
+  api.frame(seconds);
+  if (api.screenCount() !== shownScreens) rebuild();
+  else renderer.patch(JSON.parse(api.dirty()));
+  if (api.quitRequested()) {
+    leave();
+    return;
+  }
+  requestAnimationFrame(step);
+}
+
+function leave() {
+  stopped = true;
+  view.hidden = true;
+  status.hidden = false;
+  status.querySelector('button')?.focus();
+  window.close();  // only works for a tab the page opened itself; the notice stays otherwise
+}
+status.querySelector('button')?.addEventListener('click', () => location.reload());
+
+rebuild();
+document.body.classList.add('ready');
+requestAnimationFrame(step);
+
+if ('serviceWorker' in navigator && location.protocol !== 'file:') {
+  navigator.serviceWorker.register('./sw.js').catch((e) => console.warn('offline cache not installed:', e?.message));
+}
+
+// For the browser tests and the frame benchmark: measures `batches` runs of `perBatch` frames of
+// 1/60 s each and answers the median time of one frame, in microseconds.
+globalThis.tycoonPage = {
+  timeScale: () => api.timeScale(),
+  httpInFlight: () => host.httpInFlight(),
+  benchFrames(batches = 40, perBatch = 100) {
+    const times = [];
+    for (let b = 0; b < batches; b++) {
+      const start = performance.now();
+      for (let i = 0; i < perBatch; i++) {
+        api.frame(1 / 60);
+        renderer.patch(JSON.parse(api.dirty()));
+      }
+      times.push(((performance.now() - start) * 1000) / perBatch);
+    }
+    times.sort((a, b) => a - b);
+    return { frames: batches * perBatch, medianMicros: times[Math.floor(times.length / 2)] };
+  },
+};

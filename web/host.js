@@ -1,0 +1,120 @@
+// The browser services the game's C++ side calls (see src/host/web/): localStorage, fetch,
+// reachability, new tabs, the log, and the noble crypto libraries. Installed as
+// globalThis.tycoonHost before the module starts, so the module's imports find it.
+import { cbc } from './vendor/noble-ciphers/aes.js';
+import { sha1 } from './vendor/noble-hashes/legacy.js';
+
+export function createHost({ storage = globalThis.localStorage, fetchImpl = globalThis.fetch?.bind(globalThis) } = {}) {
+  let module = null;
+  const requests = new Map();  // id -> { status: -1 | n, body, error, controller, timer }
+  const arrived = [];          // finished since the frame began; handed over at the next one
+  let nextId = 1;
+
+  // Bytes <-> "binary strings" (one char per byte), the form localStorage keeps.
+  const bytesToBinary = (bytes) => {
+    let s = '';
+    for (let i = 0; i < bytes.length; i += 0x8000) s += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+    return s;
+  };
+  const binaryToBytes = (s) => {
+    const out = new Uint8Array(s.length);
+    for (let i = 0; i < s.length; i++) out[i] = s.charCodeAt(i) & 0xff;
+    return out;
+  };
+
+  const host = {
+    attach(m) { module = m; },
+
+    // --- passing values to and from the module
+    bytesText(ptr, length) { return bytesToBinary(module.HEAPU8.subarray(ptr, ptr + length)); },
+    utf8Text(ptr, length) { return new TextDecoder().decode(module.HEAPU8.subarray(ptr, ptr + length)); },
+    // A heap block: 4-byte little-endian length, then the bytes; 0 for null.
+    toBlockBytes(bytes) {
+      if (bytes === null || bytes === undefined) return 0;
+      const block = module._malloc(4 + bytes.length);
+      new DataView(module.HEAPU8.buffer).setUint32(block, bytes.length, true);
+      module.HEAPU8.set(bytes, block + 4);
+      return block;
+    },
+    toBlock(binary) { return binary === null || binary === undefined ? 0 : host.toBlockBytes(binaryToBytes(binary)); },
+
+    // --- localStorage
+    storageGet(key) { try { return storage.getItem(key); } catch { return null; } },
+    storageSet(key, value) {
+      try { storage.setItem(key, value); return true; } catch (e) { console.warn('storage refused', key, e?.name); return false; }
+    },
+    storageRemove(key) { try { storage.removeItem(key); } catch { /* nothing to keep */ } },
+    storageKeys(prefix) {
+      const keys = [];
+      for (let i = 0; i < storage.length; i++) {
+        const k = storage.key(i);
+        if (k !== null && k.startsWith(prefix)) keys.push(k.slice(prefix.length));
+      }
+      return keys;
+    },
+
+    // --- reachability and outside pages
+    online() { return globalThis.navigator?.onLine !== false; },
+    openUrl(url) {
+      if (!/^https?:\/\//i.test(url)) return;
+      globalThis.open?.(url, '_blank', 'noopener,noreferrer');
+    },
+    log(isError, text) { (isError ? console.warn : console.info)('[game]', text); },
+
+    // --- HTTP
+    httpStart(url, timeoutSeconds) {
+      const id = nextId++;
+      const request = { status: -1, body: null, error: null, controller: new AbortController(), timer: 0 };
+      requests.set(id, request);
+      const finish = (status, body, error) => {
+        clearTimeout(request.timer);
+        if (!requests.has(id)) return;
+        Object.assign(request, { pending: { status, body, error } });
+        arrived.push(request);
+      };
+      if (!host.online()) {
+        // Asking while offline only fills the console with the browser's own errors.
+        queueMicrotask(() => finish(0, null, 'offline'));
+        return id;
+      }
+      request.timer = setTimeout(() => request.controller.abort(), timeoutSeconds * 1000);
+      fetchImpl(url, { signal: request.controller.signal, cache: 'no-store' })
+        .then(async (response) => finish(response.status, bytesToBinary(new Uint8Array(await response.arrayBuffer())), null))
+        .catch((e) => finish(0, null, e?.name === 'AbortError' ? 'timed out' : `no connection (${e?.message ?? e})`));
+      return id;
+    },
+    // Called by the page before each frame: what arrived since the last one becomes visible.
+    beginFrame() {
+      for (const request of arrived.splice(0)) {
+        Object.assign(request, request.pending);
+        delete request.pending;
+      }
+    },
+    httpStatus(id) { return requests.get(id)?.status ?? 0; },
+    httpBody(id) { return requests.get(id)?.body ?? ''; },
+    httpError(id) { return requests.get(id)?.error ?? 'request dropped'; },
+    httpDrop(id) {
+      const request = requests.get(id);
+      if (!request) return;
+      requests.delete(id);
+      if (request.status < 0 && !request.pending) {
+        clearTimeout(request.timer);
+        request.controller.abort();
+      }
+    },
+    httpInFlight() { return requests.size; },
+
+    // --- crypto
+    sha1(bytes) { return sha1(bytes); },
+    aesCbc(encrypt, key, iv, data) {
+      try {
+        const cipher = cbc(key, iv, { disablePadding: true });
+        return encrypt ? cipher.encrypt(data) : cipher.decrypt(data);
+      } catch (e) {
+        console.warn('cipher failed', e?.message);
+        return null;
+      }
+    },
+  };
+  return host;
+}

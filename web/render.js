@@ -1,0 +1,162 @@
+// Draws the game's element tree as DOM, generically: by kind, role hint, parent, shown flag and
+// texts. Every node drawn for an element carries data-address; patches touch only what changed.
+import { hasMarkup, richTextToHtml } from './richtext.js';
+
+const white = '#FFFFFFFF';
+
+// "#RRGGBBAA" -> a CSS colour.
+function css(hex) {
+  if (!/^#[0-9A-Fa-f]{8}$/.test(hex)) return '';
+  const a = parseInt(hex.slice(7, 9), 16) / 255;
+  return `rgba(${parseInt(hex.slice(1, 3), 16)}, ${parseInt(hex.slice(3, 5), 16)}, ${parseInt(hex.slice(5, 7), 16)}, ${a.toFixed(3)})`;
+}
+
+// Roles whose panels float above the game.
+export const overlayRoles = new Set(['sheet', 'dialog']);
+
+function makeNode(item, parentItem) {
+  let node;
+  switch (item.k) {
+    case 'button':
+      node = document.createElement('button');
+      node.type = 'button';
+      break;
+    case 'label':
+      // A button's caption is the button's text; a title heads its panel.
+      if (item.r === 'title') node = document.createElement('h2');
+      else node = document.createElement(parentItem?.k === 'button' ? 'span' : 'p');
+      break;
+    case 'image':
+      node = document.createElement('div');
+      node.setAttribute('role', 'progressbar');
+      node.setAttribute('aria-valuemin', '0');
+      node.setAttribute('aria-valuemax', '100');
+      node.append(Object.assign(document.createElement('div'), { className: 'fill' }));
+      break;
+    case 'slider':
+      node = document.createElement('input');
+      node.type = 'range';
+      Object.assign(node, { min: '0', max: '1', step: '0.01' });
+      break;
+    case 'input':
+      node = document.createElement('input');
+      node.type = 'text';
+      node.autocomplete = 'off';
+      node.spellcheck = false;
+      break;
+    default:
+      node = document.createElement(item.k === 'panel' && overlayRoles.has(item.r) ? 'section' : 'div');
+  }
+  node.dataset.address = item.a;
+  node.dataset.kind = item.k;
+  node.className = `el k-${item.k}` + (item.r ? ` r-${item.r}` : '');
+  if (item.k === 'panel' && overlayRoles.has(item.r)) {
+    node.setAttribute('role', 'dialog');
+    node.setAttribute('aria-modal', 'true');
+    node.tabIndex = -1;
+  }
+  if (item.k === 'input' || item.k === 'slider') node.setAttribute('aria-label', item.a.split('.').pop());
+  return node;
+}
+
+export class Renderer {
+  constructor(rootNode, { onShownChange = () => {} } = {}) {
+    this.rootNode = rootNode;
+    this.nodes = new Map();  // address -> node
+    this.items = new Map();  // address -> last state
+    this.onShownChange = onShownChange;
+  }
+
+  // Builds the whole view from the tree's description (parents come before children).
+  build(tree) {
+    this.rootNode.replaceChildren();
+    this.nodes.clear();
+    this.items.clear();
+    for (const item of tree) {
+      const parentItem = this.items.get(item.p);
+      const node = makeNode(item, parentItem);
+      this.items.set(item.a, { ...item });
+      this.nodes.set(item.a, node);
+      const parentNode = item.p ? this.nodes.get(item.p) : null;
+      (parentNode ?? this.rootNode).append(node);
+      if (item.k === 'panel' && overlayRoles.has(item.r)) {
+        const title = tree.find((t) => t.p === item.a && t.r === 'title');
+        if (title) node.setAttribute('aria-labelledby', cssId(title.a));
+      }
+      if (item.r === 'title') node.id = cssId(item.a);
+      this.apply(node, item, true);
+    }
+  }
+
+  // Applies changed elements' states.
+  patch(changes) {
+    let shownChanged = false;
+    for (const change of changes) {
+      const node = this.nodes.get(change.a);
+      const item = this.items.get(change.a);
+      if (!node || !item) continue;
+      if (change.s !== item.s) shownChanged = true;
+      Object.assign(item, change);
+      this.apply(node, item, false);
+    }
+    if (shownChanged) this.onShownChange();
+  }
+
+  apply(node, item, first) {
+    if (node.hidden !== !item.s) node.hidden = !item.s;
+    switch (item.k) {
+      case 'label': {
+        if (node.dataset.text !== item.t || first) {
+          node.dataset.text = item.t;
+          if (hasMarkup(item.t)) node.innerHTML = richTextToHtml(item.t);
+          else node.textContent = item.t;
+        }
+        node.style.color = item.c && item.c !== white ? css(item.c) : '';
+        break;
+      }
+      case 'image': {
+        const percent = Math.round(Math.max(0, Math.min(1, item.f)) * 1000) / 10;
+        node.firstChild.style.width = `${percent}%`;
+        node.setAttribute('aria-valuenow', String(percent));
+        node.style.setProperty('--tint', item.c && item.c !== white ? css(item.c) : '');
+        break;
+      }
+      case 'button':
+        node.disabled = !item.e;
+        break;
+      case 'slider':
+        if (document.activeElement !== node) node.value = String(item.v);
+        break;
+      case 'input':
+        if (document.activeElement !== node && node.value !== item.t) node.value = item.t;
+        break;
+      case 'group':
+        node.style.opacity = String(item.v);
+        node.inert = !item.i;
+        break;
+      default:
+        break;
+    }
+  }
+
+  // The element's own shown flag and every ancestor's.
+  onScreen(address) {
+    for (let item = this.items.get(address); item; item = this.items.get(item.p)) {
+      if (!item.s) return false;
+    }
+    return true;
+  }
+
+  // Overlays on screen, the last made (the topmost) last.
+  openOverlays() {
+    const open = [];
+    for (const [address, item] of this.items) {
+      if (item.k === 'panel' && overlayRoles.has(item.r) && this.onScreen(address)) open.push(this.nodes.get(address));
+    }
+    return open;
+  }
+}
+
+function cssId(address) {
+  return `el-${address.replace(/[^A-Za-z0-9_-]/g, '_')}`;
+}
