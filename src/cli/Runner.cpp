@@ -238,12 +238,14 @@ void Runner::State::command(const std::string& verb, const std::string& rest) {
         if (!scriptedHttp) throw Failure{2, "http scripts answers only without --live-http"};
         const size_t statusEnd = tail.find_first_of(" \t");
         const std::string statusText = tail.substr(0, statusEnd);
-        const size_t bodyStart = statusEnd == std::string::npos ? tail.size() : tail.find_first_not_of(" \t", statusEnd);
+        const size_t bodyStart =
+            statusEnd == std::string::npos ? tail.size() : tail.find_first_not_of(" \t", statusEnd);
         const double status = number(statusText, "HTTP status");
         if (first.empty() || status < 100 || status > 599 || status != std::floor(status)) {
             throw Failure{2, "http takes URL STATUS BODY, STATUS from 100 to 599"};
         }
-        scriptedHttp->answer(first, static_cast<int>(status), bodyStart == std::string::npos ? "" : tail.substr(bodyStart));
+        scriptedHttp->answer(first, static_cast<int>(status),
+                             bodyStart == std::string::npos ? "" : tail.substr(bodyStart));
     } else if (verb == "network") {
         if (first != "on" && first != "off") throw Failure{2, "network takes on or off"};
         network.online = first == "on";

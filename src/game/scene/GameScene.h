@@ -14,6 +14,9 @@ struct GameSceneConfig {
     Settings settings;
     // Where the record is saved; null for the save files in the data folder.
     PlayerStore* store = nullptr;
+    // Ask the price at "nativePriceUrl" (a native front end) instead of the same-origin "priceUrl"
+    // (the browser); only the front end knows which it is.
+    bool nativePriceAddress = false;
 };
 
 inline constexpr const char* gameSceneName = "GameScene";

@@ -1,0 +1,56 @@
+#include "host/testing/ScriptedHttpClient.h"
+
+class ScriptedHttpClient::Request : public HttpRequest {
+public:
+    explicit Request(std::shared_ptr<State> state) : state_(std::move(state)) {}
+    bool done() override { return state_->done; }
+    const HttpResponse& response() const override { return state_->response; }
+
+private:
+    std::shared_ptr<State> state_;
+};
+
+void ScriptedHttpClient::answer(const std::string& url, int status, std::string body) {
+    script_[url].push_back({false, HttpResponse::answer(status, std::move(body))});
+}
+
+void ScriptedHttpClient::fail(const std::string& url, std::string error) {
+    script_[url].push_back({false, HttpResponse::failure(std::move(error))});
+}
+
+void ScriptedHttpClient::stall(const std::string& url) {
+    script_[url].push_back({true, {}});
+}
+
+bool ScriptedHttpClient::releaseStalled(int status, std::string body) {
+    while (!stalled_.empty()) {
+        std::shared_ptr<State> state = stalled_.front().lock();
+        stalled_.pop_front();
+        if (!state)
+            continue;  // its caller gave up on it
+        state->response = HttpResponse::answer(status, std::move(body));
+        state->done = true;
+        return true;
+    }
+    return false;
+}
+
+std::unique_ptr<HttpRequest> ScriptedHttpClient::get(const std::string& url) {
+    requested_.push_back(url);
+    auto state = std::make_shared<State>();
+    auto queued = script_.find(url);
+    if (queued == script_.end() || queued->second.empty()) {
+        state->response = HttpResponse::failure("no connection");
+        state->done = true;
+    } else {
+        Outcome outcome = std::move(queued->second.front());
+        queued->second.pop_front();
+        if (outcome.stalled) {
+            stalled_.push_back(state);
+        } else {
+            state->response = std::move(outcome.response);
+            state->done = true;
+        }
+    }
+    return std::make_unique<Request>(std::move(state));
+}

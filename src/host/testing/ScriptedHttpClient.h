@@ -1,0 +1,44 @@
+// An HTTP client for tests and the headless runner: answers come from a script, nothing touches the
+// network. A scripted answer for a URL is used by the next GET of that URL; an unscripted GET fails
+// with "no connection".
+#pragma once
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/Http.h"
+
+class ScriptedHttpClient : public HttpClient {
+public:
+    // The next GET of `url` answers with this status and body.
+    void answer(const std::string& url, int status, std::string body);
+    // The next GET of `url` gets no answer and ends with this error text.
+    void fail(const std::string& url, std::string error);
+    // The next GET of `url` stays in flight until `releaseStalled`.
+    void stall(const std::string& url);
+    // Ends the oldest stalled request still in flight with this answer; false when there is none.
+    bool releaseStalled(int status, std::string body);
+
+    // Every URL asked for, in order.
+    const std::vector<std::string>& requested() const { return requested_; }
+
+    std::unique_ptr<HttpRequest> get(const std::string& url) override;
+
+private:
+    struct Outcome {
+        bool stalled;
+        HttpResponse response;
+    };
+    struct State {
+        bool done = false;
+        HttpResponse response;
+    };
+    class Request;
+
+    std::map<std::string, std::deque<Outcome>> script_;
+    std::deque<std::weak_ptr<State>> stalled_;
+    std::vector<std::string> requested_;
+};
