@@ -35,7 +35,7 @@ std::unique_ptr<Screen> buildGameScene(AppHost& host, const GameSceneConfig& con
     auto& sceneManager = screen->add<SceneManager>(host);
     auto& baseSystem = screen->add<BaseSystem>(host, *store);
     auto& algorithms = screen->add<Algorithms>();
-    auto& bitcoinUpdater = screen->add<BitcoinUpdater>();
+    auto& bitcoinUpdater = screen->add<BitcoinUpdater>(host);
     auto& proMax = screen->add<ProductionMaxBuy>();
     auto& otherSceneM =
         screen->add<OtherSceneM>(host, config.settings.text("socialUrl"), config.settings.text("storeUrl"));
@@ -45,9 +45,12 @@ std::unique_ptr<Screen> buildGameScene(AppHost& host, const GameSceneConfig& con
     baseSystem.ProMax = &proMax;
     baseSystem.algorithms = &algorithms;
     sceneManager.algorithms = &algorithms;
+    bitcoinUpdater.refreshInterval = static_cast<float>(config.settings.number("refreshInterval"));
+    bitcoinUpdater.priceUrl = config.settings.text(config.nativePriceAddress ? "nativePriceUrl" : "priceUrl");
 
     layoutPanels(build, sceneManager);
     layoutHud(build, baseSystem);
+    layoutTrade(build, sceneManager, bitcoinUpdater);
     registerHandlers(*screen, sceneManager, baseSystem);
     layoutShell(build, otherSceneM, sceneManager);
     registerShellHandlers(*screen, otherSceneM);

@@ -6,12 +6,15 @@ class Screen;
 class SceneManager;
 class BaseSystem;
 class OtherSceneM;
+class BitcoinUpdater;
 class SaveSystem;
 
 // The main panel, the area shop panels and every overlay, with their open and close buttons.
 void layoutPanels(SceneBuilder& build, SceneManager& scene);
 // The balances and the rate, always on screen.
 void layoutHud(SceneBuilder& build, BaseSystem& base);
+// The trade panel's price label and sell button; after layoutPanels, which makes the panel.
+void layoutTrade(SceneBuilder& build, SceneManager& scene, BitcoinUpdater& updater);
 // The named handlers of the screen's controllers.
 void registerHandlers(Screen& screen, SceneManager& scene, BaseSystem& base);
 // The exit panel and the offline warning above the game, the settings' outside links, and the
