@@ -1,13 +1,58 @@
-// ProductionMaxBuy: the shop's batch size mode (1x, 10x, 100x), shared by every area.
+// ProductionMaxBuy: the shop's batch size mode (1x, 10x, 100x), shared by every area, the mode's
+// label on every shop row, and the shown rows' buy and sell buttons, set each frame from its own
+// snapshot of the save rather than from the live record.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <string>
+#include <vector>
 
+#include "game/base/PlayerData.h"
 #include "host/Controller.h"
+#include "host/Element.h"
+
+class PlayerStore;
+class SceneManager;
 
 class ProductionMaxBuy : public Controller {
 public:
+    explicit ProductionMaxBuy(PlayerStore& store) : store_(store) {}
     const char* name() const override { return "ProductionMaxBuy"; }
+    void Start() override;
+    void Update(float deltaTime) override;
 
+    // The record as last saved; never written back.
+    PlayerData Data;
+    SceneManager* Scenemanager = nullptr;
+
+    // One area's buttons and row quantity labels, by kind (index kind - 1): GPU3ButtonA4,
+    // GPU3ButtonSellA4, Energy5ButtonA7, Energy5ButtonSellA7, gpu10A2, energy2A6.
+    struct AreaControls {
+        std::array<Button*, gpuKindCount> GPUButton{};
+        std::array<Button*, gpuKindCount> GPUButtonSell{};
+        std::array<Button*, energyKindCount> EnergyButton{};
+        std::array<Button*, energyKindCount> EnergyButtonSell{};
+        std::array<Label*, gpuKindCount> gpu{};
+        std::array<Label*, energyKindCount> energy{};
+    };
+    std::array<AreaControls, areaCount> areaControls{};
+    AreaControls& controls(int area) { return areaControls[area - 1]; }
+
+    Label* BuyModeText = nullptr;
     int32_t BuyMode = 0;  // 0: 1 unit, 1: 10 units, 2: 100 units
+
+    // Cycles 1x -> 10x -> 100x -> 1x; the row labels follow only while the main panel is on.
+    void ChangeBuyMode();
+
+    // The units one press trades in `mode` (1, 10 or 100), or 0 for a mode outside the three.
+    static int32_t modeQuantity(int32_t mode);
+    // The ids a handler acts on; empty for a handler that takes none (all of this controller's).
+    static const std::vector<std::string>& handlerIds(const std::string& handler);
+
+private:
+    void loadSnapshot();
+    void setAreaButtons(int area, bool gpus);
+
+    PlayerStore& store_;
 };

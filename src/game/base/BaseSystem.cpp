@@ -11,12 +11,14 @@
 namespace {
 
 constexpr float saveInterval = 0.5f;
+constexpr double blinkInterval = 0.5;
 const char* const firstRunKey = "BTCStart2";
 
 }  // namespace
 
 void BaseSystem::Start() {
     host_.setTargetFrameRate(60);
+    host_.timers().every(TimeBase::Game, blinkInterval, blinkInterval, [this] { ToggleTextVisibility(); });
     if (store_.exists()) {
         // Neither file yielding a record leaves the starting values; the store keeps the
         // damaged files aside before anything overwrites them.
@@ -35,6 +37,9 @@ void BaseSystem::Update(float deltaTime) {
         FullReset();
         if (Scenemanager && Scenemanager->PermissionNew) Scenemanager->PermissionNew->setShown(true);
     }
+    // After the balances and the first-run check, before the accrual: the panels show the
+    // figures this frame starts from.
+    writePanelLabels();
 
     Data.BTC += Data.BTCPerSecond * BigAmount(deltaTime);
     savePeriodically(deltaTime);
@@ -102,14 +107,16 @@ BigAmount BaseSystem::GPUTotalCoinsPerS() const {
     return total;
 }
 
-BigAmount BaseSystem::TotalSlot() const {
-    int32_t units = 0;
+int64_t BaseSystem::slotsInUse() const {
+    int64_t units = 0;
     for (const Area& area : Data.areas) {
         for (const GpuKind& g : area.gpus) units += g.num;
         for (const EnergyKind& e : area.energies) units += e.num;
     }
-    return BigAmount(units);
+    return units;
 }
+
+BigAmount BaseSystem::TotalSlot() const { return BigAmount(static_cast<int32_t>(slotsInUse())); }
 
 BigAmount BaseSystem::ComputeBTCPerSecond() const {
     const float algorithm = algorithms ? algorithms->currentAlgoValue : 1.0f;
@@ -130,25 +137,3 @@ void BaseSystem::FullReset() { Data = PlayerData(); }
 void BaseSystem::AddDiamond(int32_t value) { Data.Diamond += BigAmount(value); }
 
 void BaseSystem::AddSlot(int32_t value) { Data.SlotLimit += BigAmount(value); }
-
-void BaseSystem::writeBalanceLabels() {
-    if (Cash) Cash->setText(CryptoMethods::NotationMethod(Data.Cash, "F0"));
-    if (Diamond) {
-        // Up to a hundred thousand diamonds are written out in full.
-        const bool large = Data.Diamond > BigAmount(100000);
-        Diamond->setText(large ? CryptoMethods::NotationMethod(Data.Diamond, "F0") : Data.Diamond.toFixed(0));
-    }
-    if (BTC) {
-        if (Data.BTC < BigAmount(1)) {
-            BTC->setText(Data.BTC.toFixed(5));
-        } else if (Data.BTC < BigAmount(1000)) {
-            BTC->setText(Data.BTC.toFixed(2));
-        } else {
-            BTC->setText(CryptoMethods::NotationMethod(Data.BTC, "F0"));
-        }
-    }
-    if (BTCPerSecond) {
-        const char* format = Data.BTCPerSecond < BigAmount(0.01) ? "F4" : "F2";
-        BTCPerSecond->setText(CryptoMethods::NotationMethod(Data.BTCPerSecond, format) + "  /s");
-    }
-}

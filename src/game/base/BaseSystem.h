@@ -3,8 +3,10 @@
 // answers the totals the other controllers need.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "game/base/PlayerData.h"
 #include "host/Controller.h"
@@ -39,6 +41,78 @@ public:
     Label* Cash = nullptr;
     Label* BTCPerSecond = nullptr;
 
+    // [SECTION] Labels of the panels, written while their panel is shown
+    // One GPU shop row: GPUNum3A2, GPU3BuyCostA2, GPU3SellCostA2, GPU3PerSecondInfoA2,
+    // GPU3UtilizationInfoA2 (no suffix in area 1).
+    struct GpuRowLabels {
+        Label* num = nullptr;
+        Label* buyCost = nullptr;
+        Label* sellCost = nullptr;
+        Label* perSecondInfo = nullptr;
+        Label* utilizationInfo = nullptr;
+    };
+    // One energy shop row: EneNum2A5, Ene2BuyCostA5, Ene2SellCostA5, Ene2productionInfoA5.
+    struct EnergyRowLabels {
+        Label* num = nullptr;
+        Label* buyCost = nullptr;
+        Label* sellCost = nullptr;
+        Label* productionInfo = nullptr;
+    };
+    std::array<std::array<GpuRowLabels, gpuKindCount>, areaCount> gpuRowLabels{};
+    std::array<std::array<EnergyRowLabels, energyKindCount>, areaCount> energyRowLabels{};
+    GpuRowLabels& gpuRow(int area, int kind) { return gpuRowLabels[area - 1][kind - 1]; }
+    EnergyRowLabels& energyRow(int area, int kind) { return energyRowLabels[area - 1][kind - 1]; }
+
+    Label* ExchangeBTCText = nullptr;
+    Label* ExchangeBTC20Text = nullptr;
+    Label* TotalMultiExcBTCText = nullptr;
+    Label* Energyproduction = nullptr;
+    Label* Energyutilization = nullptr;
+    Label* EnergyBalance = nullptr;
+    Label* MiningPercent = nullptr;
+    Label* WarningText = nullptr;
+    Label* SlotLimit = nullptr;
+
+    // [SECTION] Display
+    // One GPU row's count, per-unit rate and per-unit watts.
+    void UpdateGPUInfo(Label* gpuNumText, Label* gpuPerSecondText, Label* gpuUtilizationText, int32_t gpuNum,
+                       const BigAmount& gpuPower, const BigAmount& mining2x, const BigAmount& gpuUtilization);
+    // The energy warning's blink, every half second of game time.
+    void ToggleTextVisibility();
+    // Colours `EnergyBalance` with an HTML colour ("#RGB", "#RRGGBB", "#RRGGBBAA"); anything
+    // else is ignored.
+    void ChangeTextColor(const std::string& hexColor);
+    void ChangeTextColor1(const std::string& hexColor) { ChangeTextColor(hexColor); }
+
+    // [SECTION] Trading: one GPU and one energy handler per area, ids "BuyGPU1" ... "SellGPU10"
+    // and "BuyEnergy1" ... "SellEnergy5"
+    void BuySellGPU(const std::string& BSGPUID) { buySellGpu(1, BSGPUID); }
+    void BuySellGPUArea2(const std::string& BSGPUID) { buySellGpu(2, BSGPUID); }
+    void BuySellGPUArea3(const std::string& BSGPUID) { buySellGpu(3, BSGPUID); }
+    void BuySellGPUArea4(const std::string& BSGPUID) { buySellGpu(4, BSGPUID); }
+    void BuySellGPUArea5(const std::string& BSGPUID) { buySellGpu(5, BSGPUID); }
+    void BuySellGPUArea6(const std::string& BSGPUID) { buySellGpu(6, BSGPUID); }
+    void BuySellGPUArea7(const std::string& BSGPUID) { buySellGpu(7, BSGPUID); }
+    void BuySellEnergy(const std::string& BSEnergyID) { buySellEnergy(1, BSEnergyID); }
+    void BuySellEnergyArea2(const std::string& BSEnergyID) { buySellEnergy(2, BSEnergyID); }
+    void BuySellEnergyArea3(const std::string& BSEnergyID) { buySellEnergy(3, BSEnergyID); }
+    void BuySellEnergyArea4(const std::string& BSEnergyID) { buySellEnergy(4, BSEnergyID); }
+    void BuySellEnergyArea5(const std::string& BSEnergyID) { buySellEnergy(5, BSEnergyID); }
+    void BuySellEnergyArea6(const std::string& BSEnergyID) { buySellEnergy(6, BSEnergyID); }
+    void BuySellEnergyArea7(const std::string& BSEnergyID) { buySellEnergy(7, BSEnergyID); }
+    void buySellGpu(int area, const std::string& id);
+    void buySellEnergy(int area, const std::string& id);
+
+    // The trading handlers by area (index area - 1), for registering them under their names.
+    using IdHandler = void (BaseSystem::*)(const std::string&);
+    static const std::array<IdHandler, areaCount> gpuTradeHandlers;
+    static const std::array<IdHandler, areaCount> energyTradeHandlers;
+    // "BuySellGPU", "BuySellGPUArea2" ...; "BuySellEnergy", "BuySellEnergyArea2" ...
+    static std::string gpuTradeHandlerName(int area);
+    static std::string energyTradeHandlerName(int area);
+    // The ids a handler acts on; empty for a handler that takes none.
+    static const std::vector<std::string>& handlerIds(const std::string& handler);
+
     // [SECTION] Totals, recomputed from the record at every call
     BigAmount GPUTotalCoinsPerS() const;  // after the energy limit, before multipliers
     BigAmount TotalEnergy() const;        // watts produced, with the energy multipliers
@@ -65,7 +139,17 @@ public:
 
 private:
     void writeBalanceLabels();
+    void writePanelLabels();
+    void writeSlotLabel();
+    void writeGpuShop(int area, int32_t quantity);
+    void writeEnergyShop(int area, int32_t quantity);
+    void writeExchange();
+    void writeEnergyOverview();
+    // Buys or sells a batch of one kind; the counts and prices of GPUs and energy alike.
+    void trade(bool buying, int32_t& owned, const BigAmount& cost, const BigAmount& sellPrice);
     void savePeriodically(float deltaTime);
+    // Hardware units owned in all areas, counted without overflow.
+    int64_t slotsInUse() const;
 
     AppHost& host_;
     PlayerStore& store_;

@@ -1,9 +1,11 @@
 #include "game/scene/GameScene.h"
 
 #include "game/Algorithms.h"
+#include "game/ChangeBuySell.h"
 #include "game/OtherSceneM.h"
 #include "game/ProductionMaxBuy.h"
 #include "game/SceneManager.h"
+#include "game/UnlockProduct.h"
 #include "game/base/BaseSystem.h"
 #include "game/base/BitcoinUpdater.h"
 #include "game/base/MemoryPlayerStore.h"
@@ -12,6 +14,17 @@
 #include "game/scene/SceneBuilder.h"
 #include "host/AppHost.h"
 #include "host/Log.h"
+
+namespace {
+
+// A colour setting; a text that is no HTML colour gets the setting's default.
+Color settingColor(const Settings& settings, const char* name) {
+    if (auto color = Color::parseHtml(settings.text(name)))
+        return *color;
+    return Color::parseHtml(Settings().text(name)).value_or(Color::white());
+}
+
+}  // namespace
 
 std::unique_ptr<Screen> buildGameScene(AppHost& host, const GameSceneConfig& config) {
     auto screen = std::make_unique<Screen>(gameSceneName);
@@ -36,7 +49,9 @@ std::unique_ptr<Screen> buildGameScene(AppHost& host, const GameSceneConfig& con
     auto& baseSystem = screen->add<BaseSystem>(host, *store);
     auto& algorithms = screen->add<Algorithms>();
     auto& bitcoinUpdater = screen->add<BitcoinUpdater>(host);
-    auto& proMax = screen->add<ProductionMaxBuy>();
+    auto& proMax = screen->add<ProductionMaxBuy>(*store);
+    auto& changeBuySell = screen->add<ChangeBuySell>();
+    auto& unlockProduct = screen->add<UnlockProduct>();  // after BaseSystem: reads the loaded record
     auto& otherSceneM =
         screen->add<OtherSceneM>(host, config.settings.text("socialUrl"), config.settings.text("storeUrl"));
 
@@ -45,6 +60,12 @@ std::unique_ptr<Screen> buildGameScene(AppHost& host, const GameSceneConfig& con
     baseSystem.ProMax = &proMax;
     baseSystem.algorithms = &algorithms;
     sceneManager.algorithms = &algorithms;
+    proMax.Scenemanager = &sceneManager;
+    changeBuySell.sceneManager = &sceneManager;
+    unlockProduct.Basesystem = &baseSystem;
+    unlockProduct.scene = &sceneManager;
+    unlockProduct.DefaultColor = settingColor(config.settings, "unlockDefaultColor");
+    unlockProduct.ActiveColor = settingColor(config.settings, "unlockActiveColor");
     bitcoinUpdater.refreshInterval = static_cast<float>(config.settings.number("refreshInterval"));
     bitcoinUpdater.priceUrl = config.settings.text(config.nativePriceAddress ? "nativePriceUrl" : "priceUrl");
 
@@ -52,6 +73,9 @@ std::unique_ptr<Screen> buildGameScene(AppHost& host, const GameSceneConfig& con
     layoutHud(build, baseSystem);
     layoutTrade(build, sceneManager, bitcoinUpdater);
     registerHandlers(*screen, sceneManager, baseSystem);
+    layoutShops(build, sceneManager, baseSystem, proMax, changeBuySell, unlockProduct);
+    layoutDisplay(build, sceneManager, baseSystem, proMax, changeBuySell);
+    registerShopHandlers(*screen, baseSystem, proMax, changeBuySell, unlockProduct);
     layoutShell(build, otherSceneM, sceneManager);
     registerShellHandlers(*screen, otherSceneM);
     if (saveSystem) {

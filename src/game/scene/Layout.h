@@ -6,6 +6,9 @@ class Screen;
 class SceneManager;
 class BaseSystem;
 class OtherSceneM;
+class ProductionMaxBuy;
+class ChangeBuySell;
+class UnlockProduct;
 class BitcoinUpdater;
 class SaveSystem;
 
@@ -17,6 +20,17 @@ void layoutHud(SceneBuilder& build, BaseSystem& base);
 void layoutTrade(SceneBuilder& build, SceneManager& scene, BitcoinUpdater& updater);
 // The named handlers of the screen's controllers.
 void registerHandlers(Screen& screen, SceneManager& scene, BaseSystem& base);
+// The rows of every area's GPU and energy shop, with their figures, buy, sell and unlock buttons;
+// after layoutPanels, which makes the shop panels.
+void layoutShops(SceneBuilder& build, SceneManager& scene, BaseSystem& base, ProductionMaxBuy& proMax,
+                 ChangeBuySell& buySell, UnlockProduct& unlock);
+// The shop bar on the main panel (batch mode, buy/sell toggle, slots, energy warning), the BTC
+// exchange figures on the trade panel and the energy overview.
+void layoutDisplay(SceneBuilder& build, SceneManager& scene, BaseSystem& base, ProductionMaxBuy& proMax,
+                   ChangeBuySell& buySell);
+// The named handlers of trading, the batch mode, the toggle, unlocking and the display.
+void registerShopHandlers(Screen& screen, BaseSystem& base, ProductionMaxBuy& proMax, ChangeBuySell& buySell,
+                          UnlockProduct& unlock);
 // The exit panel and the offline warning above the game, the settings' outside links, and the
 // shell's named handlers.
 void layoutShell(SceneBuilder& build, OtherSceneM& shell, SceneManager& scene);

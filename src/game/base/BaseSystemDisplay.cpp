@@ -1,0 +1,163 @@
+// BaseSystem's main screen display: the balances every frame, the labels of each shown panel, the
+// energy warning's blink and the colour of the energy balance.
+#include "game/ProductionMaxBuy.h"
+#include "game/SceneManager.h"
+#include "game/base/BaseSystem.h"
+#include "game/base/BitcoinUpdater.h"
+#include "game/base/CryptoMethods.h"
+
+namespace {
+
+const char* const balanceColor = "#31DD0B";
+// From this many slots on, the counter goes through the money notation.
+const BigAmount slotNotationFrom(10000);
+
+bool shown(const Panel* panel) {
+    return panel && panel->shown();
+}
+
+void setText(Label* label, const std::string& text) {
+    if (label)
+        label->setText(text);
+}
+
+std::string money(const BigAmount& value, const char* format) {
+    return CryptoMethods::NotationMethod(value, format);
+}
+
+std::string watts(const BigAmount& value) {
+    return CryptoMethods::EnergyWatt(value, "F0");
+}
+
+// A row's buy and sell labels for a batch of `quantity` units.
+void writePrices(Label* buy, Label* sell, const BigAmount& cost, const BigAmount& sellPrice,
+                 int32_t quantity) {
+    setText(buy, "$" + money(cost * BigAmount(quantity), "F0"));
+    setText(sell, "$" + money(sellPrice * BigAmount(quantity), "F0"));
+}
+
+}  // namespace
+
+void BaseSystem::writeBalanceLabels() {
+    setText(Cash, money(Data.Cash, "F0"));
+    // Up to a hundred thousand diamonds are written out in full.
+    setText(Diamond, Data.Diamond > BigAmount(100000) ? money(Data.Diamond, "F0") : Data.Diamond.toFixed(0));
+    if (Data.BTC < BigAmount(1)) {
+        setText(BTC, Data.BTC.toFixed(5));
+    } else if (Data.BTC < BigAmount(1000)) {
+        setText(BTC, Data.BTC.toFixed(2));
+    } else {
+        setText(BTC, money(Data.BTC, "F0"));
+    }
+    const char* rateFormat = Data.BTCPerSecond < BigAmount(0.01) ? "F4" : "F2";
+    setText(BTCPerSecond, money(Data.BTCPerSecond, rateFormat) + "  /s");
+}
+
+void BaseSystem::writePanelLabels() {
+    if (!Scenemanager)
+        return;
+    const SceneManager& scene = *Scenemanager;
+    if (shown(scene.GameP))
+        writeSlotLabel();
+    // 0 for a mode outside the three: the price labels then keep their text.
+    const int32_t quantity = ProductionMaxBuy::modeQuantity(ProMax ? ProMax->BuyMode : 0);
+    for (int area = 1; area <= areaCount; ++area) {
+        if (shown(scene.gpuPanel(area)))
+            writeGpuShop(area, quantity);
+    }
+    for (int area = 1; area <= areaCount; ++area) {
+        if (shown(scene.energyPanel(area)))
+            writeEnergyShop(area, quantity);
+    }
+    if (shown(scene.Trade))
+        writeExchange();
+    if (shown(scene.Energy))
+        writeEnergyOverview();
+}
+
+void BaseSystem::writeSlotLabel() {
+    const BigAmount used = TotalSlot();
+    const BigAmount& limit = Data.SlotLimit;
+    if (limit < slotNotationFrom) {
+        setText(SlotLimit, used.toFixed(0) + "/" + limit.toFixed(0));
+    } else {
+        setText(SlotLimit, money(used, "F0") + "/" + money(limit, "F0"));
+    }
+}
+
+void BaseSystem::UpdateGPUInfo(Label* gpuNumText, Label* gpuPerSecondText, Label* gpuUtilizationText,
+                               int32_t gpuNum, const BigAmount& gpuPower, const BigAmount& mining2x,
+                               const BigAmount& gpuUtilization) {
+    setText(gpuNumText, money(BigAmount(gpuNum), "F0"));
+    // One unit with the permanent doubling, before every other multiplier.
+    setText(gpuPerSecondText, "BTC: " + money(gpuPower * mining2x, "F5") + "/s");
+    setText(gpuUtilizationText, watts(gpuUtilization));
+}
+
+void BaseSystem::writeGpuShop(int area, int32_t quantity) {
+    for (int k = 1; k <= gpuKindCount; ++k) {
+        const GpuKind& kind = Data.gpu(area, k);
+        GpuRowLabels& labels = gpuRow(area, k);
+        UpdateGPUInfo(labels.num, labels.perSecondInfo, labels.utilizationInfo, kind.num, kind.power,
+                      BigAmount(Data.mining2x), kind.utili);
+        if (quantity > 0)
+            writePrices(labels.buyCost, labels.sellCost, kind.cost, kind.sell, quantity);
+    }
+}
+
+void BaseSystem::writeEnergyShop(int area, int32_t quantity) {
+    for (int k = 1; k <= energyKindCount; ++k) {
+        const EnergyKind& kind = Data.energy(area, k);
+        EnergyRowLabels& labels = energyRow(area, k);
+        setText(labels.num, money(BigAmount(kind.num), "F0"));
+        // The permanent doubling only: potions come and go, the row shows what a unit is.
+        setText(labels.productionInfo, watts(kind.prod * BigAmount(Data.energy2x)));
+        if (quantity > 0)
+            writePrices(labels.buyCost, labels.sellCost, kind.cost, kind.sell, quantity);
+    }
+}
+
+void BaseSystem::writeExchange() {
+    // The amounts the sell button pays.
+    const double price = Bitcoinupdater ? Bitcoinupdater->bitcoinValue : 0.0;
+    const BigAmount value = Data.BTC * BigAmount(price) * Data.RebirthIncome;
+    const BigAmount commission = value / BigAmount(5);
+    setText(ExchangeBTCText, money(value, "F0") + " Cash");
+    setText(ExchangeBTC20Text, "-" + money(commission, "F0") + " (20% Commision)");
+    setText(TotalMultiExcBTCText, "= " + money(value - commission, "F0") + " Cash");
+}
+
+void BaseSystem::writeEnergyOverview() {
+    const BigAmount production = TotalEnergy();
+    const BigAmount consumption = EnergyUtilization();
+    setText(Energyproduction, watts(production));
+    setText(Energyutilization, watts(consumption));
+    setText(EnergyBalance, watts(production - consumption));
+    ChangeTextColor(balanceColor);
+
+    const bool boosted = Data.gameSpeedTimer > 0;
+    if (production >= consumption) {
+        setText(MiningPercent, boosted ? "200%" : "100%");
+        return;
+    }
+    BigAmount percent = production / consumption * BigAmount(100);
+    if (boosted)
+        percent *= BigAmount(Data.gameSpeedIncome);
+    setText(MiningPercent, money(percent, "F2") + "%");
+}
+
+void BaseSystem::ToggleTextVisibility() {
+    if (!WarningText)
+        return;
+    if (TotalEnergy() >= EnergyUtilization()) {
+        WarningText->setShown(false);
+    } else {
+        WarningText->setShown(!WarningText->shown());
+    }
+}
+
+void BaseSystem::ChangeTextColor(const std::string& hexColor) {
+    const std::optional<Color> color = Color::parseHtml(hexColor);
+    if (color && EnergyBalance)
+        EnergyBalance->setColor(*color);
+}
