@@ -1,0 +1,211 @@
+// The game screen's set-up as data that must be well formed: unique addresses in one tree, every
+// button wired to a registered handler with an id that handler acts on, and every element a
+// controller keeps present in the tree under its documented name.
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "ShopFixture.h"
+#include "game/base/PlayerFields.h"
+
+namespace {
+
+using IdLister = std::function<const std::vector<std::string>&(const std::string&)>;
+
+// The controllers that list the ids of their handlers; an empty list means "takes no id".
+const std::map<std::string, IdLister> idTables = {
+    {"SceneManager", &SceneManager::handlerIds},         {"BaseSystem", &BaseSystem::handlerIds},
+    {"ProductionMaxBuy", &ProductionMaxBuy::handlerIds}, {"ChangeBuySell", &ChangeBuySell::handlerIds},
+    {"UnlockProduct", &UnlockProduct::handlerIds},
+};
+
+using GameSceneTest = ShopFixture;
+
+TEST_F(GameSceneTest, EveryElementHasItsOwnAddressInOneTree) {
+    const ElementTree& tree = host->screen()->elements();
+    std::set<std::string> seen;
+    for (const Element* e : tree.all()) {
+        EXPECT_TRUE(seen.insert(e->address()).second) << "twice: " << e->address();
+        EXPECT_EQ(tree.find(e->address()), e) << e->address();
+        if (e == &host->screen()->elements().root())
+            continue;
+        ASSERT_NE(e->parent(), nullptr) << e->address();
+        const auto& siblings = e->parent()->children();
+        EXPECT_NE(std::find(siblings.begin(), siblings.end(), e), siblings.end()) << e->address();
+    }
+    // The shop alone holds 7 areas x (10 GPU rows + 5 energy rows) with two buttons each.
+    EXPECT_GT(seen.size(), 7u * 15u * 2u);
+}
+
+TEST_F(GameSceneTest, EveryButtonCallsARegisteredHandlerWithAnIdItActsOn) {
+    std::set<std::string> untabled;
+    int checked = 0;
+    for (const Element* e : host->screen()->elements().all()) {
+        if (e->kind() != ElementKind::Button)
+            continue;
+        const auto& button = static_cast<const Button&>(*e);
+        ASSERT_TRUE(button.wired()) << button.address();
+        EXPECT_NE(host->screen()->handler(button.handler()), nullptr)
+            << button.address() << " calls unregistered " << button.handler();
+        const size_t dot = button.handler().find('.');
+        ASSERT_NE(dot, std::string::npos) << button.handler();
+        const std::string controllerName = button.handler().substr(0, dot);
+        const auto table = idTables.find(controllerName);
+        if (table == idTables.end()) {
+            untabled.insert(controllerName);
+            continue;
+        }
+        const std::vector<std::string>& ids = table->second(button.handler().substr(dot + 1));
+        if (ids.empty()) {
+            EXPECT_EQ(button.handlerId(), "")
+                << button.address() << ": " << button.handler() << " takes no id";
+        } else {
+            EXPECT_NE(std::find(ids.begin(), ids.end(), button.handlerId()), ids.end())
+                << button.address() << ": " << button.handler() << " does nothing for \""
+                << button.handlerId() << "\"";
+        }
+        ++checked;
+    }
+    EXPECT_GE(checked, 7 * 15 * 2 + 7 * 13) << "the shop's trade and unlock buttons at least";
+    for (const std::string& name : untabled)
+        std::cout << "note: " << name << " lists no handler ids\n";
+}
+
+// Checks one element a controller keeps: present, in the tree, under its documented address.
+struct ElementCheck {
+    const Element* element;
+    std::string address;
+};
+
+void expectInTree(const ElementTree& tree, const std::vector<ElementCheck>& checks) {
+    for (const ElementCheck& c : checks) {
+        ASSERT_NE(c.element, nullptr) << "nothing set up for " << c.address;
+        EXPECT_EQ(c.element->address(), c.address);
+        EXPECT_EQ(tree.find(c.address), c.element) << c.address;
+    }
+}
+
+TEST_F(GameSceneTest, ControllersKeepTheElementsOfTheTreeUnderTheirDocumentedNames) {
+    std::vector<ElementCheck> checks;
+    auto add = [&](const Element* e, const std::string& address) { checks.push_back({e, address}); };
+    BaseSystem& b = base();
+    for (const char* name : {"BTC", "Diamond", "Cash", "BTCPerSecond"}) {
+        add(host->screen()->elements().find(std::string("BaseSystem.") + name),
+            std::string("BaseSystem.") + name);
+    }
+    add(b.ExchangeBTCText, "BaseSystem.ExchangeBTCText");
+    add(b.ExchangeBTC20Text, "BaseSystem.ExchangeBTC20Text");
+    add(b.TotalMultiExcBTCText, "BaseSystem.TotalMultiExcBTCText");
+    add(b.Energyproduction, "BaseSystem.Energyproduction");
+    add(b.Energyutilization, "BaseSystem.Energyutilization");
+    add(b.EnergyBalance, "BaseSystem.EnergyBalance");
+    add(b.MiningPercent, "BaseSystem.MiningPercent");
+    add(b.WarningText, "BaseSystem.WarningText");
+    add(b.SlotLimit, "BaseSystem.SlotLimit");
+    add(proMax().BuyModeText, "ProductionMaxBuy.BuyModeText");
+    add(buySell().BuySellText, "ChangeBuySell.BuySellText");
+
+    for (int a = 1; a <= areaCount; ++a) {
+        const std::string s = areaSuffix(a);
+        ProductionMaxBuy::AreaControls& pm = proMax().controls(a);
+        ChangeBuySell::AreaRows& rows = buySell().rows(a);
+        for (int k = 1; k <= gpuKindCount; ++k) {
+            const std::string n = std::to_string(k);
+            const BaseSystem::GpuRowLabels& l = b.gpuRow(a, k);
+            add(l.num, "BaseSystem.GPUNum" + n + s);
+            add(l.buyCost, "BaseSystem.GPU" + n + "BuyCost" + s);
+            add(l.sellCost, "BaseSystem.GPU" + n + "SellCost" + s);
+            add(l.perSecondInfo, "BaseSystem.GPU" + n + "PerSecondInfo" + s);
+            add(l.utilizationInfo, "BaseSystem.GPU" + n + "UtilizationInfo" + s);
+            add(pm.GPUButton[k - 1], "ProductionMaxBuy.GPU" + n + "Button" + s);
+            add(pm.GPUButtonSell[k - 1], "ProductionMaxBuy.GPU" + n + "ButtonSell" + s);
+            add(pm.gpu[k - 1], "ProductionMaxBuy.gpu" + n + s);
+            add(rows.GPUBuy[k - 1], "ChangeBuySell.GPU" + n + "Buy" + s);
+            add(rows.GPUSell[k - 1], "ChangeBuySell.GPU" + n + "Sell" + s);
+            if (k == 1)
+                continue;
+            const UnlockProduct::LockedKind& u = unlock().gpuKind(a, k);
+            add(u.row, "UnlockProduct.GPUP" + n + s);
+            add(u.unlockButton, "UnlockProduct.UnlockGPUP" + n + s);
+            add(u.unlockImage, "UnlockProduct.UnlockGPUP" + n + "B" + s);
+            add(u.priceLabel, "UnlockProduct.GPUUnlockP" + n + "Value" + s);
+        }
+        for (int k = 1; k <= energyKindCount; ++k) {
+            const std::string n = std::to_string(k);
+            const BaseSystem::EnergyRowLabels& l = b.energyRow(a, k);
+            add(l.num, "BaseSystem.EneNum" + n + s);
+            add(l.buyCost, "BaseSystem.Ene" + n + "BuyCost" + s);
+            add(l.sellCost, "BaseSystem.Ene" + n + "SellCost" + s);
+            add(l.productionInfo, "BaseSystem.Ene" + n + "productionInfo" + s);
+            add(pm.EnergyButton[k - 1], "ProductionMaxBuy.Energy" + n + "Button" + s);
+            add(pm.EnergyButtonSell[k - 1], "ProductionMaxBuy.Energy" + n + "ButtonSell" + s);
+            add(pm.energy[k - 1], "ProductionMaxBuy.energy" + n + s);
+            add(rows.EnergyBuy[k - 1], "ChangeBuySell.Energy" + n + "Buy" + s);
+            add(rows.EnergySell[k - 1], "ChangeBuySell.Energy" + n + "Sell" + s);
+            if (k == 1)
+                continue;
+            const UnlockProduct::LockedKind& u = unlock().energyKind(a, k);
+            add(u.row, "UnlockProduct.EnergyP" + n + s);
+            add(u.unlockButton, "UnlockProduct.UnlockEnergyP" + n + s);
+            add(u.unlockImage, "UnlockProduct.UnlockEnergyP" + n + "B" + s);
+            add(u.priceLabel, "UnlockProduct.UnlockP" + n + "Value" + s);
+        }
+    }
+    expectInTree(host->screen()->elements(), checks);
+}
+
+// Where each shop element sits: a wrong parent shows a button in the wrong shop or leaves it on
+// screen when its row is hidden.
+TEST_F(GameSceneTest, ShopElementsSitInTheirAreasPanelsAndRows) {
+    for (int a = 1; a <= areaCount; ++a) {
+        Panel* gpuShop = scene().gpuPanel(a);
+        Panel* energyShop = scene().energyPanel(a);
+        for (int k = 1; k <= gpuKindCount; ++k) {
+            Element* row = k == 1 ? host->screen()->elements().find("GameScene.GPUP1" + areaSuffix(a))
+                                  : unlock().gpuKind(a, k).row;
+            ASSERT_NE(row, nullptr);
+            EXPECT_EQ(row->parent(), gpuShop) << row->address();
+            EXPECT_EQ(buySell().rows(a).GPUBuy[k - 1]->parent(), row);
+            EXPECT_EQ(buySell().rows(a).GPUSell[k - 1]->parent(), row);
+            EXPECT_EQ(proMax().controls(a).GPUButton[k - 1]->parent(), buySell().rows(a).GPUBuy[k - 1]);
+            EXPECT_EQ(proMax().controls(a).GPUButtonSell[k - 1]->parent(), buySell().rows(a).GPUSell[k - 1]);
+            if (k > 1) {
+                EXPECT_EQ(unlock().gpuKind(a, k).unlockButton->parent(), gpuShop);
+            }
+        }
+        for (int k = 1; k <= energyKindCount; ++k) {
+            Element* row = k == 1 ? host->screen()->elements().find("GameScene.EnergyP1" + areaSuffix(a))
+                                  : unlock().energyKind(a, k).row;
+            ASSERT_NE(row, nullptr);
+            EXPECT_EQ(row->parent(), energyShop) << row->address();
+            EXPECT_EQ(proMax().controls(a).EnergyButton[k - 1]->parent(), buySell().rows(a).EnergyBuy[k - 1]);
+            EXPECT_EQ(proMax().controls(a).EnergyButtonSell[k - 1]->parent(),
+                      buySell().rows(a).EnergySell[k - 1]);
+            if (k > 1) {
+                EXPECT_EQ(unlock().energyKind(a, k).unlockButton->parent(), energyShop);
+            }
+        }
+    }
+}
+
+TEST_F(GameSceneTest, EveryShopStartsBuyingInOneUnitBatches) {
+    frames(1);
+    EXPECT_EQ(text("ChangeBuySell.BuySellText"), "BUY");
+    EXPECT_EQ(text("ProductionMaxBuy.BuyModeText"), "1x");
+    for (int a = 1; a <= areaCount; ++a) {
+        for (int k = 1; k <= gpuKindCount; ++k) {
+            EXPECT_TRUE(buySell().rows(a).GPUBuy[k - 1]->shown());
+            EXPECT_FALSE(buySell().rows(a).GPUSell[k - 1]->shown());
+            EXPECT_EQ(proMax().controls(a).gpu[k - 1]->text(), "1x");
+        }
+        for (int k = 1; k <= energyKindCount; ++k) {
+            EXPECT_TRUE(buySell().rows(a).EnergyBuy[k - 1]->shown());
+            EXPECT_FALSE(buySell().rows(a).EnergySell[k - 1]->shown());
+            EXPECT_EQ(proMax().controls(a).energy[k - 1]->text(), "1x");
+        }
+    }
+}
+
+}  // namespace
