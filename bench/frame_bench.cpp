@@ -1,0 +1,68 @@
+// One whole frame of the game screen with the main panel and area 1's GPU shop shown: every
+// controller's step, the shown labels and buttons, the periodic save and the snapshot reload.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "game/base/BaseSystem.h"
+#include "game/base/MemoryPlayerStore.h"
+#include "game/scene/GameScene.h"
+#include "host/AppHost.h"
+#include "host/FileSystem.h"
+#include "host/Log.h"
+#include "host/Preferences.h"
+#include "host/Random.h"
+#include "host/WallClock.h"
+#include "host/native/OpenSslCrypto.h"
+
+namespace {
+
+struct Game {
+    MemoryPreferences preferences;
+    MemoryFileSystem files;
+    FakeClock clock{*DateTime::parseIso8601("2026-03-01T12:00:00Z")};
+    Random random{1};
+    Log log;
+    OpenSslCrypto crypto;
+    MemoryPlayerStore memoryStore;
+    std::unique_ptr<AppHost> host;
+
+    // With `saveFiles` the record goes through the encrypted save files (in memory), as in play;
+    // without, through a plain in-memory slot, which leaves the game's own work.
+    explicit Game(bool saveFiles) {
+        preferences.setInt("BTCStart2", 1);
+        auto config = std::make_shared<GameSceneConfig>();
+        if (!saveFiles)
+            config->store = &memoryStore;
+        Platform platform{preferences, files, clock, random, log};
+        platform.crypto = &crypto;
+        host = std::make_unique<AppHost>(platform);
+        registerGameScene(*host, config);
+        host->loadScreen(gameSceneName);
+        host->frame(1.0 / 60.0);
+        // A game in progress: hardware in every GPU row of area 1, more than the energy covers.
+        PlayerData& data = static_cast<BaseSystem*>(host->screen()->controller("BaseSystem"))->Data;
+        data.Cash = BigAmount(1e6);
+        for (int k = 1; k <= gpuKindCount; ++k)
+            data.gpu(1, k).num = 10 * k;
+    }
+};
+
+void frame(benchmark::State& state, bool saveFiles) {
+    Game game(saveFiles);
+    for (auto _ : state)
+        game.host->frame(1.0 / 60.0);
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BM_FrameMainPanelAndGpuShop(benchmark::State& state) {
+    frame(state, true);
+}
+void BM_FrameMainPanelAndGpuShopMemorySlot(benchmark::State& state) {
+    frame(state, false);
+}
+
+}  // namespace
+
+BENCHMARK(BM_FrameMainPanelAndGpuShop);
+BENCHMARK(BM_FrameMainPanelAndGpuShopMemorySlot);
