@@ -7,6 +7,7 @@
 #include "WebFolder.h"
 #include "server/PriceText.h"
 
+#include <algorithm>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -258,16 +259,19 @@ TEST_F(TycoonServerTest, LogsOneLinePerRequestWithoutTheQuery) {
     get("/v2/assets/bitcoin?token=s3cret");
     get("/missing.html");
     rawGet(port_, "/a%0aerror:%20forged");
-    const auto requests = captured_.linesStartingWith("info: GET ", 3);
+    auto requests = captured_.linesStartingWith("info: GET ", 3);
     ASSERT_EQ(requests.size(), 3u);
+    // Each request is logged by the worker that served it, so the lines may come in any order.
+    std::sort(requests.begin(), requests.end());
     const std::regex shape(R"(info: GET (\S+) (\d{3}) \d+\.\dms)");
     std::smatch match;
-    ASSERT_TRUE(std::regex_match(requests[0], match, shape)) << requests[0];
+    EXPECT_THAT(requests[0], HasSubstr("/a%0Aerror: forged 404"));
+    ASSERT_TRUE(std::regex_match(requests[1], match, shape)) << requests[1];
+    EXPECT_EQ(match[1], "/missing.html");
+    EXPECT_EQ(match[2], "404");
+    ASSERT_TRUE(std::regex_match(requests[2], match, shape)) << requests[2];
     EXPECT_EQ(match[1], "/v2/assets/bitcoin");
     EXPECT_EQ(match[2], "200");
-    ASSERT_TRUE(std::regex_match(requests[1], match, shape)) << requests[1];
-    EXPECT_EQ(match[2], "404");
-    EXPECT_THAT(requests[2], HasSubstr("/a%0Aerror: forged 404"));
     for (const auto& line : captured_.linesStartingWith("", 0)) {
         EXPECT_THAT(line, Not(HasSubstr("s3cret")));
         EXPECT_THAT(line, Not(HasSubstr("\n")));
