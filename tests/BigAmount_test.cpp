@@ -468,3 +468,20 @@ TEST(BigAmountParse, ReadsBackEveryToPartsText) {
 }
 
 }  // namespace
+
+// Sums and differences of short decimals stay exact: a purchase that fits must not be refused
+// because 12 - 1 came out as 10.999999999999998.
+TEST(BigAmountExactness, SmallDecimalSumsAreExact) {
+    struct Case {
+        double a, b, sum, difference;
+    } cases[] = {
+        {12, 1, 13, 11},           {300, 1, 301, 299},     {10000, 12, 10012, 9988},
+        {0.3, 0.1, 0.4, 0.2},      {1250, 125, 1375, 1125}, {5e15, 3, 5000000000000003, 4999999999999997},
+        {0.0613, 0.0001, 0.0614, 0.0612},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(BigAmount(c.a) + BigAmount(c.b), BigAmount(c.sum)) << c.a << " + " << c.b;
+        EXPECT_EQ(BigAmount(c.a) - BigAmount(c.b), BigAmount(c.difference)) << c.a << " - " << c.b;
+        EXPECT_EQ((BigAmount(c.a) - BigAmount(c.b)).toString(), BigAmount(c.difference).toString());
+    }
+}

@@ -78,10 +78,8 @@ void BaseSystem::trade(bool buying, int32_t& owned, const BigAmount& cost, const
         Data.Cash += sellPrice * batch;
         return;
     }
-    // One pool of slots for every GPU and energy source of every area. The batch is added to the
-    // count rather than taken from the limit: a BigAmount difference of small integers can land
-    // just below the exact value (12 - 1 is 10.999999999999998) and refuse a batch that fits.
-    const bool fits = BigAmount(static_cast<double>(slotsInUse() + n)) <= Data.SlotLimit;
+    // One pool of slots for every GPU and energy source of every area.
+    const bool fits = TotalSlot() <= Data.SlotLimit - batch;
     const BigAmount price = cost * batch;
     if (!fits || Data.Cash < price) {
         if (Scenemanager && Scenemanager->Inventoryorenough)

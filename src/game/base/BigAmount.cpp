@@ -296,8 +296,10 @@ BigAmount operator+(const BigAmount& a, const BigAmount& b) {
     // Past 17 digits the smaller one is below the larger one's precision.
     if (gap > 17)
         return larger;
-    const double sum = larger.mantissa_ + scaledDown(smaller.mantissa_, static_cast<int>(gap));
-    return BigAmount::normalised(sum, larger.exponent_);
+    // Aligned on the smaller exponent: scaling the larger mantissa up by an exact power of ten keeps
+    // short decimals exact (12 - 1 is 11), where scaling the smaller one down would not (0.1).
+    const double sum = scaledDown(larger.mantissa_, -static_cast<int>(gap)) + smaller.mantissa_;
+    return BigAmount::normalised(sum, smaller.exponent_);
 }
 
 BigAmount operator-(const BigAmount& a, const BigAmount& b) {
