@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 
 #include "SaveTestKit.h"
 #include "game/base/Base64.h"
@@ -134,6 +135,21 @@ TEST_F(SaveFiles, AFailedWriteLeavesTheFileAndOfflineTimeAsTheyWere) {
     EXPECT_EQ(file(mainFile), before);
     EXPECT_EQ(preferences.getString(OfflineTime::key), time);
     EXPECT_EQ(errors(), 1u) << "the same failure is logged once";
+}
+
+TEST_F(SaveFiles, ARecordTheLoaderWouldRejectIsNotSaved) {
+    ASSERT_TRUE(save.SavePlayer(withCash(1), "CryptoPlayerdata"));
+    const auto before = files.files();
+    PlayerData broken = withCash(2);
+    broken.Mining2xTimer = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_FALSE(save.SavePlayer(broken, "CryptoPlayerdata"));
+    broken = withCash(3);
+    broken.UTCTime = DateTime{-5};
+    EXPECT_FALSE(save.SavePlayer(broken, "CryptoPlayerdata"));
+    EXPECT_EQ(files.files(), before);
+    ASSERT_EQ(errors(), 2u);
+    EXPECT_NE(log.entries().back().text.find("UTCTime"), std::string::npos) << log.entries().back().text;
+    EXPECT_EQ(save.LoadPlayer("CryptoPlayerdata")->Cash, BigAmount(1));
 }
 
 // Ways to spoil a save file, each failing in another layer.

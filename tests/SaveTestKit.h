@@ -37,7 +37,7 @@ inline PlayerData distinctRecord(int seed = 1) {
                 fieldRef<BigAmount>(data, f) = BigAmount::fromParts(1.0 + n / 1e5, n * 13 - 5000);
                 break;
             case FieldType::DateTime:
-                fieldRef<DateTime>(data, f) = DateTime{638'000'000'000'000'000 + n * 1234567};
+                fieldRef<DateTime>(data, f) = DateTime{638'000'000'000'000'000 + int64_t{n} * 1234567};
                 break;
         }
     }

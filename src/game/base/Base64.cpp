@@ -1,5 +1,6 @@
 #include "game/base/Base64.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -25,58 +26,67 @@ bool isBlank(char c) {
 }  // namespace
 
 std::string base64Encode(std::span<const uint8_t> bytes) {
-    std::string out;
-    out.reserve((bytes.size() + 2) / 3 * 4);
+    std::string out((bytes.size() + 2) / 3 * 4, '=');
+    char* put = out.data();
     size_t i = 0;
     for (; i + 3 <= bytes.size(); i += 3) {
         const uint32_t group = uint32_t{bytes[i]} << 16 | uint32_t{bytes[i + 1]} << 8 | bytes[i + 2];
-        out += alphabet[group >> 18 & 63];
-        out += alphabet[group >> 12 & 63];
-        out += alphabet[group >> 6 & 63];
-        out += alphabet[group & 63];
+        *put++ = alphabet[group >> 18 & 63];
+        *put++ = alphabet[group >> 12 & 63];
+        *put++ = alphabet[group >> 6 & 63];
+        *put++ = alphabet[group & 63];
     }
     const size_t rest = bytes.size() - i;
     if (rest > 0) {
         const uint32_t group = uint32_t{bytes[i]} << 16 | (rest == 2 ? uint32_t{bytes[i + 1]} << 8 : 0);
-        out += alphabet[group >> 18 & 63];
-        out += alphabet[group >> 12 & 63];
-        out += rest == 2 ? alphabet[group >> 6 & 63] : '=';
-        out += '=';
+        *put++ = alphabet[group >> 18 & 63];
+        *put++ = alphabet[group >> 12 & 63];
+        if (rest == 2)
+            *put = alphabet[group >> 6 & 63];
     }
     return out;
 }
 
 std::optional<std::vector<uint8_t>> base64Decode(std::string_view text) {
+    // A save's text has no blanks but its line end: trim, and copy only when blanks remain.
+    size_t first = 0, end = text.size();
+    while (first < end && isBlank(text[first]))
+        ++first;
+    while (end > first && isBlank(text[end - 1]))
+        --end;
+    std::string_view chars = text.substr(first, end - first);
     std::string compact;
-    compact.reserve(text.size());
-    for (char c : text) {
-        if (!isBlank(c))
-            compact += c;
+    if (std::any_of(chars.begin(), chars.end(), isBlank)) {
+        compact.resize(chars.size());
+        const auto last = std::remove_copy_if(chars.begin(), chars.end(), compact.begin(), isBlank);
+        compact.resize(static_cast<size_t>(last - compact.begin()));
+        chars = compact;
     }
-    if (compact.size() % 4 != 0)
+    if (chars.size() % 4 != 0)
         return std::nullopt;
     size_t padding = 0;
-    while (padding < 2 && padding < compact.size() && compact[compact.size() - 1 - padding] == '=')
+    while (padding < 2 && padding < chars.size() && chars[chars.size() - 1 - padding] == '=')
         ++padding;
 
-    std::vector<uint8_t> out;
-    out.reserve(compact.size() / 4 * 3);
-    uint32_t bits = 0;
-    int bitCount = 0;
-    const size_t dataChars = compact.size() - padding;
-    for (size_t i = 0; i < dataChars; ++i) {
-        const int8_t value = sextets[static_cast<uint8_t>(compact[i])];
-        if (value == notInAlphabet)
-            return std::nullopt;
-        bits = (bits << 6 | static_cast<uint32_t>(value)) & 0xFFFFFF;
-        bitCount += 6;
-        if (bitCount >= 8) {
-            bitCount -= 8;
-            out.push_back(static_cast<uint8_t>(bits >> bitCount & 0xFF));
+    const size_t groups = chars.size() / 4;
+    std::vector<uint8_t> out(groups * 3);
+    for (size_t g = 0; g < groups; ++g) {
+        const bool last = g + 1 == groups;
+        uint32_t group = 0;
+        for (size_t i = 0; i < 4; ++i) {
+            const char c = chars[g * 4 + i];
+            const int8_t value = last && i >= 4 - padding ? 0 : sextets[static_cast<uint8_t>(c)];
+            if (value == notInAlphabet)
+                return std::nullopt;
+            group = group << 6 | static_cast<uint32_t>(value);
         }
+        out[g * 3] = static_cast<uint8_t>(group >> 16);
+        out[g * 3 + 1] = static_cast<uint8_t>(group >> 8);
+        out[g * 3 + 2] = static_cast<uint8_t>(group);
     }
-    // What is left over must be the zero bits of a last, padded group.
-    if ((bits & ((1u << bitCount) - 1)) != 0)
+    // The bits under the padding must be zero, so one text stands for one byte string.
+    if (padding > 0 && out[out.size() - padding] != 0)
         return std::nullopt;
+    out.resize(out.size() - padding);
     return out;
 }

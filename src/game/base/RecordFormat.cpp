@@ -152,25 +152,25 @@ void writeValue(Writer& w, const PlayerData& data, const FieldInfo& field) {
 
 // Reads one value of the field's type into `data`; an empty result means success.
 std::string readValue(Reader& r, PlayerData& data, const FieldInfo& field) {
-    const std::string ends = "the record ends inside field " + field.name;
+    auto ends = [&field] { return "the record ends inside field " + field.name; };
     switch (field.type) {
         case FieldType::Bool: {
             uint8_t v;
             if (!r.u8(v))
-                return ends;
+                return ends();
             if (v > 1)
                 return "field " + field.name + " holds " + std::to_string(v) + ", not a bool";
             fieldRef<bool>(data, field) = v == 1;
             return {};
         }
         case FieldType::Int16:
-            return r.little(fieldRef<int16_t>(data, field)) ? std::string() : ends;
+            return r.little(fieldRef<int16_t>(data, field)) ? std::string() : ends();
         case FieldType::Int32:
-            return r.little(fieldRef<int32_t>(data, field)) ? std::string() : ends;
+            return r.little(fieldRef<int32_t>(data, field)) ? std::string() : ends();
         case FieldType::Float: {
             float v;
             if (!r.f32(v))
-                return ends;
+                return ends();
             if (!std::isfinite(v))
                 return "field " + field.name + " is not a finite number";
             fieldRef<float>(data, field) = v;
@@ -180,7 +180,7 @@ std::string readValue(Reader& r, PlayerData& data, const FieldInfo& field) {
             double mantissa;
             int64_t exponent;
             if (!r.f64(mantissa) || !r.little(exponent))
-                return ends;
+                return ends();
             if (!std::isfinite(mantissa))
                 return "field " + field.name + " is not a finite number";
             if (!RecordFormat::isNormalised(mantissa, exponent))
@@ -191,7 +191,7 @@ std::string readValue(Reader& r, PlayerData& data, const FieldInfo& field) {
         case FieldType::DateTime: {
             int64_t ticks;
             if (!r.little(ticks))
-                return ends;
+                return ends();
             if (ticks < 0 || ticks > RecordFormat::maxDateTimeTicks) {
                 return "field " + field.name + " is outside the date-time range";
             }
@@ -218,6 +218,34 @@ bool RecordFormat::isNormalised(double mantissa, int64_t exponent) {
         return exponent == 0 && !std::signbit(mantissa);
     const double magnitude = std::fabs(mantissa);
     return std::isfinite(mantissa) && magnitude >= 1.0 && magnitude < 10.0;
+}
+
+std::string RecordFormat::invalidValue(const PlayerData& data) {
+    for (const FieldInfo& field : playerFields()) {
+        bool valid = true;
+        switch (field.type) {
+            case FieldType::Bool:
+            case FieldType::Int16:
+            case FieldType::Int32:
+                break;
+            case FieldType::Float:
+                valid = std::isfinite(fieldRef<float>(data, field));
+                break;
+            case FieldType::Big: {
+                const BigAmount& value = fieldRef<BigAmount>(data, field);
+                valid = isNormalised(value.mantissa(), value.exponent());
+                break;
+            }
+            case FieldType::DateTime: {
+                const int64_t ticks = fieldRef<DateTime>(data, field).ticks;
+                valid = ticks >= 0 && ticks <= maxDateTimeTicks;
+                break;
+            }
+        }
+        if (!valid)
+            return "field " + field.name + " holds " + fieldValueText(getField(data, field));
+    }
+    return {};
 }
 
 std::vector<uint8_t> RecordFormat::write(const PlayerData& data) {

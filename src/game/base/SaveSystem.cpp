@@ -6,6 +6,7 @@
 #include "game/base/BaseSystem.h"
 #include "game/base/CryptoMethods.h"
 #include "game/base/OfflineTime.h"
+#include "game/base/RecordFormat.h"
 #include "host/FileSystem.h"
 #include "host/Log.h"
 #include "host/Preferences.h"
@@ -50,6 +51,12 @@ bool SaveSystem::SavePlayer(const PlayerData& Data, const std::string& name) {
     FileSystem& files = platform_.files;
     if (!files.createDirectories(savePath()) || !files.createDirectories(savePathBackUP())) {
         logErrorOnce("save: cannot create the save folders in " + files.describe(""));
+        return false;
+    }
+    // A record the loader would reject must not replace a good save.
+    const std::string invalid = RecordFormat::invalidValue(Data);
+    if (!invalid.empty()) {
+        logErrorOnce("save: not saved, as it could not be loaded again: " + invalid);
         return false;
     }
     ++backUpCount;

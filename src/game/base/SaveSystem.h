@@ -35,7 +35,8 @@ public:
     static std::string savePath() { return "saves/"; }
     static std::string savePathBackUP() { return "backups/"; }
 
-    // False when the file could not be written; "OfflineTime" is then left as it was.
+    // False when the file could not be written, or the record holds a value the loader would
+    // reject (a NaN timer); "OfflineTime" and the files are then left as they were.
     bool SavePlayer(const PlayerData& Data, const std::string& name);
     // The main file's record, else the backup's. A file that fails in any layer is renamed aside
     // ("<file>.damaged-<UTC time>"), never deleted, before a new game can overwrite it.
