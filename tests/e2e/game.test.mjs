@@ -1,0 +1,212 @@
+// The web build in headless Chromium, on a phone-sized and a desktop-sized screen: real clicks on
+// the drawn elements, a reload for persistence, the network switched off and on.
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { readFileSync, writeFileSync, mkdtempSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import {
+  amount, artifacts, el, passFirstRun, repo, saveTool, startStack, text, viewports, waitForText,
+} from './harness.mjs';
+
+const fixture = JSON.parse(readFileSync(path.join(repo, 'tests/fixtures/save-fixture.json'), 'utf8'));
+const saveKey = 'tycoon:file:saves/CryptoPlayerdata.txt';
+
+let stack;
+before(async () => { stack = await startStack(); });
+after(async () => { await stack?.stop(); });
+
+const hasNoHorizontalScroll = (page) => page.evaluate(() => document.documentElement.scrollWidth <= window.innerWidth);
+
+for (const [name, viewport] of Object.entries(viewports)) {
+  describe(`${name} (${viewport.width}x${viewport.height})`, () => {
+    describe('a new game', () => {
+      let browser;
+      before(async () => {
+        browser = await stack.open(viewport);
+        await browser.page.goto(stack.url);
+        await el(browser.page, 'BaseSystem.Cash').waitFor();
+      });
+      after(async () => {
+        assert.deepEqual(browser.errors, [], 'no errors in the console');
+        await browser.context.close();
+      });
+
+      test('shows the starting balances and the welcome', async () => {
+        const { page } = browser;
+        assert.equal(await waitForText(page, 'BaseSystem.Cash', { is: '500' }), '500');
+        assert.equal(await text(page, 'BaseSystem.Diamond'), '100');
+        assert.equal(amount(await text(page, 'BaseSystem.BTC')), 0);
+        assert.ok(await el(page, 'SceneManager.PermissionNew').isVisible());
+        await passFirstRun(page);
+      });
+
+      test('buying and selling a GPU changes the count and the Cash', async () => {
+        const { page } = browser;
+        assert.equal(await text(page, 'BaseSystem.GPUNum1'), '0');
+        const price = amount(await text(page, 'BaseSystem.GPU1BuyCost'));
+        await el(page, 'ProductionMaxBuy.GPU1Button').click();
+        await waitForText(page, 'BaseSystem.GPUNum1', { is: '1' });
+        const afterBuy = amount(await waitForText(page, 'BaseSystem.Cash', { not: '500' }));
+        assert.equal(afterBuy, 500 - price);
+
+        await el(page, 'ChangeBuySell.ToggleBuySell').click();
+        await el(page, 'ProductionMaxBuy.GPU1ButtonSell').click();
+        await waitForText(page, 'BaseSystem.GPUNum1', { is: '0' });
+        assert.ok(amount(await text(page, 'BaseSystem.Cash')) > afterBuy, 'selling pays');
+        await el(page, 'ChangeBuySell.ToggleBuySell').click();
+        await el(page, 'ProductionMaxBuy.GPU1Button').waitFor();
+      });
+
+      test('the 10x mode changes the prices', async () => {
+        const { page } = browser;
+        const singleText = await text(page, 'BaseSystem.GPU1BuyCost');
+        const single = amount(singleText);
+        await el(page, 'ProductionMaxBuy.ChangeBuyMode').click();
+        assert.equal(await waitForText(page, 'ProductionMaxBuy.BuyModeText', { is: '10x' }), '10x');
+        const ten = amount(await waitForText(page, 'BaseSystem.GPU1BuyCost', { not: singleText }));
+        assert.ok(ten > single * 9, `10 GPUs cost ${ten}, one ${single}`);
+        // Round the modes back to one at a time.
+        for (let i = 0; i < 5 && (await text(page, 'ProductionMaxBuy.BuyModeText')) !== '1x'; i++) {
+          await el(page, 'ProductionMaxBuy.ChangeBuyMode').click();
+        }
+        assert.equal(await text(page, 'ProductionMaxBuy.BuyModeText'), '1x');
+      });
+
+      test('Escape opens the exit panel, Stay closes it', async () => {
+        const { page } = browser;
+        await page.keyboard.press('Escape');
+        await el(page, 'OtherSceneM.exitPanel').waitFor({ state: 'visible' });
+        await el(page, 'OtherSceneM.HideExitPanel').click();
+        await el(page, 'OtherSceneM.exitPanel').waitFor({ state: 'hidden' });
+      });
+
+      test('a reload keeps the game', async () => {
+        const { page } = browser;
+        await el(page, 'ProductionMaxBuy.GPU1Button').click();
+        await waitForText(page, 'BaseSystem.GPUNum1', { is: '1' });
+        const cash = amount(await text(page, 'BaseSystem.Cash'));
+        // The periodic save runs twice a second.
+        await page.waitForFunction((key) => localStorage.getItem(key) !== null, saveKey);
+        await page.waitForTimeout(1200);
+        await page.reload();
+        await el(page, 'BaseSystem.GPUNum1').waitFor();
+        assert.equal(await waitForText(page, 'BaseSystem.GPUNum1', { is: '1' }), '1', 'the save came back');
+        assert.ok(Math.abs(amount(await text(page, 'BaseSystem.Cash')) - cash) < 1);
+        assert.equal(await el(page, 'SceneManager.PermissionNew').isVisible(), false, 'the preferences came back');
+      });
+
+      test('nothing scrolls sideways; screenshot', async () => {
+        const { page } = browser;
+        assert.ok(await hasNoHorizontalScroll(page));
+        await el(page, 'SceneManager.StoreOpen').click();
+        await el(page, 'SceneManager.Store').waitFor({ state: 'visible' });
+        assert.ok(await hasNoHorizontalScroll(page), 'with a sheet open');
+        await el(page, 'SceneManager.Store.StoreClose').click();
+        await page.screenshot({ path: path.join(artifacts, `${name}.png`), fullPage: true });
+      });
+    });
+
+    describe('a saved game from the native build', () => {
+      let browser;
+      const settingsFile = path.join(mkdtempSync(path.join(tmpdir(), 'tycoon-e2e-')), 'settings.json');
+      before(async () => {
+        writeFileSync(settingsFile, JSON.stringify(fixture.settings));
+        // The page reads deployment settings from its JSON block; the service worker stays out of
+        // the way so the rewritten page is the one served.
+        browser = await stack.open(viewport, { serviceWorkers: 'block' });
+        const { page, context } = browser;
+        await context.route((url) => url.pathname === '/' || url.pathname === '/index.html', async (route) => {
+          const response = await route.fetch();
+          const body = (await response.text()).replace(
+            '<script type="application/json" id="tycoon-settings">{}</script>',
+            `<script type="application/json" id="tycoon-settings">${JSON.stringify(fixture.settings)}</script>`);
+          await route.fulfill({ response, body });
+        });
+        await context.route((url) => url.pathname === '/seed', (route) => route.fulfill({ contentType: 'text/html', body: '<!doctype html><title>seed</title>' }));
+        await page.goto(new URL('/seed', stack.url).href);
+        await page.evaluate(([key, line]) => {
+          localStorage.setItem(key, line);
+          localStorage.setItem('tycoon:pref:BTCStart2', 'i:1');
+        }, [saveKey, fixture.saveLine]);
+        await page.goto(stack.url);
+        await el(page, 'BaseSystem.Cash').waitFor();
+      });
+      after(async () => {
+        assert.deepEqual(browser.errors, [], 'no errors in the console');
+        await browser.context.close();
+      });
+
+      // What the game last saved, read back by the native build.
+      async function savedRecord(page) {
+        const file = path.join(path.dirname(settingsFile), 'saved.txt');
+        writeFileSync(file, await page.evaluate((key) => localStorage.getItem(key), saveKey), 'latin1');
+        return JSON.parse(saveTool('decode', file, settingsFile));
+      }
+
+      test('the native save loads: its production and balance show', async () => {
+        const { page } = browser;
+        const rate = amount(await waitForText(page, 'BaseSystem.BTCPerSecond', { not: '0.0000  /s' }));
+        assert.ok(Math.abs(rate - Number(fixture.record.BTCPerSecond)) < 0.01, `rate ${rate}`);
+        assert.ok(amount(await text(page, 'BaseSystem.BTC')) >= Number(fixture.record.BTC) - 0.01);
+      });
+
+      test('an unlock shows the row', async () => {
+        const { page } = browser;
+        assert.equal(await el(page, 'UnlockProduct.GPUP2').isVisible(), false);
+        await el(page, 'UnlockProduct.UnlockGPUP2').click();
+        await el(page, 'UnlockProduct.GPUP2').waitFor({ state: 'visible' });
+        await el(page, 'UnlockProduct.UnlockGPUP2').waitFor({ state: 'hidden' });
+      });
+
+      test('the trade panel shows the price and selling pays', async () => {
+        const { page } = browser;
+        await el(page, 'SceneManager.TradeOpen').click();
+        await waitForText(page, 'BitcoinUpdater.bitcoinText', { has: '1000' });
+        // The Cash label's notation is the record's; the saved record says what was paid.
+        await page.waitForTimeout(1200);
+        const before = Number((await savedRecord(page)).Cash);
+        const btc = amount(await text(page, 'BaseSystem.BTC'));
+        assert.ok(btc > 1);
+        await el(page, 'BaseSystem.SellBitcoin').click();
+        await page.waitForFunction((before) => {
+          const t = document.querySelector('[data-address="BaseSystem.BTC"]').dataset.text;
+          return Number.parseFloat(t) < before / 2;
+        }, btc);
+        await el(page, 'SceneManager.Trade.TradeClose').click();
+        await page.waitForTimeout(1200);
+        const paid = Number((await savedRecord(page)).Cash) - before;
+        // At 1000 a coin, less the exchange's commission.
+        assert.ok(paid > btc * 1000 * 0.5, `selling ${btc} BTC paid ${paid}`);
+      });
+
+      test('offline shows the warning and stops the game clock; online resumes', async () => {
+        const { page, context } = browser;
+        await context.setOffline(true);
+        await el(page, 'OtherSceneM.noInternetWarning').waitFor({ state: 'visible', timeout: 5000 });
+        const stopped = await text(page, 'BaseSystem.BTC');
+        await page.waitForTimeout(700);
+        assert.equal(await text(page, 'BaseSystem.BTC'), stopped, 'nothing mined while offline');
+        assert.equal(await page.evaluate(() => globalThis.tycoonPage.timeScale()), 0);
+        await context.setOffline(false);
+        await el(page, 'OtherSceneM.noInternetWarning').waitFor({ state: 'hidden', timeout: 5000 });
+        await waitForText(page, 'BaseSystem.BTC', { not: stopped }, 3000);
+      });
+
+      test('the save it writes is byte for byte the native build\'s', async () => {
+        const { page } = browser;
+        const line = await page.evaluate((key) => localStorage.getItem(key), saveKey);
+        const dir = path.dirname(settingsFile);
+        writeFileSync(path.join(dir, 'web-save.txt'), line, 'latin1');
+        const record = saveTool('decode', path.join(dir, 'web-save.txt'), settingsFile);
+        writeFileSync(path.join(dir, 'record.json'), record);
+        assert.notEqual(line, fixture.saveLine, 'the game has saved since it loaded');
+        const native = saveTool('encode', path.join(dir, 'record.json'), settingsFile);
+        writeFileSync(path.join(dir, 'native-save.txt'), native, 'latin1');
+        let first = 0;
+        while (first < line.length && line[first] === native[first]) first++;
+        assert.ok(native === line, `the lines differ from character ${first} (web ${line.length}, native ${native.length}) in ${dir}`);
+      });
+    });
+  });
+}

@@ -1,0 +1,123 @@
+// Starts what the browser tests need: the fake price source, tycoon-server serving the web
+// build, and headless Chromium with a fresh profile per context.
+import { spawn, execFileSync } from 'node:child_process';
+import { mkdtempSync, rmSync, mkdirSync, existsSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
+import { startFakePrice } from './fakePrice.mjs';
+
+export const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
+export const siteDir = process.env.TYCOON_SITE ?? path.join(repo, 'build/web/site');
+export const nativeDir = process.env.TYCOON_NATIVE ?? path.join(repo, 'build/web-native');
+export const artifacts = path.join(repo, 'test-artifacts');
+
+export const viewports = {
+  phone: { width: 360, height: 740 },
+  desktop: { width: 1280, height: 800 },
+};
+
+const chromiumFlags = [
+  '--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+  '--disable-component-update', '--disable-sync',
+];
+
+// tycoon-server on a free port; resolves with its address once it says where it listens.
+function startServer(priceUrl) {
+  const binary = path.join(nativeDir, 'tycoon-server');
+  if (!existsSync(binary)) throw new Error(`${binary} is missing: build the native tycoon-server first`);
+  if (!existsSync(path.join(siteDir, 'tycoon.wasm'))) throw new Error(`${siteDir} has no web build`);
+  const child = spawn(binary, ['--port', '0', '--web', siteDir, '--sources', 'coinbase', '--source-url', `coinbase=${priceUrl}`],
+    { stdio: ['ignore', 'pipe', 'pipe'] });
+  return new Promise((resolve, reject) => {
+    let output = '';
+    const timer = setTimeout(() => reject(new Error(`tycoon-server did not start: ${output}`)), 10000);
+    const read = (chunk) => {
+      output += chunk;
+      const match = /at (http:\/\/127\.0\.0\.1:\d+\/)/.exec(output);
+      if (match) {
+        clearTimeout(timer);
+        resolve({ url: match[1], stop: () => new Promise((done) => { child.once('exit', done); child.kill('SIGTERM'); }) });
+      }
+    };
+    child.stdout.on('data', read);
+    child.stderr.on('data', read);
+    child.once('exit', (code) => reject(new Error(`tycoon-server exited (${code}): ${output}`)));
+  });
+}
+
+export async function startStack() {
+  const price = await startFakePrice('1000.00');
+  const server = await startServer(price.url);
+  mkdirSync(artifacts, { recursive: true });
+  const profiles = [];
+  return {
+    url: server.url,
+    price,
+    // A browser with a fresh profile; console errors and page errors are collected in `errors`.
+    async open(viewport, options = {}) {
+      const profile = mkdtempSync(path.join(tmpdir(), 'tycoon-chromium-'));
+      profiles.push(profile);
+      const context = await chromium.launchPersistentContext(profile, {
+        executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium', headless: true, args: chromiumFlags, viewport,
+        ...options,
+      });
+      const errors = [];
+      const watch = (page) => {
+        page.on('console', (message) => { if (message.type() === 'error') errors.push(`console: ${message.text()}`); });
+        page.on('pageerror', (error) => errors.push(`page: ${error.message}`));
+      };
+      context.pages().forEach(watch);
+      context.on('page', watch);
+      const page = context.pages()[0] ?? await context.newPage();
+      return { context, page, errors };
+    },
+    async stop() {
+      await server.stop();
+      await price.close();
+      for (const p of profiles) rmSync(p, { recursive: true, force: true });
+    },
+  };
+}
+
+// --- reading the game through the page
+
+export const el = (page, address) => page.locator(`[data-address="${address}"]`);
+export const text = (page, address) => el(page, address).evaluate((n) => n.dataset.text ?? n.textContent);
+
+// Waits until the label's text `is`, is `not`, or `has` the given text; answers the text. (The
+// page's content policy allows no code from strings, so the test is data.)
+export async function waitForText(page, address, condition, timeout = 8000) {
+  await page.waitForFunction(
+    ([a, c]) => {
+      const node = document.querySelector(`[data-address="${a}"]`);
+      if (!node) return false;
+      const t = node.dataset.text ?? node.textContent;
+      if ('is' in c) return t === c.is;
+      if ('not' in c) return t !== c.not;
+      return t.includes(c.has);
+    },
+    [address, condition], { timeout, polling: 50 });
+  return text(page, address);
+}
+
+// A label's number with K/M/B suffixes and currency signs read back ("$1.25K" -> 1250).
+export function amount(label) {
+  const m = /(-?[\d.,]+)\s*([KMBT]?)/i.exec(label.replace(/\s+/g, ' '));
+  if (!m) return NaN;
+  const scale = { '': 1, K: 1e3, M: 1e6, B: 1e9, T: 1e12 }[m[2].toUpperCase()];
+  return Number(m[1].replace(/,/g, '')) * scale;
+}
+
+// The game's first start opens the welcome panel and then the guide; closes both.
+export async function passFirstRun(page) {
+  await el(page, 'SceneManager.PermissionNew.PermissionClose').click();
+  await el(page, 'SceneManager.Guide.GuideClose').click();
+  await page.waitForFunction(() => !document.body.classList.contains('overlay-open'));
+}
+
+// `tycoon save decode|encode` of the native build, with the given settings.
+export function saveTool(verb, file, settingsFile) {
+  return execFileSync(path.join(nativeDir, 'tycoon'), ['save', verb, '--settings', settingsFile, file], { encoding: 'latin1' });
+}
