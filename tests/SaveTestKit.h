@@ -2,8 +2,6 @@
 // comparison, and a hand-written encoder of the record format that can leave things out.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <cstring>
 #include <functional>
 #include <string>
