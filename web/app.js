@@ -60,6 +60,9 @@ function focusTopOverlay() {
   const open = renderer.openOverlays();
   const top = open[open.length - 1] ?? null;
   document.body.classList.toggle('overlay-open', top !== null);
+  // Keys and screen readers stay within the overlays while one is open.
+  const screenNode = view.firstElementChild;
+  for (const child of screenNode?.children ?? []) child.inert = top !== null && !open.includes(child);
   if (top === lastFocusedOverlay) return;
   lastFocusedOverlay = top;
   if (top) {
