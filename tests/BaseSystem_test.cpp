@@ -9,12 +9,6 @@
 
 namespace {
 
-BigAmount big(const char* text) {
-    BigAmount value;
-    EXPECT_TRUE(BigAmount::parse(text, value)) << text;
-    return value;
-}
-
 // Compares two amounts to about 12 significant digits (the chain multiplies floats).
 void expectNear(const BigAmount& actual, const BigAmount& expected) {
     if (expected.isZero()) {

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
+#include <string>
 
 #include "game/base/BaseSystem.h"
 #include "game/base/MemoryPlayerStore.h"
@@ -42,13 +44,28 @@ struct GameFixture : ::testing::Test {
     }
     BaseSystem& base() { return controller<BaseSystem>("BaseSystem"); }
     PlayerData& data() { return base().Data; }
-    void frames(int count, double seconds = 1.0 / 60.0) {
+    void frames(int count = 1, double seconds = 1.0 / 60.0) {
         for (int i = 0; i < count; ++i) host->frame(seconds);
     }
+    // A fresh game screen on the same save slot and preferences.
+    void restart() { ASSERT_TRUE(host->loadScreen(gameSceneName)); }
+
     template <class T>
     T& element(const std::string& address) {
         T* e = host->screen()->elements().findAs<T>(address);
-        if (!e) ADD_FAILURE() << "no element " << address;
+        if (!e) throw std::runtime_error("no element " + address);
         return *e;
     }
+    const std::string& text(const std::string& address) { return element<Label>(address).text(); }
+    void call(const std::string& handler, const std::string& id = {}) {
+        const Screen::Handler* h = host->screen()->handler(handler);
+        if (!h) throw std::runtime_error("no handler " + handler);
+        (*h)(id);
+    }
 };
+
+inline BigAmount big(const char* text) {
+    BigAmount value;
+    EXPECT_TRUE(BigAmount::parse(text, value)) << text;
+    return value;
+}
