@@ -159,22 +159,30 @@ if ('serviceWorker' in navigator && location.protocol !== 'file:') {
   navigator.serviceWorker.register('./sw.js').catch((e) => console.warn('offline cache not installed:', e?.message));
 }
 
-// For the browser tests and the frame benchmark: measures `batches` runs of `perBatch` frames of
-// 1/60 s each and answers the median time of one frame, in microseconds.
+// For the browser tests and the frame benchmark. `benchFrames` runs `batches` batches of
+// `perBatch` frames of 1/60 s each (with the DOM patch when `patch`) and answers the median time
+// of one frame in microseconds; batches, since the browser's clock is coarse.
 globalThis.tycoonPage = {
   timeScale: () => api.timeScale(),
   httpInFlight: () => host.httpInFlight(),
-  benchFrames(batches = 40, perBatch = 100) {
-    const times = [];
+  benchFrames({ batches = 40, perBatch = 100, patch = true } = {}) {
+    const totals = [];
+    const steps = [];
     for (let b = 0; b < batches; b++) {
+      let stepTime = 0;
       const start = performance.now();
       for (let i = 0; i < perBatch; i++) {
+        const stepStart = performance.now();
+        host.beginFrame();
         api.frame(1 / 60);
-        renderer.patch(JSON.parse(api.dirty()));
+        stepTime += performance.now() - stepStart;
+        const changes = JSON.parse(api.dirty());
+        if (patch) renderer.patch(changes);
       }
-      times.push(((performance.now() - start) * 1000) / perBatch);
+      totals.push(((performance.now() - start) * 1000) / perBatch);
+      steps.push((stepTime * 1000) / perBatch);
     }
-    times.sort((a, b) => a - b);
-    return { frames: batches * perBatch, medianMicros: times[Math.floor(times.length / 2)] };
+    const median = (list) => list.sort((x, y) => x - y)[Math.floor(list.length / 2)];
+    return { frames: batches * perBatch, medianMicros: median(totals), stepMicros: median(steps) };
   },
 };

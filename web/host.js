@@ -9,6 +9,8 @@ export function createHost({ storage = globalThis.localStorage, fetchImpl = glob
   const requests = new Map();  // id -> { status: -1 | n, body, error, controller, timer }
   const arrived = [];          // finished since the frame began; handed over at the next one
   let nextId = 1;
+  let storageGeneration = 0;
+  globalThis.addEventListener?.('storage', () => { storageGeneration++; });
 
   // Bytes <-> "binary strings" (one char per byte), the form localStorage keeps.
   const bytesToBinary = (bytes) => {
@@ -38,7 +40,8 @@ export function createHost({ storage = globalThis.localStorage, fetchImpl = glob
     },
     toBlock(binary) { return binary === null || binary === undefined ? 0 : host.toBlockBytes(binaryToBytes(binary)); },
 
-    // --- localStorage
+    // --- localStorage; another tab of the game changing it bumps the generation
+    storageGeneration() { return storageGeneration; },
     storageGet(key) { try { return storage.getItem(key); } catch { return null; } },
     storageSet(key, value) {
       try { storage.setItem(key, value); return true; } catch (e) { console.warn('storage refused', key, e?.name); return false; }
