@@ -81,6 +81,32 @@ for (const [name, viewport] of Object.entries(viewports)) {
         await el(page, 'OtherSceneM.exitPanel').waitFor({ state: 'hidden' });
       });
 
+      test('the back gesture (history) opens the exit panel too', async () => {
+        const { page } = browser;
+        await page.evaluate(() => history.back());
+        await el(page, 'OtherSceneM.exitPanel').waitFor({ state: 'visible' });
+        await el(page, 'OtherSceneM.HideExitPanel').click();
+        await el(page, 'OtherSceneM.exitPanel').waitFor({ state: 'hidden' });
+        // The page keeps an entry of its own to catch the next one.
+        await page.evaluate(() => history.back());
+        await el(page, 'OtherSceneM.exitPanel').waitFor({ state: 'visible' });
+        await el(page, 'OtherSceneM.HideExitPanel').click();
+      });
+
+      test('outside links open in a new tab that cannot reach the game', async () => {
+        const { page, context } = browser;
+        // Nothing leaves the machine: outside addresses get a stand-in page.
+        await context.route((url) => url.hostname !== '127.0.0.1',
+          (route) => route.fulfill({ contentType: 'text/html', body: '<!doctype html><title>outside</title>' }));
+        await el(page, 'SceneManager.SettingsOpen').click();
+        const [tab] = await Promise.all([context.waitForEvent('page'), el(page, 'OtherSceneM.Instagram').click()]);
+        await tab.waitForLoadState();
+        assert.equal(tab.url(), 'https://example.com/velmora');
+        assert.equal(await tab.evaluate(() => window.opener), null);
+        await tab.close();
+        await el(page, 'SceneManager.Settings.SettingsClose').click();
+      });
+
       test('a reload keeps the game', async () => {
         const { page } = browser;
         await el(page, 'ProductionMaxBuy.GPU1Button').click();
@@ -96,6 +122,33 @@ for (const [name, viewport] of Object.entries(viewports)) {
         assert.equal(await el(page, 'SceneManager.PermissionNew').isVisible(), false, 'the preferences came back');
       });
 
+      test('once loaded it starts offline from its cache', async () => {
+        const { page, context } = browser;
+        await page.evaluate(() => navigator.serviceWorker.ready.then(() => true));
+        await page.reload();  // now under the service worker
+        await el(page, 'BaseSystem.Cash').waitFor();
+        await context.setOffline(true);
+        await page.reload();
+        await el(page, 'BaseSystem.GPUNum1').waitFor();
+        assert.equal(await waitForText(page, 'BaseSystem.GPUNum1', { is: '1' }), '1');
+        await el(page, 'OtherSceneM.noInternetWarning').waitFor({ state: 'visible' });
+        await context.setOffline(false);
+        await el(page, 'OtherSceneM.noInternetWarning').waitFor({ state: 'hidden', timeout: 5000 });
+      });
+
+      test('it can be installed: the manifest and its icons', async () => {
+        const { page } = browser;
+        const manifest = await page.evaluate(async () => {
+          const link = document.querySelector('link[rel="manifest"]');
+          const m = await (await fetch(link.href)).json();
+          const icons = await Promise.all(m.icons.map(async (i) => (await fetch(new URL(i.src, link.href))).headers.get('content-type')));
+          return { ...m, iconTypes: icons };
+        });
+        assert.equal(manifest.display, 'standalone');
+        assert.ok(manifest.icons.length >= 1);
+        assert.ok(manifest.iconTypes.every((t) => t.startsWith('image/svg+xml')), manifest.iconTypes.join());
+      });
+
       test('nothing scrolls sideways; screenshot', async () => {
         const { page } = browser;
         assert.ok(await hasNoHorizontalScroll(page));
@@ -104,6 +157,37 @@ for (const [name, viewport] of Object.entries(viewports)) {
         assert.ok(await hasNoHorizontalScroll(page), 'with a sheet open');
         await el(page, 'SceneManager.Store.StoreClose').click();
         await page.screenshot({ path: path.join(artifacts, `${name}.png`), fullPage: true });
+      });
+
+      // Hides the tab for `minutes` of the page's clock and shows it again.
+      const hideFor = (page, minutes) => page.evaluate((m) => {
+        const realNow = Date.now.bind(Date);
+        const setHidden = (hidden) => {
+          Object.defineProperty(document, 'hidden', { configurable: true, get: () => hidden });
+          document.dispatchEvent(new Event('visibilitychange'));
+        };
+        setHidden(true);
+        Date.now = () => realNow() + m * 60 * 1000;
+        setHidden(false);
+        Date.now = realNow;
+      }, minutes);
+      const markView = (page) => page.evaluate(() => { document.querySelector('[data-address="BaseSystem.Cash"]').dataset.mark = 'old'; });
+      const viewIsOld = (page) => page.evaluate(() => document.querySelector('[data-address="BaseSystem.Cash"]').dataset.mark === 'old');
+
+      test('a tab hidden briefly goes on as it was', async () => {
+        const { page } = browser;
+        await markView(page);
+        await hideFor(page, 9);
+        await page.waitForTimeout(300);
+        assert.equal(await viewIsOld(page), true);
+      });
+
+      test('a tab hidden for longer than the setting restarts the game screen', async () => {
+        const { page } = browser;
+        await markView(page);
+        await hideFor(page, 11);
+        await page.waitForFunction(() => document.querySelector('[data-address="BaseSystem.Cash"]')?.dataset.mark !== 'old');
+        assert.equal(await waitForText(page, 'BaseSystem.GPUNum1', { is: '1' }), '1', 'the restarted screen has the saved game');
       });
     });
 
