@@ -55,19 +55,24 @@ function rebuild() {
   focusTopOverlay();
 }
 
-// Moves the keyboard focus into the topmost open overlay, and back to the game when it closes.
+// Moves the keyboard focus into the topmost open overlay, and back to where it was in the game
+// when the last one closes.
+let focusBeforeOverlay = null;
 function focusTopOverlay() {
   const open = renderer.openOverlays();
   const top = open[open.length - 1] ?? null;
   document.body.classList.toggle('overlay-open', top !== null);
+  if (top === lastFocusedOverlay) return;
+  if (lastFocusedOverlay === null) focusBeforeOverlay = document.activeElement;
+  lastFocusedOverlay = top;
   // Keys and screen readers stay within the overlays while one is open.
   const screenNode = view.firstElementChild;
   for (const child of screenNode?.children ?? []) child.inert = top !== null && !open.includes(child);
-  if (top === lastFocusedOverlay) return;
-  lastFocusedOverlay = top;
   if (top) {
-    const target = top.querySelector('button:not([disabled]):not([hidden])') ?? top;
+    const target = top.querySelector('button:not([disabled])') ?? top;
     target.focus({ preventScroll: true });
+  } else if (focusBeforeOverlay?.isConnected && focusBeforeOverlay !== document.body) {
+    focusBeforeOverlay.focus({ preventScroll: true });
   }
 }
 

@@ -81,6 +81,18 @@ for (const [name, viewport] of Object.entries(viewports)) {
         await el(page, 'OtherSceneM.exitPanel').waitFor({ state: 'hidden' });
       });
 
+      test('keyboard: a sheet opened with Enter takes the focus and gives it back', async () => {
+        const { page } = browser;
+        const focused = () => page.evaluate(() => document.activeElement?.dataset.address ?? null);
+        await el(page, 'SceneManager.EnergyOpen').focus();
+        await page.keyboard.press('Enter');
+        await el(page, 'SceneManager.Energy').waitFor({ state: 'visible' });
+        assert.equal(await focused(), 'SceneManager.Energy.EnergyClose');
+        await page.keyboard.press('Enter');
+        await el(page, 'SceneManager.Energy').waitFor({ state: 'hidden' });
+        assert.equal(await focused(), 'SceneManager.EnergyOpen');
+      });
+
       test('the back gesture (history) opens the exit panel too', async () => {
         const { page } = browser;
         await page.evaluate(() => history.back());
