@@ -90,13 +90,12 @@ view.addEventListener('click', (event) => {
   const refusal = api.click(button.dataset.address);
   if (refusal) console.debug('not pressed:', button.dataset.address, refusal);
 });
-view.addEventListener('change', (event) => {
-  const input = event.target;
-  if (input.matches('input[type="text"][data-address]')) api.setInput(input.dataset.address, input.value);
-});
+// The game sees every change to a text field as it is typed or pasted.
 view.addEventListener('input', (event) => {
   const input = event.target;
-  if (input.matches('input[type="range"][data-address]')) api.setSlider(input.dataset.address, Number(input.value));
+  if (!input.matches('input[data-address], textarea[data-address]')) return;
+  if (input.type === 'range') api.setSlider(input.dataset.address, Number(input.value));
+  else api.setInput(input.dataset.address, input.value);
 });
 
 document.addEventListener('keydown', (event) => {
@@ -150,6 +149,7 @@ function step(now) {
 function leave() {
   stopped = true;
   view.hidden = true;
+  document.body.classList.remove('overlay-open');
   status.hidden = false;
   status.querySelector('button')?.focus();
   window.close();  // only works for a tab the page opened itself; the notice stays otherwise

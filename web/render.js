@@ -39,9 +39,15 @@ function makeNode(item, parentItem) {
       Object.assign(node, { min: '0', max: '1', step: '0.01' });
       break;
     case 'input':
-      node = document.createElement('input');
-      node.type = 'text';
-      node.autocomplete = 'off';
+      // A field for a long text (a save to copy or paste) keeps its line breaks.
+      if (/text/.test(item.r)) {
+        node = document.createElement('textarea');
+        node.rows = 3;
+      } else {
+        node = document.createElement('input');
+        node.type = 'text';
+        node.autocomplete = 'off';
+      }
       node.spellcheck = false;
       break;
     default:

@@ -119,6 +119,25 @@ for (const [name, viewport] of Object.entries(viewports)) {
         await el(page, 'SceneManager.Settings.SettingsClose').click();
       });
 
+      test('text fields: the save exported, a bad text refused, the exported one imported', async () => {
+        const { page } = browser;
+        await el(page, 'SceneManager.SettingsOpen').click();
+        await el(page, 'SaveSystem.ExportPlayer2').click();
+        const exported = await page.waitForFunction(
+          () => document.querySelector('[data-address="SaveSystem.exportValue"]').value || null);
+        const saved = await page.evaluate((key) => localStorage.getItem(key), saveKey);
+        assert.ok(await exported.jsonValue() === saved, 'the export field holds the save file');
+        await el(page, 'SaveSystem.importValue').fill('not a save <script>');
+        await el(page, 'SaveSystem.ImportPlayer2').click();
+        await waitForText(page, 'SaveSystem.importMessage', { is: 'That save text is not valid.' });
+        await el(page, 'SaveSystem.importValue').fill(await exported.jsonValue());
+        await el(page, 'SaveSystem.ImportPlayer2').click();
+        await waitForText(page, 'SaveSystem.importMessage', { is: 'Save imported.' });
+        await el(page, 'SaveSystem.ClearFields').click();
+        await page.waitForFunction(() => document.querySelector('[data-address="SaveSystem.importValue"]').value === '');
+        await el(page, 'SceneManager.Settings.SettingsClose').click();
+      });
+
       test('a reload keeps the game', async () => {
         const { page } = browser;
         await el(page, 'ProductionMaxBuy.GPU1Button').click();
@@ -161,6 +180,15 @@ for (const [name, viewport] of Object.entries(viewports)) {
         assert.ok(manifest.iconTypes.every((t) => t.startsWith('image/svg+xml')), manifest.iconTypes.join());
       });
 
+      test('reduced motion: the warning does not blink', async () => {
+        const { page } = browser;
+        const animation = () => page.evaluate(() => getComputedStyle(document.querySelector('.r-warning')).animationName);
+        assert.notEqual(await animation(), 'none');
+        await page.emulateMedia({ reducedMotion: 'reduce' });
+        assert.equal(await animation(), 'none');
+        await page.emulateMedia({ reducedMotion: null });
+      });
+
       test('nothing scrolls sideways; screenshot', async () => {
         const { page } = browser;
         assert.ok(await hasNoHorizontalScroll(page));
@@ -200,6 +228,19 @@ for (const [name, viewport] of Object.entries(viewports)) {
         await hideFor(page, 11);
         await page.waitForFunction(() => document.querySelector('[data-address="BaseSystem.Cash"]')?.dataset.mark !== 'old');
         assert.equal(await waitForText(page, 'BaseSystem.GPUNum1', { is: '1' }), '1', 'the restarted screen has the saved game');
+      });
+
+      test('leaving from the exit panel ends the game; play again comes back', async () => {
+        const { page } = browser;
+        const offline = await el(page, 'SceneManager.OfflineGain').isVisible();
+        if (offline) await el(page, 'SceneManager.OfflineGain.OfflineGainClose').click();
+        await page.keyboard.press('Escape');
+        await el(page, 'OtherSceneM.ConfirmExit').click();
+        await page.locator('#status').waitFor({ state: 'visible' });
+        assert.equal(await page.locator('#game').isVisible(), false);
+        await page.locator('#status button').click();
+        await el(page, 'BaseSystem.GPUNum1').waitFor();
+        assert.equal(await waitForText(page, 'BaseSystem.GPUNum1', { is: '1' }), '1');
       });
     });
 
