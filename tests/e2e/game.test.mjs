@@ -189,9 +189,14 @@ for (const [name, viewport] of Object.entries(viewports)) {
         await page.emulateMedia({ reducedMotion: null });
       });
 
-      test('nothing scrolls sideways; screenshot', async () => {
+      test('nothing scrolls sideways, touch targets are big enough; screenshot', async () => {
         const { page } = browser;
         assert.ok(await hasNoHorizontalScroll(page));
+        const small = await page.evaluate(() => [...document.querySelectorAll('button[data-address]')]
+          .filter((b) => b.offsetParent !== null)
+          .filter((b) => { const r = b.getBoundingClientRect(); return r.width < 44 || r.height < 44; })
+          .map((b) => b.dataset.address));
+        assert.deepEqual(small, [], 'every button is at least 44 px square');
         await el(page, 'SceneManager.StoreOpen').click();
         await el(page, 'SceneManager.Store').waitFor({ state: 'visible' });
         assert.ok(await hasNoHorizontalScroll(page), 'with a sheet open');
