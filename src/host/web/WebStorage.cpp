@@ -50,7 +50,8 @@ namespace WebStorage {
 std::optional<std::string> get(const std::string& key) {
     Cache& c = cache();
     auto found = c.values.find(key);
-    if (found != c.values.end()) return found->second;
+    if (found != c.values.end())
+        return found->second;
     auto value = takeJsBlock(tycoonStorageGet(key.data(), static_cast<int>(key.size())));
     c.values[key] = value;
     return value;
@@ -58,8 +59,8 @@ std::optional<std::string> get(const std::string& key) {
 
 bool set(const std::string& key, const std::string& value) {
     Cache& c = cache();
-    if (tycoonStorageSet(key.data(), static_cast<int>(key.size()), value.data(), static_cast<int>(value.size())) ==
-        0) {
+    if (tycoonStorageSet(key.data(), static_cast<int>(key.size()), value.data(),
+                         static_cast<int>(value.size())) == 0) {
         // The browser refused; what it holds now is not known here.
         c.values.erase(key);
         return false;
@@ -80,7 +81,8 @@ std::vector<std::string> keys(const std::string& prefix) {
     size_t start = 0;
     while (start < joined.size()) {
         size_t end = joined.find('\n', start);
-        if (end == std::string::npos) end = joined.size();
+        if (end == std::string::npos)
+            end = joined.size();
         out.push_back(joined.substr(start, end - start));
         start = end + 1;
     }
