@@ -178,6 +178,11 @@ for (const [name, viewport] of Object.entries(viewports)) {
         assert.equal(manifest.display, 'standalone');
         assert.ok(manifest.icons.length >= 1);
         assert.ok(manifest.iconTypes.every((t) => t.startsWith('image/svg+xml')), manifest.iconTypes.join());
+        // Chromium's own verdict (the page is under its service worker since the offline test).
+        const cdp = await browser.context.newCDPSession(page);
+        const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
+        assert.deepEqual(installabilityErrors, []);
+        await cdp.detach();
       });
 
       test('reduced motion: the warning does not blink', async () => {
