@@ -45,7 +45,7 @@ const settingsError = api.create(deploymentSettings());
 if (settingsError) console.warn('settings not taken:', settingsError);
 
 let lastFocusedOverlay = null;
-const renderer = new Renderer(view, { onShownChange: () => focusTopOverlay() });
+const renderer = new Renderer(view, { onShownChange: () => { focusTopOverlay(); markTabs(); } });
 let shownScreens = -1;
 
 function rebuild() {
@@ -53,11 +53,22 @@ function rebuild() {
   api.dirty();  // the description already holds every current state
   shownScreens = api.screenCount();
   focusTopOverlay();
+  markTabs();
 }
 
 // Moves the keyboard focus into the topmost open overlay, and back to where it was in the game
 // when the last one closes.
 let focusBeforeOverlay = null;
+// A tab shows as pressed while its shop is the one on screen (by the tab's id: "GameGPU" and
+// "GameEnergy" name the shop kinds).
+function markTabs() {
+  const energyOpen = view.querySelector('.r-shop-energy:not([hidden])') !== null;
+  for (const tab of view.querySelectorAll('.r-tabs > button')) {
+    const energyTab = /energy/i.test(tab.dataset.address);
+    tab.setAttribute('aria-pressed', String(energyTab === energyOpen));
+  }
+}
+
 function focusTopOverlay() {
   const open = renderer.openOverlays();
   const top = open[open.length - 1] ?? null;
