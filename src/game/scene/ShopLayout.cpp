@@ -104,7 +104,8 @@ RowElements layoutRow(
         e.locked.row = e.row;
         const std::string unlock = "UnlockProduct." + std::string(names.unlockStem) + k;
         e.locked.unlockButton =
-            &build.button(unlock + s, &shop, "unlock", place.unlockHandler, names.unlockStem + k, "Unlock");
+            &build.button(unlock + s, &shop, "unlock", place.unlockHandler, names.unlockStem + k,
+                          "Unlock " + std::string(names.title) + " " + k);
         e.locked.unlockImage = &build.image(unlock + "B" + s, e.locked.unlockButton, "unlock-image");
         e.locked.priceLabel =
             &build.label("UnlockProduct." + std::string(names.unlockPrice) + k + "Value" + s,
