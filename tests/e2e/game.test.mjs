@@ -16,7 +16,24 @@ let stack;
 before(async () => { stack = await startStack(); });
 after(async () => { await stack?.stop(); });
 
-const hasNoHorizontalScroll = (page) => page.evaluate(() => document.documentElement.scrollWidth <= window.innerWidth);
+// Nothing drawn reaches past the screen's edges (the page clips sideways overflow, so the
+// scroll width alone would not tell).
+// Cuts the network between two price requests, so none is cut halfway (the browser would report
+// that one in the console).
+async function goOffline(page, context) {
+  await page.waitForFunction(() => globalThis.tycoonPage.httpInFlight() === 0, null, { polling: 10 });
+  await context.setOffline(true);
+}
+
+const hasNoHorizontalScroll = (page) => page.evaluate(() => {
+  const width = document.documentElement.clientWidth;
+  const past = [...document.querySelectorAll('body *')].filter((node) => {
+    if (node.closest('[hidden]') || node.getClientRects().length === 0) return false;
+    const box = node.getBoundingClientRect();
+    return box.width > 0 && (box.right > width + 0.5 || box.left < -0.5);
+  });
+  return document.documentElement.scrollWidth <= window.innerWidth && past.length === 0;
+});
 
 for (const [name, viewport] of Object.entries(viewports)) {
   describe(`${name} (${viewport.width}x${viewport.height})`, () => {
@@ -158,7 +175,7 @@ for (const [name, viewport] of Object.entries(viewports)) {
         await page.evaluate(() => navigator.serviceWorker.ready.then(() => true));
         await page.reload();  // now under the service worker
         await el(page, 'BaseSystem.Cash').waitFor();
-        await context.setOffline(true);
+        await goOffline(page, context);
         await page.reload();
         await el(page, 'BaseSystem.GPUNum1').waitFor();
         assert.equal(await waitForText(page, 'BaseSystem.GPUNum1', { is: '1' }), '1');
@@ -329,7 +346,7 @@ for (const [name, viewport] of Object.entries(viewports)) {
 
       test('offline shows the warning and stops the game clock; online resumes', async () => {
         const { page, context } = browser;
-        await context.setOffline(true);
+        await goOffline(page, context);
         await el(page, 'OtherSceneM.noInternetWarning').waitFor({ state: 'visible', timeout: 5000 });
         const stopped = await text(page, 'BaseSystem.BTC');
         await page.waitForTimeout(700);

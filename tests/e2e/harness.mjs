@@ -65,7 +65,12 @@ export async function startStack() {
       });
       const errors = [];
       const watch = (page) => {
-        page.on('console', (message) => { if (message.type() === 'error') errors.push(`console: ${message.text()}`); });
+        page.on('console', (message) => {
+          // The browser's own report of a request the test cut by going offline is no fault of the page.
+          if (message.type() === 'error' && !message.text().includes('net::ERR_INTERNET_DISCONNECTED')) {
+            errors.push(`console: ${message.text()}`);
+          }
+        });
         page.on('pageerror', (error) => errors.push(`page: ${error.message}`));
       };
       context.pages().forEach(watch);
