@@ -156,10 +156,10 @@ bool WebGame::selectLink(const std::string& address, const std::string& linkId) 
 }
 
 std::string WebGame::setting(const std::string& name) const {
-    for (const SettingSpec& spec : Settings::table()) {
-        if (name != spec.name || spec.secret)
+    for (const SettingRow& row : Settings::table()) {
+        if (name != row.name || row.secret)
             continue;
-        if (std::holds_alternative<double>(spec.defaultValue))
+        if (std::holds_alternative<double>(row.defaultValue))
             return dump(config_->settings.number(name));
         return dump(config_->settings.text(name));
     }

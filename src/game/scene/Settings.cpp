@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 
-const std::vector<SettingSpec>& Settings::table() {
+const std::vector<SettingRow>& Settings::table() {
     // name, default, secret, meaning
-    static const std::vector<SettingSpec> specs = {
+    static const std::vector<SettingRow> rows = {
         {"encryptKey", std::string("q7Hd2LmX9vR4kT8pW1nZ6bC3yF"), true, "save pass phrase, 26 ASCII characters"},
         {"initVector", std::string("Vr5nT2qW8eZ4mK1xLp"), true, "cipher initialisation text, 18 ASCII characters"},
         {"maxFrameSeconds", 1.0 / 3.0, false, "cap on one frame's real time, seconds"},
@@ -30,11 +30,11 @@ const std::vector<SettingSpec>& Settings::table() {
         {"unlockDefaultColor", std::string("#8C8C8CFF"), false, "unlock button the player cannot afford"},
         {"unlockActiveColor", std::string("#31DD0BFF"), false, "unlock button the player can afford"},
     };
-    return specs;
+    return rows;
 }
 
 Settings::Settings() {
-    for (const SettingSpec& spec : table()) values_[spec.name] = spec.defaultValue;
+    for (const SettingRow& row : table()) values_[row.name] = row.defaultValue;
 }
 
 double Settings::number(const std::string& name) const {

@@ -10,7 +10,7 @@
 
 using SettingValue = std::variant<double, std::string>;
 
-struct SettingSpec {
+struct SettingRow {
     const char* name;
     SettingValue defaultValue;
     bool secret;
@@ -20,7 +20,7 @@ struct SettingSpec {
 class Settings {
 public:
     Settings();
-    static const std::vector<SettingSpec>& table();
+    static const std::vector<SettingRow>& table();
 
     double number(const std::string& name) const;
     const std::string& text(const std::string& name) const;
