@@ -254,7 +254,9 @@ TEST_F(SaveFiles, ADamagedMainFileLoadsTheBackupAndIsKeptAside) {
         const auto loaded = fresh.LoadPlayer("CryptoPlayerdata");
         ASSERT_TRUE(loaded);
         EXPECT_EQ(loaded->Cash, BigAmount(2));
-        EXPECT_FALSE(files.exists(mainFile));
+        // The backup is the main file again, so the next start still finds the game.
+        EXPECT_EQ(file(mainFile), file(backupFile));
+        EXPECT_TRUE(fresh.SaveExists("CryptoPlayerdata"));
         if (bad) {
             EXPECT_EQ(file(mainFile + ".damaged-20260301T120000Z"), *bad);
         }
@@ -367,6 +369,16 @@ TEST_F(SavedGame, ABackupWithoutAMainFileIsNotRead) {
     files.put(backupFile, save.codec().encode(withCash(77)) + "\n");
     start();
     EXPECT_EQ(base().Data.Cash, PlayerData().Cash);
+}
+
+TEST_F(SavedGame, AGameLoadedFromTheBackupSurvivesAQuitBeforeTheNextSave) {
+    files.put(mainFile, "spoilt main\n");
+    files.put(backupFile, save.codec().encode(withCash(77)) + "\n");
+    start();
+    EXPECT_EQ(base().Data.Cash, BigAmount(77));
+    start();  // quit at once: no save has run
+    EXPECT_EQ(base().Data.Cash, BigAmount(77));
+    EXPECT_EQ(file(mainFile + ".damaged-20260301T120000Z"), "spoilt main\n");
 }
 
 TEST_F(SavedGame, TwoDamagedFilesStartANewGameAndAreNotOverwritten) {

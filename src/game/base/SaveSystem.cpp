@@ -104,7 +104,12 @@ std::optional<PlayerData> SaveSystem::LoadPlayer(const std::string& name) {
     const bool backupThere = files.exists(backupFile);
     if (backup.record) {
         std::string aside = mainThere ? "; kept it aside as " + keepAside(mainFile) : "";
-        logErrorOnce("save: " + mainFile + ": " + main.error + aside + "; loaded " + backupFile);
+        // The backup becomes the main file again: with no main file the next start would see no
+        // save at all and begin a new game over the good backup.
+        const auto backupText = files.readFile(backupFile);
+        const bool restored = backupText && files.writeFileAtomic(mainFile, *backupText);
+        logErrorOnce("save: " + mainFile + ": " + main.error + aside + "; loaded " + backupFile +
+                     (restored ? " and wrote it back as the main file" : ""));
         return backup.record;
     }
     if (!mainThere && !backupThere)
