@@ -442,6 +442,18 @@ TEST_F(SavedGame, AGoodImportIsLiveAtOnceAndSurvivesThePeriodicSaves) {
     EXPECT_EQ(cashIn(backupFile), 9000);
 }
 
+TEST_F(SavedGame, AnImportedGamesUnlocksShowAtOnce) {
+    start();
+    PlayerData pasted = withCash(6000);
+    pasted.gpu(1, 2).unlock = 2;
+    element<InputField>("SaveSystem.importValue").setText(saves().codec().encode(pasted));
+    call("SaveSystem.ImportPlayer2", "0");
+    // The row of the kind it unlocked shows and its unlock button is gone: no second payment.
+    EXPECT_TRUE(element<Panel>("UnlockProduct.GPUP2").shown());
+    EXPECT_FALSE(element<Button>("UnlockProduct.UnlockGPUP2").shown());
+    EXPECT_FALSE(element<Panel>("UnlockProduct.GPUP3").shown());
+}
+
 TEST_F(SavedGame, ImportWithAnotherIdWritesBesideTheFolders) {
     start();
     const std::string text = saves().codec().encode(withCash(31));

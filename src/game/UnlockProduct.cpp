@@ -72,6 +72,10 @@ UnlockProduct::LockedKind& UnlockProduct::elementsOf(Family family, int area, in
 }
 
 void UnlockProduct::Start() {
+    ApplyAllStates();
+}
+
+void UnlockProduct::ApplyAllStates() {
     // Energy first, then GPUs; each reads the record the central controller has loaded.
     for (Applier applier : energyAppliers)
         (this->*applier)();

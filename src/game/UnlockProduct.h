@@ -19,6 +19,8 @@ class UnlockProduct : public Controller {
 public:
     const char* name() const override { return "UnlockProduct"; }
     void Start() override;
+    // Every state applier, energy areas 1-7 then GPU areas 1-7: what the creation step runs.
+    void ApplyAllStates();
     void Update(float deltaTime) override;
 
     BaseSystem* Basesystem = nullptr;

@@ -180,6 +180,8 @@ void SaveSystem::ImportPlayer2(int32_t id) {
         baseSystem->Data = std::move(*decoded.record);
         CryptoMethods::CryptoNotationSettings = baseSystem->Data.cryptonotationType;
     }
+    if (onImported)
+        onImported();
     say(importDoneText);
 }
 

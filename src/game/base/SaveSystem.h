@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -49,6 +50,9 @@ public:
 
     // [SECTION] The export and import fields
     BaseSystem* baseSystem = nullptr;  // whose live record an import replaces
+    // Called after an import replaced the live record: what the screen set up from the old record
+    // at creation (the unlocked rows) is set up again from the new one.
+    std::function<void()> onImported;
     std::string objectName = saveName;
     InputField* importValue = nullptr;
     InputField* exportValue = nullptr;

@@ -80,6 +80,7 @@ std::unique_ptr<Screen> buildGameScene(AppHost& host, const GameSceneConfig& con
     registerShellHandlers(*screen, otherSceneM);
     if (saveSystem) {
         saveSystem->baseSystem = &baseSystem;
+        saveSystem->onImported = [&unlockProduct] { unlockProduct.ApplyAllStates(); };
         layoutSave(build, sceneManager, *saveSystem);
         registerSaveHandlers(*screen, *saveSystem);
     }
