@@ -76,6 +76,9 @@ TEST(NativePreferencesFile, DamagedFileIsKeptAsideAndTheStoreStartsEmpty) {
     NativePreferences prefs(file.string());
     EXPECT_TRUE(prefs.values().empty());
     EXPECT_TRUE(fs::exists(dir.path / "preferences.json.damaged"));
+    std::ofstream(file) << "[1, 2";
+    NativePreferences again(file.string());
+    EXPECT_TRUE(fs::exists(dir.path / "preferences.json.damaged-2"));  // the first copy stays
 }
 
 TEST(NativeDataFolder, WritesWholeFilesAndLeavesNoTemporaries) {

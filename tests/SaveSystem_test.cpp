@@ -381,6 +381,21 @@ TEST_F(SavedGame, AGameLoadedFromTheBackupSurvivesAQuitBeforeTheNextSave) {
     EXPECT_EQ(file(mainFile + ".damaged-20260301T120000Z"), "spoilt main\n");
 }
 
+TEST_F(SavedGame, LostPreferencesResetTheGameButKeepTheSavedOneAside) {
+    files.put(mainFile, save.codec().encode(withCash(77)) + "\n");
+    files.put(backupFile, save.codec().encode(withCash(66)) + "\n");
+    preferences.deleteKey("BTCStart2");
+    start();
+    EXPECT_EQ(base().Data.Cash, BigAmount(77));
+    frames(1);  // the first-run reset
+    EXPECT_EQ(base().Data.Cash, PlayerData().Cash);
+    EXPECT_EQ(cashIn(mainFile + ".replaced-20260301T120000Z"), 77);
+    EXPECT_EQ(cashIn(backupFile + ".replaced-20260301T120000Z"), 66);
+    frames(31 * 4);  // the new game's saves reach both slots and leave the old files alone
+    EXPECT_EQ(cashIn(mainFile), PlayerData().Cash.toInt32());
+    EXPECT_EQ(cashIn(mainFile + ".replaced-20260301T120000Z"), 77);
+}
+
 TEST_F(SavedGame, TwoDamagedFilesStartANewGameAndAreNotOverwritten) {
     files.put(mainFile, "spoilt main\n");
     files.put(backupFile, "spoilt backup\n");

@@ -34,6 +34,9 @@ void BaseSystem::Update(float deltaTime) {
     Preferences& preferences = host_.platform().preferences;
     if (!preferences.hasKey(firstRunKey)) {
         preferences.setInt(firstRunKey, 1);
+        // Preferences can be lost while the save is not (cleared, or a damaged file): the reset
+        // goes ahead, but the saved game is kept aside rather than overwritten.
+        if (store_.exists()) store_.keepAside();
         FullReset();
         if (Scenemanager && Scenemanager->PermissionNew) Scenemanager->PermissionNew->setShown(true);
     }

@@ -14,4 +14,7 @@ public:
     // The saved record, falling back to the backup; nothing when neither yields one.
     virtual std::optional<PlayerData> load() = 0;
     virtual void save(const PlayerData& data) = 0;
+    // Moves the saved files aside (never deleting them) before a new game replaces the saved one,
+    // so what a player had can still be brought back.
+    virtual void keepAside() {}
 };

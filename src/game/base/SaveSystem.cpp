@@ -125,9 +125,18 @@ std::optional<PlayerData> SaveSystem::LoadPlayer(const std::string& name) {
     return std::nullopt;
 }
 
-std::string SaveSystem::keepAside(const std::string& path) {
+void SaveSystem::keepAside() {
+    for (const std::string& folder : {savePath(), savePathBackUP()}) {
+        const std::string path = fileOf(folder, saveName);
+        if (platform_.files.exists(path))
+            platform_.log.info("save: a new game replaces the saved one; kept " + path + " aside as " +
+                               keepAside(path, "replaced"));
+    }
+}
+
+std::string SaveSystem::keepAside(const std::string& path, const char* why) {
     FileSystem& files = platform_.files;
-    const std::string stem = path + ".damaged-" + compactTime(platform_.clock.utcNow());
+    const std::string stem = path + "." + why + "-" + compactTime(platform_.clock.utcNow());
     std::string aside = stem;
     for (int n = 2; files.exists(aside); ++n)
         aside = stem + "-" + std::to_string(n);

@@ -47,6 +47,7 @@ public:
     bool exists() const override { return SaveExists(saveName); }
     std::optional<PlayerData> load() override { return LoadPlayer(saveName); }
     void save(const PlayerData& data) override { SavePlayer(data, saveName); }
+    void keepAside() override;
 
     // [SECTION] The export and import fields
     BaseSystem* baseSystem = nullptr;  // whose live record an import replaces
@@ -79,7 +80,7 @@ private:
         DecodedSave decoded;
     };
     DecodedSave readSave(const std::string& path);
-    std::string keepAside(const std::string& path);
+    std::string keepAside(const std::string& path, const char* why = "damaged");
     void logErrorOnce(const std::string& text);
 
     Platform platform_;

@@ -1,6 +1,7 @@
 #include "host/native/NativePreferences.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -14,7 +15,10 @@ NativePreferences::NativePreferences(std::string file) : file_(std::move(file)) 
     text << in.rdbuf();
     const nlohmann::json parsed = nlohmann::json::parse(text.str(), nullptr, false);
     if (parsed.is_discarded() || !parsed.is_object()) {
-        std::rename(file_.c_str(), (file_ + ".damaged").c_str());
+        // Kept under a name of its own: a later damage must not replace an earlier copy.
+        std::string aside = file_ + ".damaged";
+        for (int n = 2; std::filesystem::exists(aside); ++n) aside = file_ + ".damaged-" + std::to_string(n);
+        std::rename(file_.c_str(), aside.c_str());
         return;
     }
     for (const auto& [key, value] : parsed.items()) {
