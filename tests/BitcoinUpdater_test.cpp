@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "GameFixture.h"
 #include "game/base/BaseSystem.h"
 #include "game/base/BitcoinUpdater.h"
 #include "game/base/MemoryPlayerStore.h"
@@ -224,28 +225,15 @@ TEST_F(FeedFixture, WithoutAnHttpClientNothingIsAskedOrLogged) {
 }
 
 // The whole game screen: where the label and the sell button are, which address is asked.
-struct TradeSceneFixture : ::testing::Test {
-    MemoryPreferences preferences;
-    MemoryFileSystem files;
-    FakeClock clock{*DateTime::parseIso8601("2026-03-01T12:00:00Z")};
-    Random random{1};
-    Log log;
-    MemoryPlayerStore store;
+struct TradeSceneFixture : GameFixture {
     ScriptedHttpClient http;
-    std::unique_ptr<AppHost> host;
-    std::shared_ptr<GameSceneConfig> config = std::make_shared<GameSceneConfig>();
 
+    void SetUp() override {}  // each test starts the game itself
     void start() {
-        preferences.setInt("BTCStart2", 1);  // past the first run's consent panel
-        config->store = &store;
-        Platform platform{preferences, files, clock, random, log};
-        platform.http = &http;
-        host = std::make_unique<AppHost>(platform);
-        registerGameScene(*host, config);
-        ASSERT_TRUE(host->loadScreen(gameSceneName));
+        httpService = &http;
+        startGame();
     }
     Element* element(const std::string& address) { return host->screen()->elements().find(address); }
-    BaseSystem& base() { return *static_cast<BaseSystem*>(host->screen()->controller("BaseSystem")); }
 };
 
 TEST_F(TradeSceneFixture, ThePriceLabelSitsOnTheTradePanelAndWaitsForAnAnswer) {

@@ -28,11 +28,20 @@ struct GameFixture : ::testing::Test {
     std::unique_ptr<AppHost> host;
     std::shared_ptr<GameSceneConfig> config = std::make_shared<GameSceneConfig>();
 
+    // Optional services a test hands the platform before it starts the game.
+    HttpClient* httpService = nullptr;
+    Network* networkService = nullptr;
+    UrlOpener* urlService = nullptr;
+
     // Starts the game screen; `firstRunDone` marks the installation as already set up.
     void startGame(bool firstRunDone = true) {
         if (firstRunDone) preferences.setInt("BTCStart2", 1);
         config->store = &store;
-        host = std::make_unique<AppHost>(Platform{preferences, files, clock, random, log});
+        Platform platform{preferences, files, clock, random, log};
+        platform.http = httpService;
+        platform.network = networkService;
+        platform.urls = urlService;
+        host = std::make_unique<AppHost>(platform);
         registerGameScene(*host, config);
         ASSERT_TRUE(host->loadScreen(gameSceneName));
     }

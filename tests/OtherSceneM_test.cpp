@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "GameFixture.h"
 #include "game/OtherSceneM.h"
 #include "game/base/MemoryPlayerStore.h"
 #include "game/scene/GameScene.h"
@@ -19,27 +20,15 @@
 
 namespace {
 
-struct OtherSceneMTest : ::testing::Test {
-    MemoryPreferences preferences;
-    MemoryFileSystem files;
-    FakeClock clock{*DateTime::parseIso8601("2026-03-01T12:00:00Z")};
-    Random random{1};
-    Log log;
-    MemoryPlayerStore store;
+struct OtherSceneMTest : GameFixture {
     SwitchableNetwork network;
     RecordingUrlOpener urls;
-    std::unique_ptr<AppHost> host;
-    std::shared_ptr<GameSceneConfig> config = std::make_shared<GameSceneConfig>();
 
+    void SetUp() override {}  // each test starts the game itself
     void start() {
-        preferences.setInt("BTCStart2", 1);  // past the first-run consent
-        config->store = &store;
-        Platform platform{preferences, files, clock, random, log};
-        platform.network = &network;
-        platform.urls = &urls;
-        host = std::make_unique<AppHost>(platform);
-        registerGameScene(*host, config);
-        ASSERT_TRUE(host->loadScreen(gameSceneName));
+        networkService = &network;
+        urlService = &urls;
+        startGame();
     }
     OtherSceneM& shell() { return *static_cast<OtherSceneM*>(host->screen()->controller("OtherSceneM")); }
     Element& element(const std::string& address) {
