@@ -32,15 +32,18 @@ struct GameFixture : ::testing::Test {
     HttpClient* httpService = nullptr;
     Network* networkService = nullptr;
     UrlOpener* urlService = nullptr;
+    Crypto* cryptoService = nullptr;  // with one the screen also has its SaveSystem
 
     // Starts the game screen; `firstRunDone` marks the installation as already set up.
     void startGame(bool firstRunDone = true) {
-        if (firstRunDone) preferences.setInt("BTCStart2", 1);
+        if (firstRunDone)
+            preferences.setInt("BTCStart2", 1);
         config->store = &store;
         Platform platform{preferences, files, clock, random, log};
         platform.http = httpService;
         platform.network = networkService;
         platform.urls = urlService;
+        platform.crypto = cryptoService;
         host = std::make_unique<AppHost>(platform);
         registerGameScene(*host, config);
         ASSERT_TRUE(host->loadScreen(gameSceneName));
@@ -54,7 +57,8 @@ struct GameFixture : ::testing::Test {
     BaseSystem& base() { return controller<BaseSystem>("BaseSystem"); }
     PlayerData& data() { return base().Data; }
     void frames(int count = 1, double seconds = 1.0 / 60.0) {
-        for (int i = 0; i < count; ++i) host->frame(seconds);
+        for (int i = 0; i < count; ++i)
+            host->frame(seconds);
     }
     // A fresh game screen on the same save slot and preferences.
     void restart() { ASSERT_TRUE(host->loadScreen(gameSceneName)); }
@@ -62,13 +66,15 @@ struct GameFixture : ::testing::Test {
     template <class T>
     T& element(const std::string& address) {
         T* e = host->screen()->elements().findAs<T>(address);
-        if (!e) throw std::runtime_error("no element " + address);
+        if (!e)
+            throw std::runtime_error("no element " + address);
         return *e;
     }
     const std::string& text(const std::string& address) { return element<Label>(address).text(); }
     void call(const std::string& handler, const std::string& id = {}) {
         const Screen::Handler* h = host->screen()->handler(handler);
-        if (!h) throw std::runtime_error("no handler " + handler);
+        if (!h)
+            throw std::runtime_error("no handler " + handler);
         (*h)(id);
     }
 };

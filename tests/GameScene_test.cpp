@@ -9,19 +9,18 @@
 
 #include "ShopFixture.h"
 #include "game/base/PlayerFields.h"
+#include "host/native/OpenSslCrypto.h"
 
 namespace {
 
-using IdLister = std::function<const std::vector<std::string>&(const std::string&)>;
-
-// The controllers that list the ids of their handlers; an empty list means "takes no id".
-const std::map<std::string, IdLister> idTables = {
-    {"SceneManager", &SceneManager::handlerIds},         {"BaseSystem", &BaseSystem::handlerIds},
-    {"ProductionMaxBuy", &ProductionMaxBuy::handlerIds}, {"ChangeBuySell", &ChangeBuySell::handlerIds},
-    {"UnlockProduct", &UnlockProduct::handlerIds},
+// With a cipher, so the screen has every controller, SaveSystem included.
+struct GameSceneTest : ShopFixture {
+    OpenSslCrypto crypto;
+    void SetUp() override {
+        cryptoService = &crypto;
+        startGame();
+    }
 };
-
-using GameSceneTest = ShopFixture;
 
 TEST_F(GameSceneTest, EveryElementHasItsOwnAddressInOneTree) {
     const ElementTree& tree = host->screen()->elements();
@@ -40,37 +39,40 @@ TEST_F(GameSceneTest, EveryElementHasItsOwnAddressInOneTree) {
 }
 
 TEST_F(GameSceneTest, EveryButtonCallsARegisteredHandlerWithAnIdItActsOn) {
-    std::set<std::string> untabled;
+    std::set<std::string> controllersChecked;
     int checked = 0;
     for (const Element* e : host->screen()->elements().all()) {
         if (e->kind() != ElementKind::Button)
             continue;
         const auto& button = static_cast<const Button&>(*e);
         ASSERT_TRUE(button.wired()) << button.address();
-        EXPECT_NE(host->screen()->handler(button.handler()), nullptr)
-            << button.address() << " calls unregistered " << button.handler();
-        const size_t dot = button.handler().find('.');
-        ASSERT_NE(dot, std::string::npos) << button.handler();
-        const std::string controllerName = button.handler().substr(0, dot);
-        const auto table = idTables.find(controllerName);
-        if (table == idTables.end()) {
-            untabled.insert(controllerName);
+        const Screen::NamedHandler* handler = host->screen()->namedHandler(button.handler());
+        if (!handler) {
+            ADD_FAILURE() << button.address() << " calls unregistered " << button.handler();
             continue;
         }
-        const std::vector<std::string>& ids = table->second(button.handler().substr(dot + 1));
-        if (ids.empty()) {
-            EXPECT_EQ(button.handlerId(), "")
-                << button.address() << ": " << button.handler() << " takes no id";
-        } else {
-            EXPECT_NE(std::find(ids.begin(), ids.end(), button.handlerId()), ids.end())
-                << button.address() << ": " << button.handler() << " does nothing for \""
-                << button.handlerId() << "\"";
-        }
+        EXPECT_TRUE(handler->accepts(button.handlerId()))
+            << button.address() << ": " << button.handler() << " does nothing for \"" << button.handlerId()
+            << "\"";
+        controllersChecked.insert(button.handler().substr(0, button.handler().find('.')));
         ++checked;
     }
     EXPECT_GE(checked, 7 * 15 * 2 + 7 * 13) << "the shop's trade and unlock buttons at least";
-    for (const std::string& name : untabled)
-        std::cout << "note: " << name << " lists no handler ids\n";
+    for (const char* name : {"SceneManager", "BaseSystem", "ProductionMaxBuy", "ChangeBuySell",
+                             "UnlockProduct", "OtherSceneM", "SaveSystem"}) {
+        EXPECT_EQ(controllersChecked.count(name), 1u) << "no button of " << name << " was checked";
+    }
+}
+
+TEST_F(GameSceneTest, EveryHandlerIsRegisteredUnderItsControllersName) {
+    for (const auto& [name, handler] : host->screen()->handlers()) {
+        const std::string controller = name.substr(0, name.find('.'));
+        EXPECT_NE(host->screen()->controller(controller), nullptr) << name;
+        if (handler.takes == HandlerIds::Listed) {
+            EXPECT_FALSE(handler.ids.empty()) << name << " lists no ids";
+            EXPECT_FALSE(handler.accepts("")) << name;
+        }
+    }
 }
 
 // Checks one element a controller keeps: present, in the tree, under its documented address.

@@ -25,6 +25,8 @@ public:
     // Sets up the platform and starts the game screen; false (with `error`) on bad options.
     bool start(std::string& error);
     int run(std::istream& in, std::ostream& out);
+    // The commands with their usage, for `tycoon script --help`.
+    static void printUsage(std::ostream& out);
 
 private:
     struct State;

@@ -21,7 +21,8 @@ const char* const usage =
     "      prints a save file's record as JSON, or the save line of a record given as JSON\n";
 
 int fields() {
-    for (const FieldInfo& f : playerFields()) std::cout << f.name << ' ' << fieldTypeName(f.type) << '\n';
+    for (const FieldInfo& f : playerFields())
+        std::cout << f.name << ' ' << fieldTypeName(f.type) << '\n';
     return 0;
 }
 
@@ -39,11 +40,13 @@ int script(const std::vector<std::string>& args) {
         };
         if (a == "--data") {
             const std::string* v = value("--data");
-            if (!v) return 2;
+            if (!v)
+                return 2;
             options.dataDir = *v;
         } else if (a == "--now") {
             const std::string* v = value("--now");
-            if (!v) return 2;
+            if (!v)
+                return 2;
             options.now = DateTime::parseIso8601(*v);
             if (!options.now) {
                 std::cerr << "tycoon script: --now takes an ISO 8601 time, not \"" << *v << "\"\n";
@@ -51,7 +54,8 @@ int script(const std::vector<std::string>& args) {
             }
         } else if (a == "--seed") {
             const std::string* v = value("--seed");
-            if (!v) return 2;
+            if (!v)
+                return 2;
             char* end = nullptr;
             options.seed = std::strtoull(v->c_str(), &end, 10);
             if (v->empty() || *end != '\0') {
@@ -60,10 +64,15 @@ int script(const std::vector<std::string>& args) {
             }
         } else if (a == "--settings") {
             const std::string* v = value("--settings");
-            if (!v) return 2;
+            if (!v)
+                return 2;
             options.settingsFile = *v;
         } else if (a == "--live-http") {
             options.liveHttp = true;
+        } else if (a == "--help" || a == "-h") {
+            std::cout << usage;
+            Runner::printUsage(std::cout);
+            return 0;
         } else if (a.size() > 1 && a[0] == '-' && a != "-") {
             std::cerr << "tycoon script: unknown option " << a << '\n' << usage;
             return 2;
@@ -78,7 +87,8 @@ int script(const std::vector<std::string>& args) {
         std::cerr << "tycoon script: " << error << '\n';
         return 2;
     }
-    if (file == "-") return runner.run(std::cin, std::cout);
+    if (file == "-")
+        return runner.run(std::cin, std::cout);
     std::ifstream in(file);
     if (!in) {
         std::cerr << "tycoon script: cannot read " << file << '\n';
@@ -97,9 +107,12 @@ int main(int argc, char** argv) {
     }
     const std::string command = args[0];
     args.erase(args.begin());
-    if (command == "fields") return fields();
-    if (command == "script") return script(args);
-    if (command == "save") return saveTool(args);
+    if (command == "fields")
+        return fields();
+    if (command == "script")
+        return script(args);
+    if (command == "save")
+        return saveTool(args);
     std::cerr << "tycoon: unknown command " << command << '\n' << usage;
     return 2;
 }

@@ -50,3 +50,15 @@ void OtherSceneM::openUrl(const std::string& url) {
     if (UrlOpener* urls = host_.platform().urls)
         urls->open(url);
 }
+
+const std::vector<HandlerRow<OtherSceneM>>& OtherSceneM::handlerTable() {
+    using O = OtherSceneM;
+    static const std::vector<HandlerRow<O>> table = {
+        plainHandler("CheckInternetConnection", &O::CheckInternetConnection),
+        plainHandler("CheckInternetConnect", &O::CheckInternetConnect),
+        idHandler("QuitP", &O::QuitP, {"ConfirmExit", "HideExitPanel"}),
+        plainHandler("Instagram", &O::Instagram),
+        plainHandler("GooglePlayGameLike", &O::GooglePlayGameLike),
+    };
+    return table;
+}

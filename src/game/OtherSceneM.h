@@ -6,6 +6,7 @@
 
 #include "host/Controller.h"
 #include "host/Element.h"
+#include "host/HandlerTable.h"
 #include "host/Timers.h"
 
 class AppHost;
@@ -31,6 +32,8 @@ public:
     void QuitP(const std::string& quit);
     void Instagram();
     void GooglePlayGameLike();
+
+    static const std::vector<HandlerRow<OtherSceneM>>& handlerTable();
 
 private:
     void openUrl(const std::string& url);

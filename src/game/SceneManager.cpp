@@ -207,22 +207,23 @@ void SceneManager::AllCloseEnergyArea() {
     for (Panel* panel : Gameenergy) setShown(panel, false);
 }
 
-const std::vector<std::string>& SceneManager::handlerIds(const std::string& handler) {
-    static const std::vector<std::string> none;
-    static const std::vector<std::string> gameAndClose = idsOf(gameAndCloseIds);
-    static const std::vector<std::string> settings = idsOf(settingsIds);
-    static const std::vector<std::string> store =
-        idsOf(storeIds, {"EnoughDiamondClose", "AlgorithmsOpen", "AlgorithmsOpenClose"});
-    static const std::vector<std::string> mapArea = [] {
-        std::vector<std::string> ids;
-        for (int area = 1; area <= areaCount; ++area) ids.push_back(goAreaId(area));
-        ids.emplace_back("GameGPU");
-        ids.emplace_back("GameEnergy");
-        return ids;
+const std::vector<HandlerRow<SceneManager>>& SceneManager::handlerTable() {
+    static const std::vector<HandlerRow<SceneManager>> table = [] {
+        std::vector<std::string> mapIds;
+        for (int area = 1; area <= areaCount; ++area)
+            mapIds.push_back(goAreaId(area));
+        mapIds.emplace_back("GameGPU");
+        mapIds.emplace_back("GameEnergy");
+        return std::vector<HandlerRow<SceneManager>>{
+            idHandler("GameAndClose", &S::GameAndClose, idsOf(gameAndCloseIds)),
+            idHandler("ChangeMapArea", &S::ChangeMapArea, mapIds),
+            idHandler("SettingsOpenClose", &S::SettingsOpenClose, idsOf(settingsIds)),
+            idHandler("GameStore", &S::GameStore,
+                      idsOf(storeIds, {"EnoughDiamondClose", "AlgorithmsOpen", "AlgorithmsOpenClose"})),
+            plainHandler("GameS", &S::GameS),
+            plainHandler("AllCloseGPUArea", &S::AllCloseGPUArea),
+            plainHandler("AllCloseEnergyArea", &S::AllCloseEnergyArea),
+        };
     }();
-    if (handler == "GameAndClose") return gameAndClose;
-    if (handler == "SettingsOpenClose") return settings;
-    if (handler == "GameStore") return store;
-    if (handler == "ChangeMapArea") return mapArea;
-    return none;
+    return table;
 }

@@ -9,6 +9,7 @@
 #include "game/base/PlayerData.h"
 #include "host/Controller.h"
 #include "host/Element.h"
+#include "host/HandlerTable.h"
 
 class AppHost;
 class Algorithms;
@@ -72,8 +73,7 @@ public:
     void AllCloseGPUArea();
     void AllCloseEnergyArea();
 
-    // The ids a handler ("GameAndClose", ...) acts on, for wiring checks.
-    static const std::vector<std::string>& handlerIds(const std::string& handler);
+    static const std::vector<HandlerRow<SceneManager>>& handlerTable();
 
     // The first area (1..7) whose GPU panel is on screen, or 0.
     int currentAreaOnScreen() const;

@@ -1,5 +1,7 @@
 #include "host/Screen.h"
 
+#include <algorithm>
+
 Screen::~Screen() {
     // Routines and timers may refer to controllers; drop them first.
     routines_.clear();
@@ -9,13 +11,15 @@ Screen::~Screen() {
 
 Controller* Screen::controller(const std::string& name) const {
     for (const auto& c : controllers_) {
-        if (name == c->name()) return c.get();
+        if (name == c->name())
+            return c.get();
     }
     return nullptr;
 }
 
 void Screen::startRoutine(std::function<bool()> step) {
-    if (!step()) routines_.push_back(std::move(step));
+    if (!step())
+        routines_.push_back(std::move(step));
 }
 
 void Screen::resumeRoutines() {
@@ -28,12 +32,35 @@ void Screen::resumeRoutines() {
     }
     std::vector<std::function<bool()>> kept;
     for (size_t i = 0; i < routines_.size(); ++i) {
-        if (i >= count || !done[i]) kept.push_back(std::move(routines_[i]));
+        if (i >= count || !done[i])
+            kept.push_back(std::move(routines_[i]));
     }
     routines_.swap(kept);
 }
 
-const Screen::Handler* Screen::handler(const std::string& name) const {
+bool Screen::NamedHandler::accepts(const std::string& id) const {
+    switch (takes) {
+        case HandlerIds::None:
+            return id.empty();
+        case HandlerIds::AnyText:
+            return true;
+        case HandlerIds::Listed:
+            return std::find(ids.begin(), ids.end(), id) != ids.end();
+    }
+    return false;
+}
+
+void Screen::addHandler(const std::string& name, Handler handler, HandlerIds takes,
+                        std::vector<std::string> ids) {
+    handlers_[name] = NamedHandler{std::move(handler), takes, std::move(ids)};
+}
+
+const Screen::NamedHandler* Screen::namedHandler(const std::string& name) const {
     auto it = handlers_.find(name);
     return it == handlers_.end() ? nullptr : &it->second;
+}
+
+const Screen::Handler* Screen::handler(const std::string& name) const {
+    const NamedHandler* named = namedHandler(name);
+    return named ? &named->call : nullptr;
 }

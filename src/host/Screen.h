@@ -12,6 +12,9 @@
 #include "host/ElementTree.h"
 #include "host/Timers.h"
 
+// What a named handler takes as its id: nothing, one of a listed set, or any text.
+enum class HandlerIds { None, Listed, AnyText };
+
 class Screen {
 public:
     explicit Screen(std::string name) : name_(std::move(name)) {}
@@ -36,10 +39,20 @@ public:
 
     // Handlers by their documented name ("SceneManager.GameAndClose"), each taking its id text
     // (empty for handlers without one); buttons, the runner and the web front end call them.
+    // Registered from each controller's handler table (host/HandlerTable.h).
     using Handler = std::function<void(const std::string&)>;
-    void addHandler(const std::string& name, Handler handler) { handlers_[name] = std::move(handler); }
+    struct NamedHandler {
+        Handler call;
+        HandlerIds takes = HandlerIds::None;
+        std::vector<std::string> ids;  // with HandlerIds::Listed
+        // Whether a press with `id` reaches something the handler does.
+        bool accepts(const std::string& id) const;
+    };
+    void addHandler(const std::string& name, Handler handler, HandlerIds takes = HandlerIds::None,
+                    std::vector<std::string> ids = {});
     const Handler* handler(const std::string& name) const;
-    const std::map<std::string, Handler>& handlers() const { return handlers_; }
+    const NamedHandler* namedHandler(const std::string& name) const;
+    const std::map<std::string, NamedHandler>& handlers() const { return handlers_; }
 
     // Keeps an object alive as long as the screen (services the set-up made for it).
     void keep(std::shared_ptr<void> object) { kept_.push_back(std::move(object)); }
@@ -55,7 +68,7 @@ private:
     ElementTree elements_;
     Timers timers_;
     std::vector<std::function<bool()>> routines_;
-    std::map<std::string, Handler> handlers_;
+    std::map<std::string, NamedHandler> handlers_;
     std::vector<std::unique_ptr<Controller>> controllers_;
     std::vector<std::shared_ptr<void>> kept_;  // outlives the controllers (see the destructor)
 };

@@ -202,3 +202,24 @@ void SaveSystem::ClearFields() {
     if (importMessage)
         importMessage->setText("");
 }
+
+const std::vector<HandlerRow<SaveSystem>>& SaveSystem::handlerTable() {
+    using S = SaveSystem;
+    static const std::vector<HandlerRow<S>> table = {
+        plainHandler("ExportPlayer2", &S::ExportPlayer2),
+        plainHandler("ClearFields", &S::ClearFields),
+        // The id is the number set with the button; a text that is not a 32-bit integer does nothing.
+        textHandler<S>("ImportPlayer2",
+                       [](S& save, const std::string& id) {
+                           if (id.empty())
+                               return;
+                           char* end = nullptr;
+                           errno = 0;
+                           const long value = std::strtol(id.c_str(), &end, 10);
+                           if (errno != 0 || *end != '\0' || value < INT32_MIN || value > INT32_MAX)
+                               return;
+                           save.ImportPlayer2(static_cast<int32_t>(value));
+                       }),
+    };
+    return table;
+}

@@ -17,6 +17,7 @@
 #include "game/base/SaveCodec.h"
 #include "host/Controller.h"
 #include "host/Element.h"
+#include "host/HandlerTable.h"
 #include "host/Platform.h"
 
 class BaseSystem;
@@ -69,6 +70,8 @@ public:
     // (0: the saves folder, any other: the data folder itself). An invalid one changes nothing.
     void ImportPlayer2(int32_t id);
     void ClearFields();
+
+    static const std::vector<HandlerRow<SaveSystem>>& handlerTable();
 
     const SaveCodec& codec() const { return codec_; }
     // Texts actually decoded by loads so far (the others were remembered).

@@ -72,17 +72,18 @@ std::unique_ptr<Screen> buildGameScene(AppHost& host, const GameSceneConfig& con
     layoutPanels(build, sceneManager);
     layoutHud(build, baseSystem);
     layoutTrade(build, sceneManager, bitcoinUpdater);
-    registerHandlers(*screen, sceneManager, baseSystem);
+    registerHandlerTable(*screen, sceneManager);
+    registerHandlers(*screen, baseSystem);
     layoutShops(build, sceneManager, baseSystem, proMax, changeBuySell, unlockProduct);
     layoutDisplay(build, sceneManager, baseSystem, proMax, changeBuySell);
     registerShopHandlers(*screen, baseSystem, proMax, changeBuySell, unlockProduct);
     layoutShell(build, otherSceneM, sceneManager);
-    registerShellHandlers(*screen, otherSceneM);
+    registerHandlerTable(*screen, otherSceneM);
     if (saveSystem) {
         saveSystem->baseSystem = &baseSystem;
         saveSystem->onImported = [&unlockProduct] { unlockProduct.ApplyAllStates(); };
         layoutSave(build, sceneManager, *saveSystem);
-        registerSaveHandlers(*screen, *saveSystem);
+        registerHandlerTable(*screen, *saveSystem);
     }
     return screen;
 }

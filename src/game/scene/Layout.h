@@ -18,8 +18,8 @@ void layoutPanels(SceneBuilder& build, SceneManager& scene);
 void layoutHud(SceneBuilder& build, BaseSystem& base);
 // The trade panel's price label and sell button; after layoutPanels, which makes the panel.
 void layoutTrade(SceneBuilder& build, SceneManager& scene, BitcoinUpdater& updater);
-// The named handlers of the screen's controllers.
-void registerHandlers(Screen& screen, SceneManager& scene, BaseSystem& base);
+// The named handlers of the central controller.
+void registerHandlers(Screen& screen, BaseSystem& base);
 // The rows of every area's GPU and energy shop, with their figures, buy, sell and unlock buttons;
 // after layoutPanels, which makes the shop panels.
 void layoutShops(SceneBuilder& build, SceneManager& scene, BaseSystem& base, ProductionMaxBuy& proMax,
@@ -31,10 +31,7 @@ void layoutDisplay(SceneBuilder& build, SceneManager& scene, BaseSystem& base, P
 // The named handlers of trading, the batch mode, the toggle, unlocking and the display.
 void registerShopHandlers(Screen& screen, BaseSystem& base, ProductionMaxBuy& proMax, ChangeBuySell& buySell,
                           UnlockProduct& unlock);
-// The exit panel and the offline warning above the game, the settings' outside links, and the
-// shell's named handlers.
+// The exit panel and the offline warning above the game, and the settings' outside links.
 void layoutShell(SceneBuilder& build, OtherSceneM& shell, SceneManager& scene);
-void registerShellHandlers(Screen& screen, OtherSceneM& shell);
-// The save's export and import fields on the settings panel, and their named handlers.
+// The save's export and import fields on the settings panel.
 void layoutSave(SceneBuilder& build, SceneManager& scene, SaveSystem& save);
-void registerSaveHandlers(Screen& screen, SaveSystem& save);

@@ -1,5 +1,5 @@
 // The shell's panels above the game (the exit confirmation and the offline warning), the social
-// and store buttons of the settings panel, and the shell's named handlers.
+// and store buttons of the settings panel.
 #include "game/OtherSceneM.h"
 #include "game/SceneManager.h"
 #include "game/scene/Layout.h"
@@ -37,15 +37,4 @@ void layoutShell(SceneBuilder& build, OtherSceneM& shell, SceneManager& scene) {
         build.button(prefix + "GooglePlayGameLike", scene.Settings, "link", prefix + "GooglePlayGameLike", "",
                      "Rate the game");
     }
-}
-
-void registerShellHandlers(Screen& screen, OtherSceneM& shell) {
-    screen.addHandler(prefix + "CheckInternetConnection",
-                      [&shell](const std::string&) { shell.CheckInternetConnection(); });
-    screen.addHandler(prefix + "CheckInternetConnect",
-                      [&shell](const std::string&) { shell.CheckInternetConnect(); });
-    screen.addHandler(prefix + "QuitP", [&shell](const std::string& id) { shell.QuitP(id); });
-    screen.addHandler(prefix + "Instagram", [&shell](const std::string&) { shell.Instagram(); });
-    screen.addHandler(prefix + "GooglePlayGameLike",
-                      [&shell](const std::string&) { shell.GooglePlayGameLike(); });
 }

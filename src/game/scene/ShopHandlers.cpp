@@ -14,7 +14,11 @@ namespace {
 template <class C>
 void addIdHandler(Screen& screen, const std::string& name, C& controller,
                   void (C::*handler)(const std::string&)) {
-    screen.addHandler(name, [&controller, handler](const std::string& id) { (controller.*handler)(id); });
+    const std::string shortName = name.substr(name.find('.') + 1);
+    const std::vector<std::string>& ids = C::handlerIds(shortName);
+    screen.addHandler(
+        name, [&controller, handler](const std::string& id) { (controller.*handler)(id); },
+        ids.empty() ? HandlerIds::AnyText : HandlerIds::Listed, ids);
 }
 
 template <class C>

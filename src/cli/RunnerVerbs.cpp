@@ -1,0 +1,235 @@
+// The runner's commands as one table: verb, usage and what it does. README.md lists them too.
+#include <cmath>
+#include <sstream>
+
+#include "cli/RunnerContext.h"
+#include "cli/RunnerText.h"
+#include "game/base/ControllerState.h"
+#include "game/base/ShortestText.h"
+
+namespace {
+
+using Context = RunnerContext;
+using Args = RunnerArgs;
+
+[[noreturn]] void fail(int status, std::string message) {
+    throw RunnerFailure{status, std::move(message)};
+}
+
+void framesVerb(Context& c, const Args& a) {
+    const double count = c.number(a.first, "frame count");
+    const double seconds = a.tail.empty() ? 1.0 / 60.0 : c.number(a.tail, "frame time");
+    if (count < 0 || count != std::floor(count) || seconds < 0)
+        fail(2, "bad frames arguments");
+    c.frames(static_cast<long>(count), seconds);
+}
+
+void secondsVerb(Context& c, const Args& a) {
+    const double seconds = c.number(a.first, "seconds");
+    if (seconds < 0)
+        fail(2, "bad seconds");
+    c.frames(std::lround(seconds * 60.0), 1.0 / 60.0);
+}
+
+void clickVerb(Context& c, const Args& a) {
+    auto* button = dynamic_cast<Button*>(&c.element(a.first));
+    if (!button)
+        fail(2, a.first + " is not a button");
+    std::string refusal;
+    if (!button->press(&refusal))
+        *c.out << "refused " << a.first << ": " << refusal << '\n';
+}
+
+void callVerb(Context& c, const Args& a) {
+    const Screen::Handler* handler = c.screen().handler(a.first);
+    if (!handler)
+        fail(2, "unknown handler " + a.first);
+    (*handler)(unquote(a.tail));
+}
+
+void inputVerb(Context& c, const Args& a) {
+    auto* inputField = dynamic_cast<InputField*>(&c.element(a.first));
+    if (!inputField)
+        fail(2, a.first + " is not an input field");
+    inputField->setText(unquote(a.tail));
+}
+
+void printVerb(Context& c, const Args& a) {
+    *c.out << describeElement(c.element(a.first)) << '\n';
+}
+
+void fieldVerb(Context& c, const Args& a) {
+    const FieldInfo& f = c.field(a.first);
+    *c.out << f.name << " = " << fieldValueText(getField(c.base().Data, f)) << '\n';
+}
+
+FieldValue parseOrFail(FieldType type, const std::string& text) {
+    auto value = parseFieldValue(type, text);
+    if (!value)
+        fail(2, "bad " + std::string(fieldTypeName(type)) + " value \"" + text + "\"");
+    return *value;
+}
+
+void setVerb(Context& c, const Args& a) {
+    const FieldInfo& f = c.field(a.first);
+    setField(c.base().Data, f, parseOrFail(f.type, a.tail));
+}
+
+// "Controller.field" of a controller that exposes its state.
+const StateField& stateFieldOf(Context& c, const std::string& address, std::vector<StateField>& fields) {
+    const size_t dot = address.find('.');
+    Controller* controller =
+        dot == std::string::npos ? nullptr : c.screen().controller(address.substr(0, dot));
+    auto* stateful = dynamic_cast<HasState*>(controller);
+    if (!stateful)
+        fail(2, "unknown state " + address);
+    fields = stateful->stateFields();
+    for (const StateField& f : fields) {
+        if (f.name == address.substr(dot + 1))
+            return f;
+    }
+    fail(2, "unknown state " + address);
+}
+
+void stateVerb(Context& c, const Args& a) {
+    std::vector<StateField> fields;
+    const StateField& f = stateFieldOf(c, a.first, fields);
+    *c.out << a.first << " = " << fieldValueText(readState(f)) << '\n';
+}
+
+void stateSetVerb(Context& c, const Args& a) {
+    std::vector<StateField> fields;
+    const StateField& f = stateFieldOf(c, a.first, fields);
+    writeState(f, parseOrFail(f.type, a.tail));
+}
+
+void clockVerb(Context& c, const Args& a) {
+    c.clock.advance(c.number(a.first, "clock step"));
+}
+
+void httpVerb(Context& c, const Args& a) {
+    if (!c.scriptedHttp)
+        fail(2, "http scripts answers only without --live-http");
+    const size_t statusEnd = a.tail.find_first_of(" \t");
+    const std::string statusText = a.tail.substr(0, statusEnd);
+    const size_t bodyStart =
+        statusEnd == std::string::npos ? a.tail.size() : a.tail.find_first_not_of(" \t", statusEnd);
+    const double status = c.number(statusText, "HTTP status");
+    if (a.first.empty() || status < 100 || status > 599 || status != std::floor(status))
+        fail(2, "http takes URL STATUS BODY, STATUS from 100 to 599");
+    c.scriptedHttp->answer(a.first, static_cast<int>(status),
+                           bodyStart == std::string::npos ? "" : a.tail.substr(bodyStart));
+}
+
+void networkVerb(Context& c, const Args& a) {
+    if (a.first != "on" && a.first != "off")
+        fail(2, "network takes on or off");
+    c.network.online = a.first == "on";
+}
+
+void backVerb(Context& c, const Args&) {
+    c.host->pressBackKey();
+}
+
+void prefsVerb(Context& c, const Args& a) {
+    const auto& values = c.preferences->values();
+    const auto it = values.find(a.first);
+    if (it == values.end()) {
+        *c.out << a.first << " missing\n";
+    } else if (const int32_t* i = std::get_if<int32_t>(&it->second)) {
+        *c.out << a.first << " = " << *i << '\n';
+    } else {
+        *c.out << a.first << " = \"" << escapeText(std::get<std::string>(it->second)) << "\"\n";
+    }
+}
+
+void prefSetVerb(Context& c, const Args& a) {
+    if (a.first.empty())
+        fail(2, "pref-set takes KEY VALUE");
+    if (const auto integer = parseFieldValue(FieldType::Int32, a.tail)) {
+        c.preferences->setInt(a.first, std::get<int32_t>(*integer));
+    } else {
+        c.preferences->setString(a.first, unquote(a.tail));
+    }
+}
+
+void prefDelVerb(Context& c, const Args& a) {
+    if (a.first.empty())
+        fail(2, "pref-del takes KEY");
+    c.preferences->deleteKey(a.first);
+}
+
+void restartVerb(Context& c, const Args&) {
+    c.host->loadScreen(gameSceneName);
+}
+
+void expectFieldVerb(Context& c, const Args& a) {
+    const FieldInfo& f = c.field(a.first);
+    const std::string shown = fieldValueText(getField(c.base().Data, f));
+    const std::string wanted = fieldValueText(parseOrFail(f.type, a.tail));
+    if (shown != wanted)
+        fail(1, "expected field " + f.name + " = " + wanted + " but it is " + shown);
+}
+
+// Each KEY=VALUE word must be what `print` shows for that key: shown=0 enabled=1 ...
+void expectStateVerb(Context& c, const Args& a) {
+    const std::string shown = describeElement(c.element(a.first));
+    std::istringstream words(a.tail);
+    int checked = 0;
+    for (std::string word; words >> word; ++checked) {
+        if (word.find('=') == std::string::npos)
+            fail(2, "expect-state takes KEY=VALUE words");
+        if ((shown + " ").find(" " + word + " ") == std::string::npos)
+            fail(1, "expected " + a.first + " to have " + word + " but it is " + shown);
+    }
+    if (checked == 0)
+        fail(2, "expect-state takes KEY=VALUE words");
+}
+
+void expectVerb(Context& c, const Args& a) {
+    Element& e = c.element(a.first);
+    std::string shown;
+    if (auto* label = dynamic_cast<Label*>(&e)) {
+        shown = label->text();
+    } else if (auto* inputField = dynamic_cast<InputField*>(&e)) {
+        shown = inputField->text();
+    } else {
+        fail(2, a.first + " shows no text");
+    }
+    const std::string wanted = unquote(a.tail);
+    if (shown != wanted) {
+        fail(1, "expected " + a.first + " to show \"" + escapeText(wanted) + "\" but it shows \"" +
+                    escapeText(shown) + "\"");
+    }
+}
+
+}  // namespace
+
+const std::vector<RunnerVerb>& runnerVerbs() {
+    // clang-format off
+    static const std::vector<RunnerVerb> verbs = {
+        {"frames",       "frames N [DT]                 N frames of DT seconds of real time each (default 1/60)", framesVerb},
+        {"seconds",      "seconds S                     frames of 1/60 s covering S seconds", secondsVerb},
+        {"click",        "click ADDRESS                 presses a button as a player would", clickVerb},
+        {"call",         "call Controller.Handler [ID]  runs a handler with its id, as the screen wiring does", callVerb},
+        {"input",        "input ADDRESS TEXT            types into an input field", inputVerb},
+        {"print",        "print ADDRESS                 one line: the element's address and state", printVerb},
+        {"field",        "field NAME                    NAME = VALUE for a record field", fieldVerb},
+        {"set",          "set NAME VALUE                sets a record field", setVerb},
+        {"state",        "state Controller.field        Controller.field = VALUE for a controller's field", stateVerb},
+        {"state-set",    "state-set Controller.field V  sets a controller's field", stateSetVerb},
+        {"clock",        "clock +SECONDS                moves the wall clock", clockVerb},
+        {"restart",      "restart                       starts the game screen again on the same data", restartVerb},
+        {"expect",       "expect ADDRESS TEXT           fails unless the label shows TEXT", expectVerb},
+        {"expect-field", "expect-field NAME VALUE       fails unless the field holds VALUE", expectFieldVerb},
+        {"expect-state", "expect-state ADDRESS K=V...   fails unless the element's state is so", expectStateVerb},
+        {"http",         "http URL STATUS BODY          the next GET of URL answers so", httpVerb},
+        {"network",      "network on|off                the device's network is reachable or not", networkVerb},
+        {"back",         "back                          the back key goes down before the next frame", backVerb},
+        {"prefs",        "prefs KEY                     KEY = VALUE, or KEY missing", prefsVerb},
+        {"pref-set",     "pref-set KEY VALUE            sets a preference (an integer or a text)", prefSetVerb},
+        {"pref-del",     "pref-del KEY                  removes a preference", prefDelVerb},
+    };
+    // clang-format on
+    return verbs;
+}
