@@ -124,6 +124,17 @@ TEST_F(SaveFiles, OfflineTimeIsANegativeNumberThatReadsBackToTheTick) {
     EXPECT_FALSE(OfflineTime::parse(" -12"));
 }
 
+TEST_F(SaveFiles, TimeAwayCountsFromTheLastSaveAndNeverBelowZero) {
+    EXPECT_FALSE(OfflineTime::secondsAway(preferences, clock)) << "no save yet";
+    ASSERT_TRUE(save.SavePlayer(PlayerData(), "CryptoPlayerdata"));
+    clock.advance(3600.25);
+    EXPECT_EQ(OfflineTime::secondsAway(preferences, clock), 3600.25);
+    clock.advance(-7200);  // the device clock set back past the save
+    EXPECT_EQ(OfflineTime::secondsAway(preferences, clock), 0.0);
+    preferences.setString(OfflineTime::key, "not a number");
+    EXPECT_FALSE(OfflineTime::secondsAway(preferences, clock));
+}
+
 TEST_F(SaveFiles, AFailedWriteLeavesTheFileAndOfflineTimeAsTheyWere) {
     ASSERT_TRUE(save.SavePlayer(withCash(1), "CryptoPlayerdata"));
     const std::string before = file(mainFile);

@@ -25,6 +25,10 @@ void BaseSystem::Start() {
         if (auto loaded = store_.load()) Data = *loaded;
     }
     CryptoMethods::CryptoNotationSettings = Data.cryptonotationType;
+    for (const auto* catchUp : {&offlineEarningsCatchUp, &speedBoostCatchUp, &potionsCatchUp}) {
+        if (*catchUp)
+            (*catchUp)();
+    }
 }
 
 void BaseSystem::Update(float deltaTime) {

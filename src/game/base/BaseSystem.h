@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,12 @@ public:
 
     PlayerData Data;
     float SaveTimer = 0;
+
+    // The catch-ups that measure the time away from "OfflineTime", run in this order right after
+    // the record is loaded or made (each set up with the screen by its controller's wiring).
+    std::function<void()> offlineEarningsCatchUp;  // OfflineManager.LoadOfflineProduction
+    std::function<void()> speedBoostCatchUp;       // AdManager.GameTimerOfflineAd
+    std::function<void()> potionsCatchUp;          // PotionsSystem.GameTimerOfflineAd
 
     // [SECTION] Balance labels
     Label* BTC = nullptr;

@@ -3,6 +3,9 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include <algorithm>
+
+#include "host/Preferences.h"
 #include "host/WallClock.h"
 
 namespace {
@@ -35,4 +38,13 @@ std::optional<DateTime> OfflineTime::parse(const std::string& text) {
     if (errno != 0 || end != text.c_str() + text.size())
         return std::nullopt;
     return DateTime{static_cast<int64_t>(static_cast<uint64_t>(value) & low62)};
+}
+
+std::optional<double> OfflineTime::secondsAway(const Preferences& preferences, const WallClock& clock) {
+    if (!preferences.hasKey(key))
+        return std::nullopt;
+    const std::optional<DateTime> saved = parse(preferences.getString(key));
+    if (!saved)
+        return std::nullopt;
+    return std::max(0.0, clock.utcNow().secondsSince(*saved));
 }

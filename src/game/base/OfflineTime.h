@@ -9,6 +9,7 @@
 
 #include "host/DateTime.h"
 
+class Preferences;
 class WallClock;
 
 class OfflineTime {
@@ -21,4 +22,7 @@ public:
     static std::string textNow(const WallClock& clock);
     // The UTC instant the text holds (its low 62 bits); nothing when it is not a 64-bit decimal.
     static std::optional<DateTime> parse(const std::string& text);
+    // Seconds from the last save to now: nothing when the preference is missing or unreadable (the
+    // caller credits and charges nothing); a save in the future (a clock set back) counts as 0.
+    static std::optional<double> secondsAway(const Preferences& preferences, const WallClock& clock);
 };
