@@ -84,8 +84,12 @@ for (const [name, viewport] of Object.entries(viewports)) {
         const ten = amount(await waitForText(page, 'BaseSystem.GPU1BuyCost', { not: singleText }));
         assert.ok(ten > single * 9, `10 GPUs cost ${ten}, one ${single}`);
         // Round the modes back to one at a time.
-        for (let i = 0; i < 5 && (await text(page, 'ProductionMaxBuy.BuyModeText')) !== '1x'; i++) {
+        // The label changes in the frame after a press: wait for it before pressing again.
+        for (let i = 0; i < 5; i++) {
+          const mode = await text(page, 'ProductionMaxBuy.BuyModeText');
+          if (mode === '1x') break;
           await el(page, 'ProductionMaxBuy.ChangeBuyMode').click();
+          await waitForText(page, 'ProductionMaxBuy.BuyModeText', { not: mode });
         }
         assert.equal(await text(page, 'ProductionMaxBuy.BuyModeText'), '1x');
       });
