@@ -9,14 +9,14 @@ int FixedStep::advance(double realSeconds, double stepSeconds, int maxSteps) {
     if (!(realSeconds > 0))
         return 0;  // also a NaN from a confused caller
     pending_ += realSeconds;
-    // A frame time a hair short of a whole step (16.66 ms for 1/60 s) must not lose a step to
-    // rounding, so compare with a little slack.
-    const double due = std::floor((pending_ + stepSeconds * 1e-3) / stepSeconds);
+    // A step is run up to a quarter step early, so a display at the game's own rate gets exactly
+    // one step a frame despite jittery frame times (16.4 ms, then 16.9 ms) instead of none, then two.
+    const double due = std::floor((pending_ + stepSeconds * 0.25) / stepSeconds);
     if (due >= maxSteps) {
         pending_ = 0;  // a long gap: catch up a bounded amount, not the whole backlog
         return maxSteps;
     }
-    pending_ -= due * stepSeconds;  // may dip below 0 by the slack: repaid by the next frame
+    pending_ -= due * stepSeconds;  // may dip below 0 by that quarter: repaid by the next frames
     return static_cast<int>(due);
 }
 
