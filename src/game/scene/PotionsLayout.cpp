@@ -49,7 +49,7 @@ void layoutPotions(SceneBuilder& build, SceneManager& scene, PotionsSystem& poti
     for (size_t i = 0; i < PotionsSystem::kinds().size(); ++i) {
         const PotionKind& kind = PotionsSystem::kinds()[i];
         const std::string name = kind.name;
-        Panel& card = build.panel("GameScene.Potion" + name, panel, "row");
+        Panel& card = build.panel("GameScene.Potion" + name, panel, "potion");
         build.label("GameScene.Potion" + name + "Title", &card, "title", potionTitles[i]);
         Label& time = build.label(prefix + name + "Time", &card, "timer");
         time.setShown(false);
