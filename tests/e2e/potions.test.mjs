@@ -129,7 +129,9 @@ for (const [name, viewport] of Object.entries(viewports)) {
 
       test('the stock and the timer are saved', async () => {
         const { page } = browser;
-        await page.waitForTimeout(700);  // a periodic save
+        // The next periodic save holds what was used.
+        const before = await page.evaluate((key) => localStorage.getItem(key), saveKey);
+        await page.waitForFunction(([key, old]) => localStorage.getItem(key) !== old, [saveKey, before], { polling: 50 });
         await page.reload();
         await el(page, 'SceneManager.PotionsOpen').click();
         assert.equal(await waitForText(page, 'PotionsSystem.Mining2xAmountText', { is: 'USE (1)' }), 'USE (1)');
