@@ -110,6 +110,17 @@ TEST_F(FixedStepGame, AFasterScreenEarnsTheSame) {
     }
 }
 
+TEST_F(FixedStepGame, AGapRunsTheHostsCapOfFramesEachOfOneSixtieth) {
+    startGame();
+    host->maxFrameSeconds = 0.5;
+    FixedStep stepper;
+    const uint64_t frames = host->frameCount();
+    const double realTime = host->realTime();
+    EXPECT_EQ(stepper.run(*host, 3600), 30);
+    EXPECT_EQ(host->frameCount() - frames, 30u);
+    EXPECT_NEAR(host->realTime() - realTime, 0.5, 1e-9);
+}
+
 TEST_F(FixedStepGame, NoFrameRunsAfterTheGameAskedToQuit) {
     startGame();
     host->quit();
