@@ -1,9 +1,11 @@
-// One whole frame of the game screen with the main panel and area 1's GPU shop shown: every
-// controller's step, the shown labels and buttons, the periodic save and the snapshot reload.
+// One whole frame of the game screen: every controller's step, the shown labels and buttons, the
+// periodic save and the snapshot reload; with the main panel and area 1's GPU shop shown, and
+// with every panel hidden (what each frame costs however little is on view).
 #include <benchmark/benchmark.h>
 
 #include <memory>
 
+#include "game/SceneManager.h"
 #include "game/base/BaseSystem.h"
 #include "game/base/MemoryPlayerStore.h"
 #include "game/scene/GameScene.h"
@@ -45,11 +47,25 @@ struct Game {
         data.Cash = BigAmount(1e6);
         for (int k = 1; k <= gpuKindCount; ++k)
             data.gpu(1, k).num = 10 * k;
+        // Every potion running, so each frame counts down and labels all nine timers.
+        for (float* timer : {&data.Mining2xTimer, &data.Mining3xTimer, &data.Mining5xTimer,
+                             &data.Mining10xTimer, &data.Energy2xTimer, &data.Energy3xTimer,
+                             &data.Energy5xTimer, &data.Energy10xTimer, &data.Huge30xTimer})
+            *timer = 1e6f;
+        // Experience that levels up every frame.
+        data.CurrentXp = BigAmount(1e30);
     }
 };
 
-void frame(benchmark::State& state, bool saveFiles) {
+void frame(benchmark::State& state, bool saveFiles, bool panelsHidden = false) {
     Game game(saveFiles);
+    if (panelsHidden) {
+        auto& scene = *static_cast<SceneManager*>(game.host->screen()->controller("SceneManager"));
+        scene.GameS();
+        scene.AllCloseGPUArea();
+        scene.AllCloseEnergyArea();
+        scene.GameP->setShown(false);
+    }
     for (auto _ : state)
         game.host->frame(1.0 / 60.0);
     state.SetItemsProcessed(state.iterations());
@@ -61,8 +77,12 @@ void BM_FrameMainPanelAndGpuShop(benchmark::State& state) {
 void BM_FrameMainPanelAndGpuShopMemorySlot(benchmark::State& state) {
     frame(state, false);
 }
+void BM_FrameAllPanelsHidden(benchmark::State& state) {
+    frame(state, true, true);
+}
 
 }  // namespace
 
 BENCHMARK(BM_FrameMainPanelAndGpuShop);
 BENCHMARK(BM_FrameMainPanelAndGpuShopMemorySlot);
+BENCHMARK(BM_FrameAllPanelsHidden);

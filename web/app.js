@@ -1,6 +1,6 @@
-// The page: loads the game module, draws its element tree, runs one game frame per animation
-// frame and patches what changed; turns the browser's keys, history and visibility into the
-// game's back key and restarts.
+// The page: loads the game module, draws its element tree, steps the game at its fixed 60 Hz on
+// each animation frame and patches what changed; turns the browser's keys, history and visibility
+// into the game's back key and restarts.
 import createTycoon from './tycoon.js';
 import { createHost } from './host.js';
 import { Renderer } from './render.js';
@@ -21,6 +21,7 @@ host.attach(module);
 const api = {
   create: module.cwrap('tycoon_create', 'string', ['string']),
   frame: module.cwrap('tycoon_frame', null, ['number']),
+  advance: module.cwrap('tycoon_advance', 'number', ['number']),
   screenCount: module.cwrap('tycoon_screen_count', 'number', []),
   quitRequested: module.cwrap('tycoon_quit_requested', 'number', []),
   timeScale: module.cwrap('tycoon_time_scale', 'number', []),
@@ -138,7 +139,8 @@ document.addEventListener('visibilitychange', () => {
   }
 });
 
-// --- the frame loop
+// --- the frame loop: the game runs the frames due at its fixed rate (none, one or a few, however
+// fast the screen refreshes), then the page is patched once (a click's changes too).
 let lastFrame = null;
 let stopped = false;
 
@@ -147,7 +149,7 @@ function step(now) {
   const seconds = lastFrame === null ? 0 : (now - lastFrame) / 1000;
   lastFrame = now;
   host.beginFrame();
-  api.frame(seconds);
+  api.advance(seconds);
   if (api.screenCount() !== shownScreens) rebuild();
   else renderer.patch(JSON.parse(api.dirty()));
   if (api.quitRequested()) {

@@ -31,6 +31,10 @@ EMSCRIPTEN_KEEPALIVE const char* tycoon_create(const char* settings) {
 EMSCRIPTEN_KEEPALIVE void tycoon_frame(double realSeconds) {
     game->frame(realSeconds);
 }
+// The page's animation frame: runs the game frames due at the fixed rate; answers how many.
+EMSCRIPTEN_KEEPALIVE int tycoon_advance(double realSeconds) {
+    return game->advance(realSeconds);
+}
 EMSCRIPTEN_KEEPALIVE unsigned tycoon_screen_count() {
     return game->screenCount();
 }

@@ -8,6 +8,7 @@
 
 #include "game/scene/GameScene.h"
 #include "host/AppHost.h"
+#include "host/FixedStep.h"
 #include "host/Log.h"
 #include "host/Random.h"
 #include "host/web/WebClock.h"
@@ -25,6 +26,9 @@ public:
     WebGame(const std::string& settings, std::string& error);
 
     void frame(double realSeconds) { host_.frame(realSeconds); }
+    // One animation frame `realSeconds` after the last: the game frames due at the game's fixed
+    // rate (none, one or a few). Answers how many ran.
+    int advance(double realSeconds) { return stepper_.run(host_, realSeconds); }
     // Counts the screens shown; the page rebuilds its view when it changes.
     uint32_t screenCount() const { return screenCount_; }
     bool quitRequested() const { return host_.quitRequested(); }
@@ -60,4 +64,5 @@ private:
     std::shared_ptr<GameSceneConfig> config_;
     AppHost host_;
     uint32_t screenCount_ = 0;
+    FixedStep stepper_;
 };

@@ -3,9 +3,11 @@
 #include "game/Algorithms.h"
 #include "game/ChangeBuySell.h"
 #include "game/OtherSceneM.h"
+#include "game/PotionsSystem.h"
 #include "game/ProductionMaxBuy.h"
 #include "game/SceneManager.h"
 #include "game/UnlockProduct.h"
+#include "game/XpController.h"
 #include "game/base/BaseSystem.h"
 #include "game/base/BitcoinUpdater.h"
 #include "game/base/MemoryPlayerStore.h"
@@ -54,11 +56,18 @@ std::unique_ptr<Screen> buildGameScene(AppHost& host, const GameSceneConfig& con
     auto& unlockProduct = screen->add<UnlockProduct>();  // after BaseSystem: reads the loaded record
     auto& otherSceneM =
         screen->add<OtherSceneM>(host, config.settings.text("socialUrl"), config.settings.text("storeUrl"));
+    auto& potions = screen->add<PotionsSystem>(host);
+    auto& xp = screen->add<XpController>();
 
     baseSystem.Scenemanager = &sceneManager;
     baseSystem.Bitcoinupdater = &bitcoinUpdater;
     baseSystem.ProMax = &proMax;
     baseSystem.algorithms = &algorithms;
+    // After the offline earnings and the advert timer's catch-up, which come first when they exist.
+    baseSystem.potionsCatchUp = [&potions] { potions.GameTimerOfflineAd(); };
+    potions.baseystem = &baseSystem;
+    xp.Basesystem = &baseSystem;
+    xp.otherScene = &otherSceneM;
     sceneManager.algorithms = &algorithms;
     proMax.Scenemanager = &sceneManager;
     changeBuySell.sceneManager = &sceneManager;
@@ -79,6 +88,9 @@ std::unique_ptr<Screen> buildGameScene(AppHost& host, const GameSceneConfig& con
     registerShopHandlers(*screen, baseSystem, proMax, changeBuySell, unlockProduct);
     layoutShell(build, otherSceneM, sceneManager);
     registerHandlerTable(*screen, otherSceneM);
+    layoutPotions(build, sceneManager, potions);
+    registerHandlerTable(*screen, potions);
+    layoutXp(build, xp);
     if (saveSystem) {
         saveSystem->baseSystem = &baseSystem;
         saveSystem->onImported = [&unlockProduct] { unlockProduct.ApplyAllStates(); };

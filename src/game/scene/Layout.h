@@ -11,6 +11,8 @@ class ChangeBuySell;
 class UnlockProduct;
 class BitcoinUpdater;
 class SaveSystem;
+class PotionsSystem;
+class XpController;
 
 // The main panel, the area shop panels and every overlay, with their open and close buttons.
 void layoutPanels(SceneBuilder& build, SceneManager& scene);
@@ -35,3 +37,7 @@ void registerShopHandlers(Screen& screen, BaseSystem& base, ProductionMaxBuy& pr
 void layoutShell(SceneBuilder& build, OtherSceneM& shell, SceneManager& scene);
 // The save's export and import fields on the settings panel.
 void layoutSave(SceneBuilder& build, SceneManager& scene, SaveSystem& save);
+// The potion inventory inside the potions panel; after layoutPanels, which makes the panel.
+void layoutPotions(SceneBuilder& build, SceneManager& scene, PotionsSystem& potions);
+// The level and its progress bar in the balances bar; after layoutHud.
+void layoutXp(SceneBuilder& build, XpController& xp);
