@@ -11,6 +11,8 @@ class ChangeBuySell;
 class UnlockProduct;
 class BitcoinUpdater;
 class SaveSystem;
+class StoreUp;
+class DailyRewards;
 
 // The main panel, the area shop panels and every overlay, with their open and close buttons.
 void layoutPanels(SceneBuilder& build, SceneManager& scene);
@@ -35,3 +37,8 @@ void registerShopHandlers(Screen& screen, BaseSystem& base, ProductionMaxBuy& pr
 void layoutShell(SceneBuilder& build, OtherSceneM& shell, SceneManager& scene);
 // The save's export and import fields on the settings panel.
 void layoutSave(SceneBuilder& build, SceneManager& scene, SaveSystem& save);
+// The Diamond store's balances, offer grid and confirmations, and the way to the daily rewards
+// (which shows their countdown); after layoutPanels, which makes the store's panels.
+void layoutStore(SceneBuilder& build, SceneManager& scene, StoreUp& store, DailyRewards& daily);
+// The daily rewards panel: the countdown, the claim button and the day strip's template.
+void layoutDailyRewards(SceneBuilder& build, SceneManager& scene, DailyRewards& daily);
