@@ -108,7 +108,10 @@ std::unique_ptr<Screen> buildGameScene(AppHost& host, const GameSceneConfig& con
     registerHandlerTable(*screen, otherSceneM);
     if (saveSystem) {
         saveSystem->baseSystem = &baseSystem;
-        saveSystem->onImported = [&unlockProduct] { unlockProduct.ApplyAllStates(); };
+        saveSystem->onImported = [&unlockProduct, &storeUp] {
+            unlockProduct.ApplyAllStates();
+            storeUp.Save();
+        };
         layoutSave(build, sceneManager, *saveSystem);
         registerHandlerTable(*screen, *saveSystem);
     }
