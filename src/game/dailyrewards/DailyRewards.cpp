@@ -131,6 +131,9 @@ void DailyRewards::UpdateRewardsUI() {
 }
 
 void DailyRewards::ClaimReward() {
+    // Judged at the press, not at the last refresh: after a hidden tab that one can be old, and a
+    // lapsed streak would go on.
+    UpdateRewardsState();
     if (!canClaimReward)
         return;
     const int32_t streak = currentStreak();
