@@ -78,7 +78,8 @@ TEST_F(HostFixture, GameTimersStandStillWhileRealTimersRun) {
     host.frame(0.25);  // real timer's first call is at once
     EXPECT_EQ(real, 1);
     host.setTimeScale(0);
-    for (int i = 0; i < 8; ++i) host.frame(0.25);
+    for (int i = 0; i < 8; ++i)
+        host.frame(0.25);
     EXPECT_EQ(game, 0);
     EXPECT_EQ(real, 3);  // at 1 s and 2 s of real time
     host.setTimeScale(1);
@@ -91,7 +92,8 @@ TEST_F(HostFixture, OneShotTimerFiresOnceAndCanBeCancelled) {
     host.timers().after(TimeBase::Game, 0.5, [&] { ++fired; });
     TimerId id = host.timers().after(TimeBase::Game, 0.5, [&] { ++cancelled; });
     host.timers().cancel(id);
-    for (int i = 0; i < 10; ++i) host.frame(0.25);
+    for (int i = 0; i < 10; ++i)
+        host.frame(0.25);
     EXPECT_EQ(fired, 1);
     EXPECT_EQ(cancelled, 0);
     EXPECT_FALSE(host.timers().active(id));
@@ -212,15 +214,29 @@ TEST(ElementModel, FillAndSliderValuesAreClamped) {
 
 TEST(ElementModel, ContainerCopiesTheTemplateUnderIndexedAddresses) {
     ElementTree tree;
-    Container& cells = tree.make<Container>("R.cells", nullptr, "grid", [](ElementTree& t, Element& root,
-                                                                            const std::string& prefix) {
-        t.make<Label>(prefix + ".day", &root);
-    });
+    Container& cells = tree.make<Container>("R.cells", nullptr, "grid",
+                                            [](ElementTree& t, Element& root, const std::string& prefix) {
+                                                t.make<Label>(prefix + ".day", &root);
+                                            });
     cells.add();
     cells.add();
     EXPECT_EQ(cells.count(), 2);
     ASSERT_NE(tree.findAs<Label>("R.cells[1].day"), nullptr);
     EXPECT_EQ(tree.find("R.cells[1].day")->parent()->parent(), &cells);
+}
+
+TEST(ElementModel, ContainerNamesItsCopiesWhenToldHow) {
+    ElementTree tree;
+    Container& cells = tree.make<Container>("R.cells", nullptr, "grid",
+                                            [](ElementTree& t, Element& root, const std::string& prefix) {
+                                                t.make<Label>(prefix + ".day", &root);
+                                            });
+    cells.copyAddress = [](int index) { return "Cell" + std::to_string(index + 1); };
+    cells.add();
+    cells.add();
+    ASSERT_NE(tree.findAs<Label>("Cell2.day"), nullptr);
+    EXPECT_EQ(tree.find("Cell2")->parent(), &cells);
+    EXPECT_EQ(tree.find("R.cells[1].day"), nullptr);
 }
 
 TEST(ColorParse, AcceptsHtmlFormsOnly) {
@@ -229,10 +245,14 @@ TEST(ColorParse, AcceptsHtmlFormsOnly) {
         bool ok;
         Color color;
     } cases[] = {
-        {"#31DD0B", true, {0x31, 0xDD, 0x0B, 0xFF}}, {"#31dd0b80", true, {0x31, 0xDD, 0x0B, 0x80}},
-        {"#F0A", true, {0xFF, 0x00, 0xAA, 0xFF}},    {"31DD0B", false, {}},
-        {"#31DD0", false, {}},                       {"#GG0000", false, {}},
-        {"", false, {}},                             {"#31DD0B801", false, {}},
+        {"#31DD0B", true, {0x31, 0xDD, 0x0B, 0xFF}},
+        {"#31dd0b80", true, {0x31, 0xDD, 0x0B, 0x80}},
+        {"#F0A", true, {0xFF, 0x00, 0xAA, 0xFF}},
+        {"31DD0B", false, {}},
+        {"#31DD0", false, {}},
+        {"#GG0000", false, {}},
+        {"", false, {}},
+        {"#31DD0B801", false, {}},
     };
     for (const Case& c : cases) {
         auto parsed = Color::parseHtml(c.text);

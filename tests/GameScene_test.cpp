@@ -8,7 +8,10 @@
 #include <vector>
 
 #include "ShopFixture.h"
+#include "game/StoreUp.h"
 #include "game/base/PlayerFields.h"
+#include "game/dailyrewards/DailyRewards.h"
+#include "game/dailyrewards/RewardKind.h"
 #include "host/native/OpenSslCrypto.h"
 
 namespace {
@@ -59,7 +62,7 @@ TEST_F(GameSceneTest, EveryButtonCallsARegisteredHandlerWithAnIdItActsOn) {
     }
     EXPECT_GE(checked, 7 * 15 * 2 + 7 * 13) << "the shop's trade and unlock buttons at least";
     for (const char* name : {"SceneManager", "BaseSystem", "ProductionMaxBuy", "ChangeBuySell",
-                             "UnlockProduct", "OtherSceneM", "SaveSystem"}) {
+                             "UnlockProduct", "OtherSceneM", "SaveSystem", "StoreUp", "DailyRewards"}) {
         EXPECT_EQ(controllersChecked.count(name), 1u) << "no button of " << name << " was checked";
     }
 }
@@ -107,6 +110,30 @@ TEST_F(GameSceneTest, ControllersKeepTheElementsOfTheTreeUnderTheirDocumentedNam
     add(b.WarningText, "BaseSystem.WarningText");
     add(b.SlotLimit, "BaseSystem.SlotLimit");
     add(proMax().BuyModeText, "ProductionMaxBuy.BuyModeText");
+    auto& storeUp = controller<StoreUp>("StoreUp");
+    add(storeUp.DiamondSText, "StoreUp.DiamondSText");
+    add(storeUp.BTCSText, "StoreUp.BTCSText");
+    add(storeUp.Instant6hText, "StoreUp.Instant6hText");
+    add(storeUp.Instant3dText, "StoreUp.Instant3dText");
+    add(storeUp.Energy2xOwned, "StoreUp.Energy2xOwned");
+    add(storeUp.Mining2xOwned, "StoreUp.Mining2xOwned");
+    add(storeUp.Exp2xOwned, "StoreUp.Exp2xOwned");
+    auto& daily = controller<DailyRewards>("DailyRewards");
+    add(daily.status, "DailyRewards.status");
+    add(daily.statustime, "DailyRewards.statustime");
+    add(daily.claimBtn, "DailyRewards.claimBtn");
+    add(daily.rewardsGrid, "DailyRewards.rewardsGrid");
+    ASSERT_EQ(daily.cells.size(), 30u);
+    for (size_t day = 0; day < daily.cells.size(); ++day) {
+        const std::string cell = "RewardPref" + std::to_string(day + 1) + ".";
+        const RewardPref& c = daily.cells[day];
+        add(c.background, cell + "background");
+        add(c.dayText, cell + "dayText");
+        add(c.rewardValue, cell + "rewardValue");
+        add(c.rewardIcon, cell + "rewardIcon");
+        for (const RewardKind& kind : rewardKinds)
+            add(c.*kind.icon, cell + kind.iconName);
+    }
     add(buySell().BuySellText, "ChangeBuySell.BuySellText");
 
     for (int a = 1; a <= areaCount; ++a) {

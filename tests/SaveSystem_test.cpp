@@ -480,6 +480,16 @@ TEST_F(SavedGame, AnImportedGamesUnlocksShowAtOnce) {
     EXPECT_FALSE(element<Panel>("UnlockProduct.GPUP3").shown());
 }
 
+TEST_F(SavedGame, AnImportedGamesDoublingsShowAsOwnedAtOnce) {
+    start();
+    PlayerData pasted = withCash(6000);
+    pasted.mining2x = 2;
+    element<InputField>("SaveSystem.importValue").setText(saves().codec().encode(pasted));
+    call("SaveSystem.ImportPlayer2", "0");
+    EXPECT_TRUE(element<Label>("StoreUp.Mining2xOwned").shown());
+    EXPECT_FALSE(element<Label>("StoreUp.Exp2xOwned").shown());
+}
+
 TEST_F(SavedGame, ImportWithAnotherIdWritesBesideTheFolders) {
     start();
     const std::string text = saves().codec().encode(withCash(31));

@@ -14,6 +14,8 @@ function css(hex) {
 // Roles whose panels float above the game.
 export const overlayRoles = new Set(['sheet', 'dialog']);
 
+const decorativeImage = (role) => /^icon-|-icon$|background$/.test(role ?? '');
+
 function makeNode(item, parentItem) {
   let node;
   switch (item.k) {
@@ -28,6 +30,12 @@ function makeNode(item, parentItem) {
       break;
     case 'image':
       node = document.createElement('div');
+      // Icons and backgrounds are decoration; every other image is a fill bar.
+      if (decorativeImage(item.r)) {
+        node.setAttribute('aria-hidden', 'true');
+        node.append(Object.assign(document.createElement('div'), { className: 'fill' }));
+        break;
+      }
       node.setAttribute('role', 'progressbar');
       node.setAttribute('aria-valuemin', '0');
       node.setAttribute('aria-valuemax', '100');
@@ -123,7 +131,7 @@ export class Renderer {
       case 'image': {
         const percent = Math.round(Math.max(0, Math.min(1, item.f)) * 1000) / 10;
         node.firstChild.style.width = `${percent}%`;
-        node.setAttribute('aria-valuenow', String(percent));
+        if (!decorativeImage(item.r)) node.setAttribute('aria-valuenow', String(percent));
         node.style.setProperty('--tint', item.c && item.c !== white ? css(item.c) : '');
         break;
       }

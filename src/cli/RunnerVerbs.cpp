@@ -131,16 +131,29 @@ void backVerb(Context& c, const Args&) {
     c.host->pressBackKey();
 }
 
-void prefsVerb(Context& c, const Args& a) {
+// "KEY = VALUE" (a text quoted, an integer bare) or "KEY missing".
+std::string describePreference(Context& c, const std::string& key) {
     const auto& values = c.preferences->values();
-    const auto it = values.find(a.first);
-    if (it == values.end()) {
-        *c.out << a.first << " missing\n";
-    } else if (const int32_t* i = std::get_if<int32_t>(&it->second)) {
-        *c.out << a.first << " = " << *i << '\n';
-    } else {
-        *c.out << a.first << " = \"" << escapeText(std::get<std::string>(it->second)) << "\"\n";
-    }
+    const auto it = values.find(key);
+    if (it == values.end())
+        return key + " missing";
+    if (const int32_t* i = std::get_if<int32_t>(&it->second))
+        return key + " = " + std::to_string(*i);
+    return key + " = \"" + escapeText(std::get<std::string>(it->second)) + "\"";
+}
+
+void prefsVerb(Context& c, const Args& a) {
+    *c.out << describePreference(c, a.first) << '\n';
+}
+
+// VALUE as `prefs` prints it after the " = ", or "missing".
+void expectPrefVerb(Context& c, const Args& a) {
+    if (a.first.empty() || a.tail.empty())
+        fail(2, "expect-pref takes KEY VALUE");
+    const std::string shown = describePreference(c, a.first);
+    const std::string wanted = a.tail == "missing" ? a.first + " missing" : a.first + " = " + a.tail;
+    if (shown != wanted)
+        fail(1, "expected " + wanted + " but it is " + shown);
 }
 
 void prefSetVerb(Context& c, const Args& a) {
@@ -228,6 +241,7 @@ const std::vector<RunnerVerb>& runnerVerbs() {
         {"back",         "back                          the back key goes down before the next frame", backVerb},
         {"prefs",        "prefs KEY                     KEY = VALUE, or KEY missing", prefsVerb},
         {"pref-set",     "pref-set KEY VALUE            sets a preference (an integer or a text)", prefSetVerb},
+        {"expect-pref",  "expect-pref KEY VALUE         fails unless the preference is VALUE (as prefs prints it, or missing)", expectPrefVerb},
         {"pref-del",     "pref-del KEY                  removes a preference", prefDelVerb},
     };
     // clang-format on

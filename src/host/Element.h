@@ -157,7 +157,7 @@ private:
 };
 
 // Holds copies of a template: `add` makes one more copy, whose elements are addressed
-// "<container address>[<index>].<name>".
+// "<container address>[<index>].<name>", or "<copyAddress(index)>.<name>" when that is set.
 class Container : public Element {
 public:
     using Builder = std::function<void(ElementTree&, Element& copyRoot, const std::string& prefix)>;
@@ -167,6 +167,8 @@ public:
     // Makes a copy of the template and returns its root panel.
     Panel& add();
     int count() const { return count_; }
+    // Names each copy by its index from 0 (cells addressed "RewardPref1", "RewardPref2", ...).
+    std::function<std::string(int index)> copyAddress;
 
 private:
     Builder builder_;

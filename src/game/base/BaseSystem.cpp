@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr float saveInterval = 0.5f;
 constexpr double blinkInterval = 0.5;
 const char* const firstRunKey = "BTCStart2";
 
@@ -22,7 +21,8 @@ void BaseSystem::Start() {
     if (store_.exists()) {
         // Neither file yielding a record leaves the starting values; the store keeps the
         // damaged files aside before anything overwrites them.
-        if (auto loaded = store_.load()) Data = *loaded;
+        if (auto loaded = store_.load())
+            Data = *loaded;
     }
     CryptoMethods::CryptoNotationSettings = Data.cryptonotationType;
     for (const auto* catchUp : {&offlineEarningsCatchUp, &speedBoostCatchUp, &potionsCatchUp}) {
@@ -40,9 +40,11 @@ void BaseSystem::Update(float deltaTime) {
         preferences.setInt(firstRunKey, 1);
         // Preferences can be lost while the save is not (cleared, or a damaged file): the reset
         // goes ahead, but the saved game is kept aside rather than overwritten.
-        if (store_.exists()) store_.keepAside();
+        if (store_.exists())
+            store_.keepAside();
         FullReset();
-        if (Scenemanager && Scenemanager->PermissionNew) Scenemanager->PermissionNew->setShown(true);
+        if (Scenemanager && Scenemanager->PermissionNew)
+            Scenemanager->PermissionNew->setShown(true);
     }
     // After the balances and the first-run check, before the accrual: the panels show the
     // figures this frame starts from.
@@ -54,7 +56,8 @@ void BaseSystem::Update(float deltaTime) {
 
 void BaseSystem::savePeriodically(float deltaTime) {
     SaveTimer += deltaTime;
-    if (SaveTimer < saveInterval) return;
+    if (SaveTimer < saveInterval)
+        return;
     store_.save(Data);
     // Set after the save, so they reach the file with the next one.
     Data.offlineProgressCheck = true;
@@ -65,14 +68,16 @@ void BaseSystem::savePeriodically(float deltaTime) {
 int32_t BaseSystem::MiningPotionFactor(const PlayerData& d) {
     const bool active = d.Mining2xIncome == 2 || d.Mining3xIncome == 3 || d.Mining5xIncome == 5 ||
                         d.Mining10xIncome == 10 || d.Huge30xIncomeMining == 30;
-    if (!active) return 1;
+    if (!active)
+        return 1;
     return d.Mining2xIncome + d.Mining3xIncome + d.Mining5xIncome + d.Mining10xIncome + d.Huge30xIncomeMining;
 }
 
 int32_t BaseSystem::EnergyPotionFactor(const PlayerData& d) {
     const bool active = d.Energy2xIncome == 2 || d.Energy3xIncome == 3 || d.Energy5xIncome == 5 ||
                         d.Energy10xIncome == 10 || d.Huge30xIncomeEnergy == 30;
-    if (!active) return 1;
+    if (!active)
+        return 1;
     return d.Energy2xIncome + d.Energy3xIncome + d.Energy5xIncome + d.Energy10xIncome + d.Huge30xIncomeEnergy;
 }
 
@@ -82,7 +87,8 @@ BigAmount BaseSystem::TotalEnergy() const {
     BigAmount total;
     for (const Area& area : Data.areas) {
         for (const EnergyKind& e : area.energies) {
-            if (e.num < 1) continue;
+            if (e.num < 1)
+                continue;
             total += BigAmount(e.num) * e.prod * permanent * factor;
         }
     }
@@ -92,7 +98,8 @@ BigAmount BaseSystem::TotalEnergy() const {
 BigAmount BaseSystem::EnergyUtilization() const {
     BigAmount total;
     for (const Area& area : Data.areas) {
-        for (const GpuKind& g : area.gpus) total += BigAmount(g.num) * g.utili;
+        for (const GpuKind& g : area.gpus)
+            total += BigAmount(g.num) * g.utili;
     }
     return total;
 }
@@ -106,7 +113,8 @@ BigAmount BaseSystem::GPUTotalCoinsPerS() const {
     BigAmount total;
     for (const Area& area : Data.areas) {
         for (const GpuKind& g : area.gpus) {
-            if (g.num < 1) continue;
+            if (g.num < 1)
+                continue;
             BigAmount term = g.power * BigAmount(g.num);
             total += limited ? term * ratio : term;
         }
@@ -117,30 +125,41 @@ BigAmount BaseSystem::GPUTotalCoinsPerS() const {
 int64_t BaseSystem::slotsInUse() const {
     int64_t units = 0;
     for (const Area& area : Data.areas) {
-        for (const GpuKind& g : area.gpus) units += g.num;
-        for (const EnergyKind& e : area.energies) units += e.num;
+        for (const GpuKind& g : area.gpus)
+            units += g.num;
+        for (const EnergyKind& e : area.energies)
+            units += e.num;
     }
     return units;
 }
 
-BigAmount BaseSystem::TotalSlot() const { return BigAmount(static_cast<int32_t>(slotsInUse())); }
+BigAmount BaseSystem::TotalSlot() const {
+    return BigAmount(static_cast<int32_t>(slotsInUse()));
+}
 
 BigAmount BaseSystem::ComputeBTCPerSecond() const {
     const float algorithm = algorithms ? algorithms->currentAlgoValue : 1.0f;
-    return GPUTotalCoinsPerS() * BigAmount(Data.gameSpeedIncome) * Data.RebirthIncome * BigAmount(Data.mining2x) *
-           BigAmount(algorithm) * BigAmount(MiningPotionFactor(Data));
+    return GPUTotalCoinsPerS() * BigAmount(Data.gameSpeedIncome) * Data.RebirthIncome *
+           BigAmount(Data.mining2x) * BigAmount(algorithm) * BigAmount(MiningPotionFactor(Data));
 }
 
 void BaseSystem::OtherButton(const std::string& otherID) {
-    if (otherID != "SellBitcoin") return;
+    if (otherID != "SellBitcoin")
+        return;
     const double price = Bitcoinupdater ? Bitcoinupdater->bitcoinValue : 0.0;
     const BigAmount value = Data.BTC * BigAmount(price) * Data.RebirthIncome;
     Data.Cash += value - value / BigAmount(5);  // a fifth goes as commission
     Data.BTC = BigAmount();
 }
 
-void BaseSystem::FullReset() { Data = PlayerData(); }
+void BaseSystem::FullReset() {
+    Data = PlayerData();
+}
 
-void BaseSystem::AddDiamond(int32_t value) { Data.Diamond += BigAmount(value); }
+void BaseSystem::AddDiamond(int32_t value) {
+    Data.Diamond += BigAmount(value);
+}
 
-void BaseSystem::AddSlot(int32_t value) { Data.SlotLimit += BigAmount(value); }
+void BaseSystem::AddSlot(int32_t value) {
+    Data.SlotLimit += BigAmount(value);
+}

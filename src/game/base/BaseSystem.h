@@ -35,6 +35,9 @@ public:
 
     PlayerData Data;
     float SaveTimer = 0;
+    static constexpr float saveInterval = 0.5f;
+    // The next frame saves, whatever the time since the last save.
+    void saveNextFrame() { SaveTimer = saveInterval; }
 
     // The catch-ups that measure the time away from "OfflineTime", run in this order right after
     // the record is loaded or made (each set up with the screen by its controller's wiring).

@@ -6,12 +6,14 @@
 #include "game/PotionsSystem.h"
 #include "game/ProductionMaxBuy.h"
 #include "game/SceneManager.h"
+#include "game/StoreUp.h"
 #include "game/UnlockProduct.h"
 #include "game/XpController.h"
 #include "game/base/BaseSystem.h"
 #include "game/base/BitcoinUpdater.h"
 #include "game/base/MemoryPlayerStore.h"
 #include "game/base/SaveSystem.h"
+#include "game/dailyrewards/DailyRewards.h"
 #include "game/scene/Layout.h"
 #include "game/scene/SceneBuilder.h"
 #include "host/AppHost.h"
@@ -24,6 +26,21 @@ Color settingColor(const Settings& settings, const char* name) {
     if (auto color = Color::parseHtml(settings.text(name)))
         return *color;
     return Color::parseHtml(Settings().text(name)).value_or(Color::white());
+}
+
+// The streak's length, times, colours and list; settings that were taken have been checked, so a
+// list that does not read is a fault of the set-up, logged, and leaves the strip without rewards.
+void setUpDailyRewards(DailyRewards& daily, const Settings& settings, Log& log) {
+    daily.maxStreakCount = static_cast<int32_t>(settings.number("maxStreakCount"));
+    daily.claimCooldown = static_cast<float>(settings.number("claimCooldown"));
+    daily.claimDeadLine = static_cast<float>(settings.number("claimDeadLine"));
+    daily.defaultColor = settingColor(settings, "dailyDefaultColor");
+    daily.currentStreakColor = settingColor(settings, "dailyStreakColor");
+    std::string error;
+    if (auto rewards = parseRewardList(settings.text("dailyRewards"), error))
+        daily.rewards = std::move(*rewards);
+    else
+        log.error("settings: dailyRewards: " + error);
 }
 
 }  // namespace
@@ -54,6 +71,8 @@ std::unique_ptr<Screen> buildGameScene(AppHost& host, const GameSceneConfig& con
     auto& proMax = screen->add<ProductionMaxBuy>(*store);
     auto& changeBuySell = screen->add<ChangeBuySell>();
     auto& unlockProduct = screen->add<UnlockProduct>();  // after BaseSystem: reads the loaded record
+    auto& storeUp = screen->add<StoreUp>();              // after BaseSystem: reads the loaded record
+    auto& dailyRewards = screen->add<DailyRewards>(host);
     auto& otherSceneM =
         screen->add<OtherSceneM>(host, config.settings.text("socialUrl"), config.settings.text("storeUrl"));
     auto& potions = screen->add<PotionsSystem>(host);
@@ -78,6 +97,10 @@ std::unique_ptr<Screen> buildGameScene(AppHost& host, const GameSceneConfig& con
     bitcoinUpdater.refreshInterval = static_cast<float>(config.settings.number("refreshInterval"));
     bitcoinUpdater.priceUrl = config.settings.text(config.nativePriceAddress ? "nativePriceUrl" : "priceUrl");
 
+    storeUp.Basesystem = &baseSystem;
+    dailyRewards.baseSystem = &baseSystem;
+    setUpDailyRewards(dailyRewards, config.settings, host.platform().log);
+
     layoutPanels(build, sceneManager);
     layoutHud(build, baseSystem);
     layoutTrade(build, sceneManager, bitcoinUpdater);
@@ -86,6 +109,10 @@ std::unique_ptr<Screen> buildGameScene(AppHost& host, const GameSceneConfig& con
     layoutShops(build, sceneManager, baseSystem, proMax, changeBuySell, unlockProduct);
     layoutDisplay(build, sceneManager, baseSystem, proMax, changeBuySell);
     registerShopHandlers(*screen, baseSystem, proMax, changeBuySell, unlockProduct);
+    layoutStore(build, sceneManager, storeUp, dailyRewards);
+    registerHandlerTable(*screen, storeUp);
+    layoutDailyRewards(build, sceneManager, dailyRewards);
+    registerHandlerTable(*screen, dailyRewards);
     layoutShell(build, otherSceneM, sceneManager);
     registerHandlerTable(*screen, otherSceneM);
     layoutPotions(build, sceneManager, potions);
@@ -93,7 +120,10 @@ std::unique_ptr<Screen> buildGameScene(AppHost& host, const GameSceneConfig& con
     layoutXp(build, xp);
     if (saveSystem) {
         saveSystem->baseSystem = &baseSystem;
-        saveSystem->onImported = [&unlockProduct] { unlockProduct.ApplyAllStates(); };
+        saveSystem->onImported = [&unlockProduct, &storeUp] {
+            unlockProduct.ApplyAllStates();
+            storeUp.Save();
+        };
         layoutSave(build, sceneManager, *saveSystem);
         registerHandlerTable(*screen, *saveSystem);
     }

@@ -13,6 +13,8 @@ class BitcoinUpdater;
 class SaveSystem;
 class PotionsSystem;
 class XpController;
+class StoreUp;
+class DailyRewards;
 
 // The main panel, the area shop panels and every overlay, with their open and close buttons.
 void layoutPanels(SceneBuilder& build, SceneManager& scene);
@@ -41,3 +43,8 @@ void layoutSave(SceneBuilder& build, SceneManager& scene, SaveSystem& save);
 void layoutPotions(SceneBuilder& build, SceneManager& scene, PotionsSystem& potions);
 // The level and its progress bar in the balances bar; after layoutHud.
 void layoutXp(SceneBuilder& build, XpController& xp);
+// The Diamond store's balances, offer grid and confirmations, and the way to the daily rewards
+// (which shows their countdown); after layoutPanels, which makes the store's panels.
+void layoutStore(SceneBuilder& build, SceneManager& scene, StoreUp& store, DailyRewards& daily);
+// The daily rewards panel: the countdown, the claim button and the day strip's template.
+void layoutDailyRewards(SceneBuilder& build, SceneManager& scene, DailyRewards& daily);

@@ -29,6 +29,9 @@ public:
     // nothing is changed and `error` says what was wrong.
     bool applyJson(const std::string& json, std::string& error);
     bool set(const std::string& name, const SettingValue& value, std::string& error);
+    // The rules between settings (the daily list covers every day of the strip, ...); false with
+    // `error` when one is broken.
+    bool check(std::string& error) const;
 
 private:
     std::map<std::string, SettingValue> values_;

@@ -1,0 +1,118 @@
+// The Diamond store and the daily rewards in the browser, on a phone and a desktop screen: an
+// offer bought through its confirmation, a refusal, a daily claim and its countdown.
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import path from 'node:path';
+import { artifacts, el, passFirstRun, startStack, text, viewports, waitForText } from './harness.mjs';
+
+let stack;
+before(async () => { stack = await startStack(); });
+after(async () => { await stack?.stop(); });
+
+// Screenshots once the overlays have risen (the finite animations are over).
+const settled = (page) => page.evaluate(() => Promise.all(document.getAnimations()
+  .filter((a) => a.effect?.getTiming().iterations !== Infinity).map((a) => a.finished)));
+// Nothing drawn reaches past the screen's edges, and every visible button is big enough to tap.
+const layoutFaults = async (page) => { await settled(page); return page.evaluate(() => {
+  const width = document.documentElement.clientWidth;
+  const faults = [];
+  for (const node of document.querySelectorAll('body *')) {
+    if (node.closest('[hidden]') || node.getClientRects().length === 0) continue;
+    const box = node.getBoundingClientRect();
+    if (box.width > 0 && (box.right > width + 0.5 || box.left < -0.5)) faults.push(`past the edge: ${node.dataset.address ?? node.className}`);
+    if (node.matches('button[data-address]') && (box.width < 44 || box.height < 44)) faults.push(`small: ${node.dataset.address} ${box.width}x${box.height}`);
+  }
+  return faults;
+}); };
+
+const shoot = async (page, file) => {
+  await settled(page);
+  await page.screenshot({ path: path.join(artifacts, file) });
+};
+
+// The colour a cell's background is drawn in.
+const cellColour = (page, day) => el(page, `RewardPref${day}.background`).evaluate((n) => getComputedStyle(n).backgroundColor);
+
+for (const [name, viewport] of Object.entries(viewports)) {
+  describe(`store and daily rewards, ${name} (${viewport.width}x${viewport.height})`, () => {
+    let browser;
+    before(async () => {
+      browser = await stack.open(viewport);
+      await browser.page.goto(stack.url);
+      await el(browser.page, 'BaseSystem.Cash').waitFor();
+      await passFirstRun(browser.page);
+    });
+    after(async () => {
+      assert.deepEqual(browser.errors, [], 'no errors in the console');
+      await browser.context.close();
+    });
+
+    test('an offer is bought through its confirmation; too few Diamonds are refused', async () => {
+      const { page } = browser;
+      await el(page, 'SceneManager.StoreOpen').click();
+      await el(page, 'SceneManager.Store').waitFor({ state: 'visible' });
+      assert.equal(await waitForText(page, 'StoreUp.DiamondSText', { is: '100' }), '100');
+      assert.equal(await text(page, 'GameScene.Store.2xMiningStorePrice'), '50');
+      assert.equal(await text(page, 'StoreUp.Instant6hText'), '+1.00');
+      assert.equal(await el(page, 'StoreUp.Mining2xOwned').isVisible(), false);
+      assert.deepEqual(await layoutFaults(page), []);
+      await shoot(page, `store-${name}.png`);
+
+      await el(page, 'GameScene.Store.2xMiningPotionsOpen').click();
+      const confirmation = el(page, 'SceneManager.Potions2xMining');
+      await confirmation.waitFor({ state: 'visible' });
+      assert.equal(await text(page, 'SceneManager.Potions2xMining.2xMiningStore.Text'), 'Buy for 50 Diamonds');
+      assert.deepEqual(await layoutFaults(page), []);
+      await shoot(page, `store-confirm-${name}.png`);
+      await el(page, 'SceneManager.Potions2xMining.2xMiningStore').click();
+      await confirmation.waitFor({ state: 'hidden' });
+      assert.equal(await waitForText(page, 'StoreUp.DiamondSText', { is: '50' }), '50');
+      assert.equal(await waitForText(page, 'BaseSystem.Diamond', { is: '50' }), '50');
+      assert.ok(await el(page, 'SceneManager.Store').isVisible(), 'the store stays open');
+
+      // 50 Diamonds do not buy six hours: the notice, and closing it leaves the store.
+      await el(page, 'GameScene.Store.Instant6hOpen').click();
+      await el(page, 'SceneManager.Instant6hCP.Instant6H').click();
+      await el(page, 'SceneManager.EnoughDiamond').waitFor({ state: 'visible' });
+      await shoot(page, `store-refused-${name}.png`);
+      await el(page, 'SceneManager.EnoughDiamond.EnoughDiamondClose').click();
+      await el(page, 'SceneManager.Instant6hCP').waitFor({ state: 'hidden' });
+      assert.ok(await el(page, 'SceneManager.Store').isVisible());
+      assert.equal(await text(page, 'StoreUp.DiamondSText'), '50');
+    });
+
+    test('a daily reward is claimed and the countdown runs', async () => {
+      const { page } = browser;
+      assert.equal(await text(page, 'DailyRewards.statustime'), 'Free');
+      await el(page, 'GameScene.Store.DailyRewardsOpen').click();
+      await el(page, 'SceneManager.DailyRewards').waitFor({ state: 'visible' });
+      assert.equal(await el(page, 'SceneManager.Store').isVisible(), false, 'the rewards take the store\'s place');
+      assert.equal(await text(page, 'DailyRewards.status'), 'Free');
+      assert.equal(await text(page, 'RewardPref1.rewardValue'), '50');
+      assert.equal(await text(page, 'RewardPref30.dayText'), 'Day 30');
+      assert.notEqual(await cellColour(page, 1), await cellColour(page, 2), 'the next day stands out');
+      assert.ok(await el(page, 'RewardPref1.rewardDiamond').isVisible());
+      assert.deepEqual(await layoutFaults(page), []);
+      await shoot(page, `daily-${name}.png`);
+
+      const nextBefore = await cellColour(page, 1);
+      await el(page, 'DailyRewards.claimBtn').click();
+      assert.equal(await waitForText(page, 'BaseSystem.Diamond', { is: '100' }), '100');
+      const first = await waitForText(page, 'DailyRewards.status', { not: 'Free' });
+      assert.match(first, /^2[34]:[0-5]\d:[0-5]\d$/);
+      assert.ok(await el(page, 'DailyRewards.claimBtn').isDisabled());
+      assert.equal(await cellColour(page, 2), nextBefore, 'day 2 is next');
+      // A second or two later it has counted down.
+      const later = await waitForText(page, 'DailyRewards.status', { not: first });
+      assert.match(later, /^23:59:[0-5]\d$/);
+      assert.equal(await text(page, 'DailyRewards.statustime'), await text(page, 'DailyRewards.status'));
+      await shoot(page, `daily-claimed-${name}.png`);
+
+      // The claim outlives a reload.
+      await page.reload();
+      await el(page, 'BaseSystem.Cash').waitFor();
+      assert.match(await waitForText(page, 'DailyRewards.statustime', { has: ':' }), /^23:59:[0-5]\d$/);
+      assert.equal(await waitForText(page, 'BaseSystem.Diamond', { is: '100' }), '100');
+    });
+  });
+}
