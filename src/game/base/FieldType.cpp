@@ -1,9 +1,7 @@
 #include "game/base/FieldType.h"
 
-#include <cerrno>
 #include <cfloat>
 #include <cmath>
-#include <cstdlib>
 #include <limits>
 #include <nlohmann/json.hpp>
 
@@ -67,14 +65,8 @@ struct IntegerTraits {
     }
     static std::string text(T v) { return std::to_string(v); }
     static std::optional<T> parse(const std::string& text) {
-        if (text.empty())
-            return std::nullopt;
-        char* end = nullptr;
-        errno = 0;
-        const long long value = std::strtoll(text.c_str(), &end, 10);
-        if (errno != 0 || end != text.c_str() + text.size())
-            return std::nullopt;
-        return inRange(value);
+        const auto value = parseInteger(text);
+        return value ? inRange(*value) : std::nullopt;
     }
     static Json json(T v) { return v; }
     static std::optional<T> fromJson(const Json& json) {
@@ -189,12 +181,10 @@ struct Traits<BigAmount> {
         const std::string exponentText = text.substr(e + 1);
         if (!(exponentText[0] == '-' || (exponentText[0] >= '0' && exponentText[0] <= '9')))
             return std::nullopt;
-        char* end = nullptr;
-        errno = 0;
-        const long long exponent = std::strtoll(exponentText.c_str(), &end, 10);
-        if (!mantissa || errno != 0 || *end != '\0' || partsFault(*mantissa, exponent))
+        const auto exponent = parseInteger(exponentText);
+        if (!mantissa || !exponent || partsFault(*mantissa, *exponent))
             return std::nullopt;
-        return BigAmount::fromParts(*mantissa, exponent);
+        return BigAmount::fromParts(*mantissa, *exponent);
     }
 };
 
