@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <sstream>
+#include <vector>
 
 #include "game/base/PlayerFields.h"
 
@@ -19,7 +21,8 @@ TEST(PlayerRecordLayout, FieldTableMatchesTheDocumentedOrderAndTypes) {
     std::ifstream in(std::string(TYCOON_SOURCE_DIR) + "/tests/fixtures/fields.txt");
     ASSERT_TRUE(in);
     std::vector<std::string> expected;
-    for (std::string line; std::getline(in, line);) expected.push_back(line);
+    for (std::string line; std::getline(in, line);)
+        expected.push_back(line);
     const auto& fields = playerFields();
     ASSERT_EQ(fields.size(), playerFieldCount);
     ASSERT_EQ(expected.size(), playerFieldCount);
@@ -33,7 +36,8 @@ TEST(PlayerRecordLayout, EveryFieldHasItsOwnStorage) {
     PlayerData data;
     int32_t next = 1000;
     for (const FieldInfo& f : playerFields()) {
-        if (f.type == FieldType::Int32) fieldRef<int32_t>(data, f) = next++;
+        if (f.type == FieldType::Int32)
+            fieldRef<int32_t>(data, f) = next++;
     }
     next = 1000;
     for (const FieldInfo& f : playerFields()) {
@@ -76,11 +80,13 @@ TEST(StartingValues, NewGameBalancesAndFlags) {
     for (int a = 1; a <= areaCount; ++a) {
         for (int k = 1; k <= gpuKindCount; ++k) {
             owned += d.gpu(a, k).num;
-            if (k > 1) locked += d.gpu(a, k).unlock == 1;
+            if (k > 1)
+                locked += d.gpu(a, k).unlock == 1;
         }
         for (int k = 1; k <= energyKindCount; ++k) {
             owned += d.energy(a, k).num;
-            if (k > 1) locked += d.energy(a, k).unlock == 1;
+            if (k > 1)
+                locked += d.energy(a, k).unlock == 1;
         }
     }
     EXPECT_EQ(owned, 1);
@@ -93,12 +99,24 @@ TEST(StartingValues, CatalogueIsTakenAsListed) {
         const char* field;
         const char* value;
     } cases[] = {
-        {"GPU1Cost", "125"},          {"GPU1Sell", "25"},           {"GPU1Power", "0.0001"},
-        {"GPU1Utili", "400"},         {"Energy1Prod", "1500"},      {"GPU5CostA2", "468000"},
-        {"GPU6CostA2", "883000"},     {"GPU4CostA4", "3.64e10"},    {"GPU8CostA4", "3.64e11"},
-        {"GPU10PowerA7", "1.71e15"},  {"GPU10UtiliA7", "5.64e19"},  {"Energy5ProdA7", "2.96e20"},
-        {"Energy2CostA5", "1.332e13"}, {"unlockgpup2value", "5000"}, {"unlockgpup10valueA7", "3.17e27"},
-        {"unlockenergyp5valueA7", "1.83e27"}, {"Energy4SellA2", "2.8e6"}, {"GPU1PowerA2", "0.0613"},
+        {"GPU1Cost", "125"},
+        {"GPU1Sell", "25"},
+        {"GPU1Power", "0.0001"},
+        {"GPU1Utili", "400"},
+        {"Energy1Prod", "1500"},
+        {"GPU5CostA2", "468000"},
+        {"GPU6CostA2", "883000"},
+        {"GPU4CostA4", "3.64e10"},
+        {"GPU8CostA4", "3.64e11"},
+        {"GPU10PowerA7", "1.71e15"},
+        {"GPU10UtiliA7", "5.64e19"},
+        {"Energy5ProdA7", "2.96e20"},
+        {"Energy2CostA5", "1.332e13"},
+        {"unlockgpup2value", "5000"},
+        {"unlockgpup10valueA7", "3.17e27"},
+        {"unlockenergyp5valueA7", "1.83e27"},
+        {"Energy4SellA2", "2.8e6"},
+        {"GPU1PowerA2", "0.0613"},
     };
     const PlayerData d;
     for (const Case& c : cases) {
@@ -123,13 +141,22 @@ TEST(FieldText, ValuesPrintAndParseInTheirTextForms) {
         const char* text;
         const char* printed;  // null: rejected
     } cases[] = {
-        {FieldType::Big, "3.75e-4", "3.75e-4"},   {FieldType::Big, "500", "5e2"},
-        {FieldType::Big, "0", "0e0"},             {FieldType::Big, "0.25", "2.5e-1"},
-        {FieldType::Big, "x", nullptr},           {FieldType::Int32, "-12", "-12"},
-        {FieldType::Int32, "2147483648", nullptr}, {FieldType::Int32, "1.5", nullptr},
-        {FieldType::Int16, "40000", nullptr},     {FieldType::Float, "0.1", "0.1"},
-        {FieldType::Float, "1e40", nullptr},      {FieldType::Bool, "true", "true"},
-        {FieldType::Bool, "1", nullptr},          {FieldType::DateTime, "2026-03-01T12:00:00Z", "2026-03-01T12:00:00Z"},
+        {FieldType::Big, "3.75e-4", "3.75e-4"},
+        {FieldType::Big, "500", "5e2"},
+        {FieldType::Big, "0", "0e0"},
+        {FieldType::Big, "0.25", "2.5e-1"},
+        {FieldType::Big, "x", nullptr},
+        {FieldType::Int32, "-12", "-12"},
+        {FieldType::Int32, "2147483648", nullptr},
+        {FieldType::Int32, "1.5", nullptr},
+        {FieldType::Int16, "40000", nullptr},
+        {FieldType::Float, "0.1", "0.1"},
+        {FieldType::Float, "1e40", nullptr},
+        {FieldType::Bool, "true", "true"},
+        {FieldType::Bool, "1", nullptr},
+        {FieldType::DateTime, "2026-03-01T12:00:00Z", "2026-03-01T12:00:00Z"},
+        // Before year 1: a save could not hold it, so `set` must not take it.
+        {FieldType::DateTime, "0001-01-01T00:00:00+01:00", nullptr},
     };
     for (const Case& c : cases) {
         auto value = parseFieldValue(c.type, c.text);
@@ -148,6 +175,61 @@ TEST(FieldText, SetRefusesAValueOfAnotherType) {
     EXPECT_FALSE(setField(d, cash, FieldValue(int32_t{5})));
     EXPECT_TRUE(setField(d, cash, FieldValue(BigAmount(7))));
     EXPECT_EQ(d.Cash, BigAmount(7));
+}
+
+TEST(FieldText, AValueOutsideTheRecordReadsAndWritesThroughAPointer) {
+    // A controller's own values, shown to the runner in the record's text forms.
+    struct Own {
+        bool flag = true;
+        int16_t small = -7;
+        int32_t count = 42;
+        float currentAlgoValue = 1.5f;
+        BigAmount amount = BigAmount(250);
+        DateTime when = *DateTime::parseIso8601("2026-03-01T12:00:00Z");
+    } own;
+    const struct {
+        FieldType type;
+        void* where;
+        const char* before;
+        const char* after;
+    } cases[] = {
+        {FieldType::Bool, &own.flag, "true", "false"},
+        {FieldType::Int16, &own.small, "-7", "300"},
+        {FieldType::Int32, &own.count, "42", "-100000"},
+        {FieldType::Float, &own.currentAlgoValue, "1.5", "0.1"},
+        {FieldType::Big, &own.amount, "2.5e2", "3.75e-4"},
+        {FieldType::DateTime, &own.when, "2026-03-01T12:00:00Z", "2031-12-31T23:59:59Z"},
+    };
+    static_assert(std::size(cases) == fieldTypeCount);
+    auto texts = [&] {
+        std::vector<std::string> out;
+        for (const auto& c : cases)
+            out.push_back(fieldValueText(readFieldValue(c.type, c.where)));
+        return out;
+    };
+    std::vector<std::string> expected;
+    for (const auto& c : cases)
+        expected.push_back(c.before);
+    ASSERT_EQ(texts(), expected);
+
+    // A value of any other type is refused and changes nothing, here or beside it.
+    for (const auto& c : cases) {
+        for (const auto& other : cases) {
+            if (other.type == c.type)
+                continue;
+            EXPECT_FALSE(writeFieldValue(c.type, c.where, *parseFieldValue(other.type, other.after)))
+                << fieldTypeName(other.type) << " into " << fieldTypeName(c.type);
+        }
+    }
+    EXPECT_EQ(texts(), expected);
+
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_TRUE(
+            writeFieldValue(cases[i].type, cases[i].where, *parseFieldValue(cases[i].type, cases[i].after)));
+        expected[i] = cases[i].after;
+        EXPECT_EQ(texts(), expected) << "after writing the " << fieldTypeName(cases[i].type);
+    }
+    EXPECT_EQ(own.currentAlgoValue, 0.1f);
 }
 
 }  // namespace

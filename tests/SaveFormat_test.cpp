@@ -242,8 +242,7 @@ TEST(RecordFormatTest, RejectsDamagedRecords) {
         {"a zero with an exponent", value("Cash", big(0.0, 3)), "not a normalised"},
         {"a negative zero", value("Cash", big(-0.0, 0)), "not a normalised"},
         {"a date before year 1", value("UTCTime", bytesOf(int64_t{-1})), "date-time range"},
-        {"a date after 9999", value("UTCTime", bytesOf(RecordFormat::maxDateTimeTicks + 1)),
-         "date-time range"},
+        {"a date after 9999", value("UTCTime", bytesOf(DateTime::maxTicks + 1)), "date-time range"},
         {"a value cut short", value("exp2x", {1, 0}), "ends inside field exp2x"},
     };
     for (const auto& c : cases) {

@@ -101,6 +101,7 @@ TEST(SaveFixture, RecordJsonRejectsWhatIsNotARecord) {
         {"an amount not normalised", changed("Cash", "12e3"), "Cash"},
         {"an amount without exponent", changed("Cash", "1.2"), "Cash"},
         {"a date that is no date", changed("UTCTime", "yesterday"), "UTCTime"},
+        {"a date before year 1", changed("UTCTime", "0001-01-01T00:00:00+01:00"), "UTCTime"},
     };
     for (const auto& c : cases) {
         std::string error;

@@ -1,29 +1,41 @@
 #include "game/SceneManager.h"
 
-#include <initializer_list>
+#include <cstdint>
 #include <vector>
 
 #include "game/Algorithms.h"
+#include "game/OverlayPanels.h"
 #include "host/AppHost.h"
 
 namespace {
 
 using PanelField = Panel* SceneManager::*;
 
-// One panel shown or hidden.
+// One step of an id: a panel shown, hidden or turned over, every overlay closed, or the hash
+// algorithm's notice hidden.
+enum class Act : uint8_t { Show, Hide, Toggle, CloseOverlays, HideAlgorithmInfo };
 struct PanelStep {
-    PanelField panel;
-    bool show;
+    Act act;
+    PanelField panel = nullptr;
 };
 
-// One id of a handler: the panels it shows and hides, in order.
+// One id of a handler and its steps, in order.
 struct IdRow {
     const char* id;
     std::vector<PanelStep> steps;
 };
 
-PanelStep show(PanelField p) { return {p, true}; }
-PanelStep hide(PanelField p) { return {p, false}; }
+PanelStep show(PanelField p) {
+    return {Act::Show, p};
+}
+PanelStep hide(PanelField p) {
+    return {Act::Hide, p};
+}
+PanelStep toggle(PanelField p) {
+    return {Act::Toggle, p};
+}
+constexpr PanelStep closeOverlays{Act::CloseOverlays};
+constexpr PanelStep hideAlgorithmInfo{Act::HideAlgorithmInfo};
 
 using S = SceneManager;
 
@@ -48,7 +60,8 @@ const std::vector<IdRow> gameAndCloseIds = {
     {"OfflineGain3xOpen", {show(&S::OfflineGain3xConfirm)}},
     {"OfflineGain3xClose", {hide(&S::OfflineGain3xConfirm)}},
     {"OfflineGain3xYes", {show(&S::OfflineGain3xOk), hide(&S::OfflineGain3xConfirm)}},
-    {"OfflineGainBuyComplete", {hide(&S::OfflineGain), hide(&S::OfflineGain3xConfirm), hide(&S::OfflineGain3xOk)}},
+    {"OfflineGainBuyComplete",
+     {hide(&S::OfflineGain), hide(&S::OfflineGain3xConfirm), hide(&S::OfflineGain3xOk)}},
 };
 
 const std::vector<IdRow> settingsIds = {
@@ -61,8 +74,6 @@ const std::vector<IdRow> settingsIds = {
     {"PermissionClose", {hide(&S::PermissionNew), show(&S::Guide)}},  // the guide follows the consent
 };
 
-// The store's simple ids; "EnoughDiamondClose", "AlgorithmsOpen" and "AlgorithmsOpenClose" do
-// more and are handled in GameStore itself.
 const std::vector<IdRow> storeIds = {
     {"Instant6hOpen", {show(&S::Instant6hCP)}},
     {"Instant6hClose", {hide(&S::Instant6hCP)}},
@@ -98,41 +109,59 @@ const std::vector<IdRow> storeIds = {
     {"DailyRewardsOpen", {hide(&S::Store), show(&S::DailyRewards)}},  // the rewards take the store's place
     {"DailyRewardsClose", {show(&S::Store), hide(&S::DailyRewards)}},
     {"InventoryenoughP", {hide(&S::Inventoryorenough)}},
-};
-
-// Every overlay, in the order GameS hides them.
-const PanelField overlays[] = {
-    &S::Settings, &S::Guide, &S::Rebirth, &S::Store, &S::Energy, &S::Trade, &S::Leader,
-    &S::PrivacyPandTermofuse, &S::PermissionNew, &S::Potions, &S::Maps, &S::Instant6hCP, &S::Instant3dCP,
-    &S::Slotupgrade300, &S::Slotupgrade3000, &S::Energy2xWant, &S::Mining2xWant, &S::Exp2xWant,
-    &S::Potions2xMining, &S::Potions3xMining, &S::Potions5xMining, &S::Potions10xMining, &S::Potions2xEnergy,
-    &S::Potions3xEnergy, &S::Potions5xEnergy, &S::Potions10xEnergy, &S::HugePotions30x, &S::DailyRewards,
-    &S::OfflineGain3xConfirm, &S::OfflineGain3xOk, &S::Inventoryorenough, &S::EnoughDiamond, &S::AlgorithmsP,
-    &S::Ad5MinRewarded,
+    {"EnoughDiamondClose", {closeOverlays, show(&S::Store)}},
+    {"AlgorithmsOpen", {closeOverlays, show(&S::AlgorithmsP), hideAlgorithmInfo}},
+    {"AlgorithmsOpenClose", {toggle(&S::AlgorithmsP)}},
 };
 
 void setShown(Panel* panel, bool shown) {
-    if (panel) panel->setShown(shown);
+    if (panel)
+        panel->setShown(shown);
 }
 
-// Runs the row of `id`; false when the table has no such id.
-bool runRow(SceneManager& scene, const std::vector<IdRow>& table, const std::string& id) {
-    for (const IdRow& row : table) {
-        if (id != row.id) continue;
-        for (const PanelStep& step : row.steps) setShown(scene.*step.panel, step.show);
-        return true;
+void run(SceneManager& scene, const PanelStep& step) {
+    switch (step.act) {
+        case Act::Show:
+            setShown(scene.*step.panel, true);
+            break;
+        case Act::Hide:
+            setShown(scene.*step.panel, false);
+            break;
+        case Act::Toggle:
+            if (Panel* panel = scene.*step.panel)
+                panel->setShown(!panel->shown());
+            break;
+        case Act::CloseOverlays:
+            scene.GameS();
+            break;
+        case Act::HideAlgorithmInfo:
+            if (scene.algorithms && scene.algorithms->InfoObject)
+                scene.algorithms->InfoObject->setShown(false);
+            break;
     }
-    return false;
 }
 
-std::vector<std::string> idsOf(const std::vector<IdRow>& table, std::initializer_list<const char*> extra = {}) {
+// Runs the row of `id`, if the table has one.
+void runRow(SceneManager& scene, const std::vector<IdRow>& table, const std::string& id) {
+    for (const IdRow& row : table) {
+        if (id != row.id)
+            continue;
+        for (const PanelStep& step : row.steps)
+            run(scene, step);
+        return;
+    }
+}
+
+std::vector<std::string> idsOf(const std::vector<IdRow>& table) {
     std::vector<std::string> ids;
-    for (const IdRow& row : table) ids.emplace_back(row.id);
-    for (const char* id : extra) ids.emplace_back(id);
+    for (const IdRow& row : table)
+        ids.emplace_back(row.id);
     return ids;
 }
 
-std::string goAreaId(int area) { return "GoArea" + std::to_string(area); }
+std::string goAreaId(int area) {
+    return "GoArea" + std::to_string(area);
+}
 
 }  // namespace
 
@@ -143,7 +172,10 @@ void SceneManager::Start() {
 }
 
 void SceneManager::GameS() {
-    for (PanelField panel : overlays) setShown(this->*panel, false);
+    for (const OverlayPanel& overlay : overlayPanels) {
+        if (overlay.closedByGameS)
+            setShown(this->*overlay.field, false);
+    }
     host_.setTimeScale(1.0f);
 }
 
@@ -158,29 +190,21 @@ void SceneManager::SettingsOpenClose(const std::string& id) {
 }
 
 void SceneManager::GameStore(const std::string& id) {
-    if (runRow(*this, storeIds, id)) return;
-    if (id == "EnoughDiamondClose") {
-        GameS();
-        setShown(Store, true);
-    } else if (id == "AlgorithmsOpen") {
-        GameS();
-        setShown(AlgorithmsP, true);
-        if (algorithms && algorithms->InfoObject) algorithms->InfoObject->setShown(false);
-    } else if (id == "AlgorithmsOpenClose") {
-        if (AlgorithmsP) AlgorithmsP->setShown(!AlgorithmsP->shown());
-    }
+    runRow(*this, storeIds, id);
 }
 
 int SceneManager::currentAreaOnScreen() const {
     for (int area = 1; area <= areaCount; ++area) {
-        if (gpuPanel(area) && gpuPanel(area)->onScreen()) return area;
+        if (gpuPanel(area) && gpuPanel(area)->onScreen())
+            return area;
     }
     return 0;
 }
 
 void SceneManager::ChangeMapArea(const std::string& id) {
     for (int area = 1; area <= areaCount; ++area) {
-        if (id != goAreaId(area)) continue;
+        if (id != goAreaId(area))
+            continue;
         AllCloseEnergyArea();
         AllCloseGPUArea();
         setShown(gpuPanel(area), true);
@@ -190,21 +214,27 @@ void SceneManager::ChangeMapArea(const std::string& id) {
     if (id == "GameGPU") {
         AllCloseEnergyArea();
         const int current = currentAreaOnScreen();
-        if (current == 0) return;
-        for (int area = 1; area <= areaCount; ++area) setShown(gpuPanel(area), area == current);
+        if (current == 0)
+            return;
+        for (int area = 1; area <= areaCount; ++area)
+            setShown(gpuPanel(area), area == current);
     } else if (id == "GameEnergy") {
         const int current = currentAreaOnScreen();
-        if (current == 0) return;
-        for (int area = 1; area <= areaCount; ++area) setShown(energyPanel(area), area == current);
+        if (current == 0)
+            return;
+        for (int area = 1; area <= areaCount; ++area)
+            setShown(energyPanel(area), area == current);
     }
 }
 
 void SceneManager::AllCloseGPUArea() {
-    for (Panel* panel : Gamegpu) setShown(panel, false);
+    for (Panel* panel : Gamegpu)
+        setShown(panel, false);
 }
 
 void SceneManager::AllCloseEnergyArea() {
-    for (Panel* panel : Gameenergy) setShown(panel, false);
+    for (Panel* panel : Gameenergy)
+        setShown(panel, false);
 }
 
 const std::vector<HandlerRow<SceneManager>>& SceneManager::handlerTable() {
@@ -218,8 +248,7 @@ const std::vector<HandlerRow<SceneManager>>& SceneManager::handlerTable() {
             idHandler("GameAndClose", &S::GameAndClose, idsOf(gameAndCloseIds)),
             idHandler("ChangeMapArea", &S::ChangeMapArea, mapIds),
             idHandler("SettingsOpenClose", &S::SettingsOpenClose, idsOf(settingsIds)),
-            idHandler("GameStore", &S::GameStore,
-                      idsOf(storeIds, {"EnoughDiamondClose", "AlgorithmsOpen", "AlgorithmsOpenClose"})),
+            idHandler("GameStore", &S::GameStore, idsOf(storeIds)),
             plainHandler("GameS", &S::GameS),
             plainHandler("AllCloseGPUArea", &S::AllCloseGPUArea),
             plainHandler("AllCloseEnergyArea", &S::AllCloseEnergyArea),

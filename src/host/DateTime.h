@@ -10,6 +10,8 @@ struct DateTime {
     static constexpr int64_t ticksPerSecond = 10'000'000;
     // Ticks from 0001-01-01 to 1970-01-01.
     static constexpr int64_t unixEpochTicks = 621'355'968'000'000'000;
+    // The last tick of 9999-12-31, the end of the range a save may hold.
+    static constexpr int64_t maxTicks = 3'155'378'975'999'999'999;
 
     int64_t ticks = 0;
 

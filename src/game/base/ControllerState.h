@@ -2,7 +2,6 @@
 // in the same text forms as the record's fields. A controller lists them in `stateFields()`.
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -14,38 +13,9 @@ struct StateField {
     void* where;
 };
 
-namespace detail {
-template <class T>
-constexpr FieldType stateType();
-template <>
-constexpr FieldType stateType<bool>() {
-    return FieldType::Bool;
-}
-template <>
-constexpr FieldType stateType<int16_t>() {
-    return FieldType::Int16;
-}
-template <>
-constexpr FieldType stateType<int32_t>() {
-    return FieldType::Int32;
-}
-template <>
-constexpr FieldType stateType<float>() {
-    return FieldType::Float;
-}
-template <>
-constexpr FieldType stateType<BigAmount>() {
-    return FieldType::Big;
-}
-template <>
-constexpr FieldType stateType<DateTime>() {
-    return FieldType::DateTime;
-}
-}  // namespace detail
-
 template <class T>
 StateField stateField(std::string name, T& value) {
-    return {std::move(name), detail::stateType<T>(), &value};
+    return {std::move(name), fieldTypeFor<T>(), &value};
 }
 
 // A controller whose fields the runner can reach.

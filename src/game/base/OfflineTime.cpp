@@ -1,10 +1,8 @@
 #include "game/base/OfflineTime.h"
 
-#include <cerrno>
-#include <cstdlib>
-
 #include <algorithm>
 
+#include "game/base/ShortestText.h"
 #include "host/Preferences.h"
 #include "host/WallClock.h"
 
@@ -32,12 +30,10 @@ std::string OfflineTime::textNow(const WallClock& clock) {
 std::optional<DateTime> OfflineTime::parse(const std::string& text) {
     if (text.empty() || !(text[0] == '-' || (text[0] >= '0' && text[0] <= '9')))
         return std::nullopt;
-    char* end = nullptr;
-    errno = 0;
-    const long long value = std::strtoll(text.c_str(), &end, 10);
-    if (errno != 0 || end != text.c_str() + text.size())
+    const auto value = parseInteger(text);
+    if (!value)
         return std::nullopt;
-    return DateTime{static_cast<int64_t>(static_cast<uint64_t>(value) & low62)};
+    return DateTime{static_cast<int64_t>(static_cast<uint64_t>(*value) & low62)};
 }
 
 std::optional<double> OfflineTime::secondsAway(const Preferences& preferences, const WallClock& clock) {

@@ -1,27 +1,12 @@
 #include "game/base/PlayerFields.h"
 
-#include <cerrno>
-#include <cmath>
-#include <limits>
 #include <string>
 #include <type_traits>
 #include <unordered_map>
 
-#include "game/base/ShortestText.h"
-
 static_assert(std::is_standard_layout_v<PlayerData>, "the field table reaches fields by offset");
 
 namespace {
-
-template <class T>
-constexpr FieldType typeOf() {
-    if constexpr (std::is_same_v<T, bool>) return FieldType::Bool;
-    if constexpr (std::is_same_v<T, int16_t>) return FieldType::Int16;
-    if constexpr (std::is_same_v<T, int32_t>) return FieldType::Int32;
-    if constexpr (std::is_same_v<T, float>) return FieldType::Float;
-    if constexpr (std::is_same_v<T, BigAmount>) return FieldType::Big;
-    if constexpr (std::is_same_v<T, DateTime>) return FieldType::DateTime;
-}
 
 class TableBuilder {
 public:
@@ -31,7 +16,7 @@ public:
     void add(std::string name, const T& member) {
         const auto offset = static_cast<size_t>(reinterpret_cast<const char*>(&member) -
                                                 reinterpret_cast<const char*>(&proto_));
-        fields_.push_back({std::move(name), typeOf<T>(), offset});
+        fields_.push_back({std::move(name), fieldTypeFor<T>(), offset});
     }
     const PlayerData& proto() const { return proto_; }
 
@@ -67,7 +52,8 @@ std::vector<FieldInfo> buildTable() {
         each("Cost", &GpuKind::cost, 1);
         each("Sell", &GpuKind::sell, 1);
         each("Utili", &GpuKind::utili, 1);
-        for (int k = 2; k <= gpuKindCount; ++k) t.add("unlockgpup" + std::to_string(k) + s, d.gpu(a, k).unlock);
+        for (int k = 2; k <= gpuKindCount; ++k)
+            t.add("unlockgpup" + std::to_string(k) + s, d.gpu(a, k).unlock);
         for (int k = 2; k <= gpuKindCount; ++k) {
             t.add("unlockgpup" + std::to_string(k) + "value" + s, d.gpu(a, k).unlockValue);
         }
@@ -141,38 +127,18 @@ std::vector<FieldInfo> buildTable() {
 const std::unordered_map<std::string, const FieldInfo*>& fieldIndex() {
     static const auto index = [] {
         std::unordered_map<std::string, const FieldInfo*> map;
-        for (const FieldInfo& f : playerFields()) map.emplace(f.name, &f);
+        for (const FieldInfo& f : playerFields())
+            map.emplace(f.name, &f);
         return map;
     }();
     return index;
 }
 
-template <class T>
-std::optional<FieldValue> parseInteger(const std::string& text) {
-    if (text.empty()) return std::nullopt;
-    char* end = nullptr;
-    errno = 0;
-    const long long value = std::strtoll(text.c_str(), &end, 10);
-    if (errno != 0 || end != text.c_str() + text.size()) return std::nullopt;
-    if (value < std::numeric_limits<T>::min() || value > std::numeric_limits<T>::max()) return std::nullopt;
-    return FieldValue(static_cast<T>(value));
-}
-
 }  // namespace
 
-const char* fieldTypeName(FieldType type) {
-    switch (type) {
-        case FieldType::Bool: return "bool";
-        case FieldType::Int16: return "int16";
-        case FieldType::Int32: return "int32";
-        case FieldType::Float: return "float";
-        case FieldType::Big: return "BigAmount";
-        case FieldType::DateTime: return "DateTime";
-    }
-    return "?";
+std::string areaSuffix(int area) {
+    return area <= 1 ? std::string() : "A" + std::to_string(area);
 }
-
-std::string areaSuffix(int area) { return area <= 1 ? std::string() : "A" + std::to_string(area); }
 
 const std::vector<FieldInfo>& playerFields() {
     static const std::vector<FieldInfo> table = buildTable();
@@ -184,71 +150,29 @@ const FieldInfo* findPlayerField(const std::string& name) {
     return it == fieldIndex().end() ? nullptr : it->second;
 }
 
+FieldValue readFieldValue(FieldType type, const void* where) {
+    return visitFieldType(
+        type, [where]<class T>(std::type_identity<T>) { return FieldValue(*static_cast<const T*>(where)); });
+}
+
+bool writeFieldValue(FieldType type, void* where, const FieldValue& value) {
+    if (fieldTypeOf(value) != type)
+        return false;
+    std::visit([where](const auto& v) { *static_cast<std::decay_t<decltype(v)>*>(where) = v; }, value);
+    return true;
+}
+
 FieldValue getField(const PlayerData& data, const FieldInfo& field) {
-    switch (field.type) {
-        case FieldType::Bool: return fieldRef<bool>(data, field);
-        case FieldType::Int16: return fieldRef<int16_t>(data, field);
-        case FieldType::Int32: return fieldRef<int32_t>(data, field);
-        case FieldType::Float: return fieldRef<float>(data, field);
-        case FieldType::Big: return fieldRef<BigAmount>(data, field);
-        case FieldType::DateTime: return fieldRef<DateTime>(data, field);
-    }
-    return false;
+    return readFieldValue(field.type, &fieldRef<char>(data, field));
 }
 
 bool setField(PlayerData& data, const FieldInfo& field, const FieldValue& value) {
-    return std::visit(
-        [&](const auto& v) {
-            using T = std::decay_t<decltype(v)>;
-            if (typeOf<T>() != field.type) return false;
-            fieldRef<T>(data, field) = v;
-            return true;
-        },
-        value);
+    return writeFieldValue(field.type, &fieldRef<char>(data, field), value);
 }
 
 int32_t* intFieldByName(PlayerData& data, const std::string& name) {
     const FieldInfo* field = findPlayerField(name);
-    if (!field || field->type != FieldType::Int32) return nullptr;
+    if (!field || field->type != FieldType::Int32)
+        return nullptr;
     return &fieldRef<int32_t>(data, *field);
-}
-
-std::string fieldValueText(const FieldValue& value) {
-    return std::visit(
-        [](const auto& v) -> std::string {
-            using T = std::decay_t<decltype(v)>;
-            if constexpr (std::is_same_v<T, bool>) return v ? "true" : "false";
-            if constexpr (std::is_same_v<T, int16_t> || std::is_same_v<T, int32_t>) return std::to_string(v);
-            if constexpr (std::is_same_v<T, float>) return shortestText(v);
-            if constexpr (std::is_same_v<T, BigAmount>) return v.toParts();
-            if constexpr (std::is_same_v<T, DateTime>) return v.toIso8601();
-        },
-        value);
-}
-
-std::optional<FieldValue> parseFieldValue(FieldType type, const std::string& text) {
-    switch (type) {
-        case FieldType::Bool:
-            if (text == "true") return FieldValue(true);
-            if (text == "false") return FieldValue(false);
-            return std::nullopt;
-        case FieldType::Int16: return parseInteger<int16_t>(text);
-        case FieldType::Int32: return parseInteger<int32_t>(text);
-        case FieldType::Float: {
-            auto value = parseDouble(text);
-            if (!value || std::fabs(*value) > std::numeric_limits<float>::max()) return std::nullopt;
-            return FieldValue(static_cast<float>(*value));
-        }
-        case FieldType::Big: {
-            BigAmount value;
-            if (!BigAmount::parse(text, value)) return std::nullopt;
-            return FieldValue(value);
-        }
-        case FieldType::DateTime: {
-            auto value = DateTime::parseIso8601(text);
-            if (!value) return std::nullopt;
-            return FieldValue(*value);
-        }
-    }
-    return std::nullopt;
 }

@@ -1,48 +1,11 @@
 #include "game/base/RecordFormat.h"
 
-#include <cmath>
-#include <cstring>
 #include <string_view>
-#include <type_traits>
 
+#include "game/base/LittleEndian.h"
 #include "game/base/PlayerFields.h"
 
 namespace {
-
-// The tags are part of the file format: fixed here, whatever the order of FieldType.
-struct TypeTag {
-    FieldType type;
-    uint8_t tag;
-};
-constexpr TypeTag typeTags[] = {
-    {FieldType::Bool, 1},  {FieldType::Int16, 2}, {FieldType::Int32, 3},
-    {FieldType::Float, 4}, {FieldType::Big, 5},   {FieldType::DateTime, 6},
-};
-
-uint8_t tagOf(FieldType type) {
-    for (const TypeTag& t : typeTags) {
-        if (t.type == type)
-            return t.tag;
-    }
-    return 0;
-}
-
-// std::bit_cast by memcpy: the WebAssembly build's library has no <bit> cast.
-template <class To, class From>
-To bitCast(const From& from) {
-    static_assert(sizeof(To) == sizeof(From));
-    To to;
-    std::memcpy(&to, &from, sizeof to);
-    return to;
-}
-
-std::optional<FieldType> typeOfTag(uint8_t tag) {
-    for (const TypeTag& t : typeTags) {
-        if (t.tag == tag)
-            return t.type;
-    }
-    return std::nullopt;
-}
 
 class Writer {
 public:
@@ -50,18 +13,19 @@ public:
     void u8(uint8_t v) { out_.push_back(v); }
     template <class T>
     void little(T value) {
-        auto bits = bitCast<std::make_unsigned_t<T>>(value);
-        for (size_t i = 0; i < sizeof(T); ++i)
-            out_.push_back(static_cast<uint8_t>(bits >> (8 * i) & 0xFF));
+        putLittle(value, grow(sizeof(T)));
     }
-    void f32(float v) { little(bitCast<int32_t>(v)); }
-    void f64(double v) { little(bitCast<int64_t>(v)); }
     void shortText(std::string_view text) {
         u8(static_cast<uint8_t>(text.size()));
         out_.insert(out_.end(), text.begin(), text.end());
     }
+    void value(const FieldValue& v) { encodeFieldValue(v, grow(fieldValueSize(fieldTypeOf(v)))); }
 
 private:
+    uint8_t* grow(size_t size) {
+        out_.resize(out_.size() + size);
+        return out_.data() + out_.size() - size;
+    }
     std::vector<uint8_t>& out_;
 };
 
@@ -69,45 +33,31 @@ class Reader {
 public:
     explicit Reader(std::span<const uint8_t> bytes) : bytes_(bytes) {}
     bool u8(uint8_t& v) {
-        if (left() < 1)
-            return false;
-        v = bytes_[pos_++];
-        return true;
+        const uint8_t* at = take(1);
+        if (at)
+            v = *at;
+        return at != nullptr;
     }
     template <class T>
     bool little(T& value) {
-        if (left() < sizeof(T))
-            return false;
-        std::make_unsigned_t<T> bits = 0;
-        for (size_t i = 0; i < sizeof(T); ++i) {
-            bits = static_cast<std::make_unsigned_t<T>>(bits | std::make_unsigned_t<T>{bytes_[pos_ + i]}
-                                                                   << (8 * i));
-        }
-        pos_ += sizeof(T);
-        value = bitCast<T>(bits);
-        return true;
-    }
-    bool f32(float& v) {
-        int32_t bits;
-        if (!little(bits))
-            return false;
-        v = bitCast<float>(bits);
-        return true;
-    }
-    bool f64(double& v) {
-        int64_t bits;
-        if (!little(bits))
-            return false;
-        v = bitCast<double>(bits);
-        return true;
+        const uint8_t* at = take(sizeof(T));
+        if (at)
+            value = getLittle<T>(at);
+        return at != nullptr;
     }
     bool shortText(std::string_view& text) {
         uint8_t size;
         if (!u8(size) || left() < size)
             return false;
-        text = {reinterpret_cast<const char*>(bytes_.data() + pos_), size};
-        pos_ += size;
+        text = {reinterpret_cast<const char*>(take(size)), size};
         return true;
+    }
+    // The next `size` bytes, or null when fewer are left.
+    const uint8_t* take(size_t size) {
+        if (left() < size)
+            return nullptr;
+        pos_ += size;
+        return bytes_.data() + pos_ - size;
     }
     size_t left() const { return bytes_.size() - pos_; }
 
@@ -124,82 +74,16 @@ std::string printable(std::string_view name) {
     return out;
 }
 
-void writeValue(Writer& w, const PlayerData& data, const FieldInfo& field) {
-    switch (field.type) {
-        case FieldType::Bool:
-            w.u8(fieldRef<bool>(data, field) ? 1 : 0);
-            break;
-        case FieldType::Int16:
-            w.little(fieldRef<int16_t>(data, field));
-            break;
-        case FieldType::Int32:
-            w.little(fieldRef<int32_t>(data, field));
-            break;
-        case FieldType::Float:
-            w.f32(fieldRef<float>(data, field));
-            break;
-        case FieldType::Big: {
-            const BigAmount& value = fieldRef<BigAmount>(data, field);
-            w.f64(value.mantissa());
-            w.little(value.exponent());
-            break;
-        }
-        case FieldType::DateTime:
-            w.little(fieldRef<DateTime>(data, field).ticks);
-            break;
-    }
-}
-
 // Reads one value of the field's type into `data`; an empty result means success.
 std::string readValue(Reader& r, PlayerData& data, const FieldInfo& field) {
-    auto ends = [&field] { return "the record ends inside field " + field.name; };
-    switch (field.type) {
-        case FieldType::Bool: {
-            uint8_t v;
-            if (!r.u8(v))
-                return ends();
-            if (v > 1)
-                return "field " + field.name + " holds " + std::to_string(v) + ", not a bool";
-            fieldRef<bool>(data, field) = v == 1;
-            return {};
-        }
-        case FieldType::Int16:
-            return r.little(fieldRef<int16_t>(data, field)) ? std::string() : ends();
-        case FieldType::Int32:
-            return r.little(fieldRef<int32_t>(data, field)) ? std::string() : ends();
-        case FieldType::Float: {
-            float v;
-            if (!r.f32(v))
-                return ends();
-            if (!std::isfinite(v))
-                return "field " + field.name + " is not a finite number";
-            fieldRef<float>(data, field) = v;
-            return {};
-        }
-        case FieldType::Big: {
-            double mantissa;
-            int64_t exponent;
-            if (!r.f64(mantissa) || !r.little(exponent))
-                return ends();
-            if (!std::isfinite(mantissa))
-                return "field " + field.name + " is not a finite number";
-            if (!RecordFormat::isNormalised(mantissa, exponent))
-                return "field " + field.name + " is not a normalised amount";
-            fieldRef<BigAmount>(data, field) = BigAmount::fromParts(mantissa, exponent);
-            return {};
-        }
-        case FieldType::DateTime: {
-            int64_t ticks;
-            if (!r.little(ticks))
-                return ends();
-            if (ticks < 0 || ticks > RecordFormat::maxDateTimeTicks) {
-                return "field " + field.name + " is outside the date-time range";
-            }
-            fieldRef<DateTime>(data, field).ticks = ticks;
-            return {};
-        }
-    }
-    return "field " + field.name + " has no known type";
+    const uint8_t* bytes = r.take(fieldValueSize(field.type));
+    if (!bytes)
+        return "the record ends inside field " + field.name;
+    FieldValue value;
+    if (const char* fault = decodeFieldValue(field.type, bytes, value))
+        return "field " + field.name + " " + fault;
+    setField(data, field, value);
+    return {};
 }
 
 // The field the name stands for; the next one in the table order is tried first, as it almost
@@ -213,37 +97,11 @@ const FieldInfo* fieldNamed(std::string_view name, size_t position) {
 
 }  // namespace
 
-bool RecordFormat::isNormalised(double mantissa, int64_t exponent) {
-    if (mantissa == 0.0)
-        return exponent == 0 && !std::signbit(mantissa);
-    const double magnitude = std::fabs(mantissa);
-    return std::isfinite(mantissa) && magnitude >= 1.0 && magnitude < 10.0;
-}
-
 std::string RecordFormat::invalidValue(const PlayerData& data) {
     for (const FieldInfo& field : playerFields()) {
-        bool valid = true;
-        switch (field.type) {
-            case FieldType::Bool:
-            case FieldType::Int16:
-            case FieldType::Int32:
-                break;
-            case FieldType::Float:
-                valid = std::isfinite(fieldRef<float>(data, field));
-                break;
-            case FieldType::Big: {
-                const BigAmount& value = fieldRef<BigAmount>(data, field);
-                valid = isNormalised(value.mantissa(), value.exponent());
-                break;
-            }
-            case FieldType::DateTime: {
-                const int64_t ticks = fieldRef<DateTime>(data, field).ticks;
-                valid = ticks >= 0 && ticks <= maxDateTimeTicks;
-                break;
-            }
-        }
-        if (!valid)
-            return "field " + field.name + " holds " + fieldValueText(getField(data, field));
+        const FieldValue value = getField(data, field);
+        if (fieldValueFault(value))
+            return "field " + field.name + " holds " + fieldValueText(value);
     }
     return {};
 }
@@ -258,12 +116,11 @@ std::vector<uint8_t> RecordFormat::write(const PlayerData& data) {
     w.little(static_cast<uint16_t>(fields.size()));
     for (const FieldInfo& field : fields) {
         w.shortText(field.name);
-        w.u8(tagOf(field.type));
-        writeValue(w, data, field);
+        w.u8(fieldTypeTag(field.type));
+        w.value(getField(data, field));
     }
     return out;
 }
-
 std::optional<PlayerData> RecordFormat::read(std::span<const uint8_t> bytes, std::string& error) {
     Reader r(bytes);
     std::string_view name;
@@ -305,7 +162,7 @@ std::optional<PlayerData> RecordFormat::read(std::span<const uint8_t> bytes, std
             return std::nullopt;
         }
         seen[index] = true;
-        const auto type = typeOfTag(tag);
+        const auto type = fieldTypeOfTag(tag);
         if (type != field->type) {
             error = "field " + field->name + " has type tag " + std::to_string(tag) + ", not " +
                     fieldTypeName(field->type);

@@ -15,11 +15,6 @@ class RecordFormat {
 public:
     static constexpr const char* className = "PlayerData";
     static constexpr uint16_t version = 1;
-    // The last tick of 9999-12-31, the end of the date-time range.
-    static constexpr int64_t maxDateTimeTicks = 3'155'378'975'999'999'999;
-
-    // 1 <= |mantissa| < 10, or zero as 0 e 0: the only BigAmount parts a record may hold.
-    static bool isNormalised(double mantissa, int64_t exponent);
 
     static std::vector<uint8_t> write(const PlayerData& data);
     // What the reader would reject in this record (a NaN or infinite float, a date-time out of

@@ -13,3 +13,6 @@ std::string printfShortestText(double value);
 std::string printfShortestText(float value);
 // Parses a whole text as a double (decimal or scientific, no blanks); nothing on any other text.
 std::optional<double> parseDouble(const std::string& text);
+// Parses a whole text as a decimal integer in strtoll's form (leading blanks and a sign are
+// allowed); nothing on any other text or outside the range of a long long.
+std::optional<long long> parseInteger(const std::string& text);
