@@ -27,6 +27,8 @@ PanelStep hide(PanelField p) { return {p, false}; }
 
 using S = SceneManager;
 
+// One id a line, however long; the overlays packed.
+// clang-format off
 const std::vector<IdRow> gameAndCloseIds = {
     {"StoreOpen", {show(&S::Store)}},
     {"StoreClose", {hide(&S::Store)}},
@@ -110,6 +112,7 @@ const PanelField overlays[] = {
     &S::OfflineGain3xConfirm, &S::OfflineGain3xOk, &S::Inventoryorenough, &S::EnoughDiamond, &S::AlgorithmsP,
     &S::Ad5MinRewarded,
 };
+// clang-format on
 
 void setShown(Panel* panel, bool shown) {
     if (panel) panel->setShown(shown);

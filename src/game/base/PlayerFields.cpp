@@ -13,6 +13,7 @@ static_assert(std::is_standard_layout_v<PlayerData>, "the field table reaches fi
 
 namespace {
 
+// clang-format off
 template <class T>
 constexpr FieldType typeOf() {
     if constexpr (std::is_same_v<T, bool>) return FieldType::Bool;
@@ -22,6 +23,7 @@ constexpr FieldType typeOf() {
     if constexpr (std::is_same_v<T, BigAmount>) return FieldType::Big;
     if constexpr (std::is_same_v<T, DateTime>) return FieldType::DateTime;
 }
+// clang-format on
 
 class TableBuilder {
 public:
@@ -160,6 +162,7 @@ std::optional<FieldValue> parseInteger(const std::string& text) {
 
 }  // namespace
 
+// clang-format off
 const char* fieldTypeName(FieldType type) {
     switch (type) {
         case FieldType::Bool: return "bool";
@@ -171,6 +174,7 @@ const char* fieldTypeName(FieldType type) {
     }
     return "?";
 }
+// clang-format on
 
 std::string areaSuffix(int area) { return area <= 1 ? std::string() : "A" + std::to_string(area); }
 
