@@ -193,6 +193,11 @@ for (const [name, viewport] of Object.entries(viewports)) {
           return { ...m, iconTypes: icons };
         });
         assert.equal(manifest.display, 'standalone');
+        // One name wherever a player sees it: the tab, the installed app, a screen reader.
+        assert.equal(manifest.name, 'Hash Farms');
+        assert.equal(manifest.short_name, 'Hash Farms');
+        assert.equal(await page.title(), 'Hash Farms');
+        assert.equal(await page.locator('main#game').getAttribute('aria-label'), 'Hash Farms');
         assert.ok(manifest.icons.length >= 1);
         assert.ok(manifest.iconTypes.every((t) => t.startsWith('image/svg+xml')), manifest.iconTypes.join());
         // Chromium's own verdict (the page is under its service worker since the offline test).
