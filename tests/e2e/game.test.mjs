@@ -54,6 +54,11 @@ for (const [name, viewport] of Object.entries(viewports)) {
         assert.equal(await waitForText(page, 'BaseSystem.Cash', { is: '500' }), '500');
         assert.equal(await text(page, 'BaseSystem.Diamond'), '100');
         assert.equal(amount(await text(page, 'BaseSystem.BTC')), 0);
+        // The words beside the figures come from the scene, drawn like any other label.
+        for (const [figure, caption] of [['BaseSystem.Cash', 'Cash'], ['BaseSystem.GPUNum1', 'Owned'], ['BaseSystem.SlotLimit', 'Slots']]) {
+          assert.equal(await text(page, `${figure}.Caption`), caption);
+          assert.ok(await el(page, `${figure}.Caption`).isVisible(), figure);
+        }
         assert.ok(await el(page, 'SceneManager.PermissionNew').isVisible());
         await passFirstRun(page);
       });
