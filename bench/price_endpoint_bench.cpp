@@ -1,6 +1,7 @@
 // Requests per second and p99 latency of /v2/assets/bitcoin under concurrent keep-alive clients,
 // against a loopback fake source: once with the answer cached, once with a round per request.
 #include "server/ServerLog.h"
+#include "server/SystemServerClock.h"
 #include "server/TycoonServer.h"
 
 #include <benchmark/benchmark.h>
@@ -47,7 +48,7 @@ public:
         options.sources = {"coinbase"};
         options.sourceUrls = {{"coinbase", source_.baseUrl()}};
         options.cacheFor = cacheFor;
-        server_ = std::make_unique<TycoonServer>(options, log_);
+        server_ = std::make_unique<TycoonServer>(options, log_, clock_);
         port_ = server_->bind();
         if (port_ <= 0) {
             std::abort();
@@ -60,6 +61,7 @@ public:
 private:
     InstantSource source_;
     ServerLog log_;
+    SystemServerClock clock_;
     std::unique_ptr<TycoonServer> server_;
     int port_ = -1;
     std::thread thread_;

@@ -5,9 +5,11 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -88,16 +90,27 @@ public:
 
     void signal(int number) const { ::kill(pid_, number); }
 
-    // The exit status, or nothing if the child did not end normally within `timeout`.
+    // The exit status, or nothing if the child did not end normally within `timeout`. Waits on a
+    // pidfd, which turns readable the moment the child ends.
     std::optional<int> exitStatus(std::chrono::milliseconds timeout) {
-        const auto until = std::chrono::steady_clock::now() + timeout;
-        while (!status_ && std::chrono::steady_clock::now() < until) {
+        if (!status_ && pid_ > 0) {
+            const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0));
+            const auto until = std::chrono::steady_clock::now() + timeout;
+            for (auto left = timeout; pidfd >= 0 && left.count() > 0;) {
+                pollfd ended{pidfd, POLLIN, 0};
+                if (::poll(&ended, 1, static_cast<int>(left.count())) != -1 || errno != EINTR) {
+                    break;
+                }
+                left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                    until - std::chrono::steady_clock::now());
+            }
+            if (pidfd >= 0) {
+                ::close(pidfd);
+            }
             int raw = 0;
             if (::waitpid(pid_, &raw, WNOHANG) == pid_) {
                 status_ = raw;
-                break;
             }
-            ::usleep(10'000);
         }
         if (!status_ || !WIFEXITED(*status_)) {
             return std::nullopt;

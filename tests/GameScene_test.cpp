@@ -219,6 +219,40 @@ TEST_F(GameSceneTest, ShopElementsSitInTheirAreasPanelsAndRows) {
     }
 }
 
+// The words beside the figures are the scene's, not the page's: each caption sits just before the
+// figure it names, under the same parent, so every front end draws them together.
+TEST_F(GameSceneTest, CaptionsSitJustBeforeTheFiguresTheyName) {
+    struct Case {
+        const char* figure;
+        const char* caption;
+    } cases[] = {
+        {"BaseSystem.BTC", "BTC"},
+        {"BaseSystem.BTCPerSecond", "Rate"},
+        {"BaseSystem.Cash", "Cash"},
+        {"BaseSystem.Diamond", "Diamonds"},
+        {"BaseSystem.SlotLimit", "Slots"},
+        {"BaseSystem.GPUNum1", "Owned"},
+        {"BaseSystem.GPUNum10A7", "Owned"},
+        {"BaseSystem.EneNum1", "Owned"},
+        {"BaseSystem.EneNum5A7", "Owned"},
+        {"BaseSystem.ExchangeBTC20Text", "Commission"},
+        {"BaseSystem.MiningPercent", "Mining speed"},
+    };
+    const ElementTree& tree = host->screen()->elements();
+    for (const Case& c : cases) {
+        const Element* figure = tree.find(c.figure);
+        const auto* caption = tree.findAs<Label>(std::string(c.figure) + ".Caption");
+        ASSERT_NE(figure, nullptr) << c.figure;
+        ASSERT_NE(caption, nullptr) << c.figure;
+        EXPECT_EQ(caption->text(), c.caption);
+        ASSERT_EQ(caption->parent(), figure->parent()) << c.figure;
+        const auto& siblings = figure->parent()->children();
+        const auto at = std::find(siblings.begin(), siblings.end(), figure);
+        ASSERT_NE(at, siblings.begin()) << c.figure;
+        EXPECT_EQ(*(at - 1), caption) << c.figure;
+    }
+}
+
 TEST_F(GameSceneTest, EveryShopStartsBuyingInOneUnitBatches) {
     frames(1);
     EXPECT_EQ(text("ChangeBuySell.BuySellText"), "BUY");

@@ -2,6 +2,8 @@
 // requests, failures held briefly, and never an old price once its period is over.
 #include "server/PriceCache.h"
 
+#include "server/FakeServerClock.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -13,22 +15,11 @@
 namespace {
 
 using namespace std::chrono_literals;
-using TimePoint = std::chrono::steady_clock::time_point;
-
-// A clock the test moves by hand; read from many threads.
-class FakeClock {
-public:
-    TimePoint now() const { return TimePoint(std::chrono::milliseconds(ms_.load())); }
-    void advance(std::chrono::milliseconds by) { ms_ += by.count(); }
-
-private:
-    std::atomic<std::int64_t> ms_{1'000'000};
-};
 
 class PriceCacheTest : public testing::Test {
 protected:
     PriceCache makeCache(std::chrono::milliseconds freshFor) {
-        return PriceCache([this] { return fetch(); }, freshFor, [this] { return clock_.now(); });
+        return PriceCache([this] { return fetch(); }, freshFor, clock_);
     }
 
     std::optional<PriceQuote> fetch() {
@@ -43,7 +34,7 @@ protected:
 
     static PriceQuote quote(std::string price) { return PriceQuote{std::move(price), "coinbase", 1}; }
 
-    FakeClock clock_;
+    FakeServerClock clock_;
     std::atomic<int> calls_{0};
     std::vector<std::optional<PriceQuote>> answers_;
 };
@@ -82,8 +73,8 @@ TEST_F(PriceCacheTest, HoldsAFailedRoundForASecondOnly) {
 }
 
 TEST_F(PriceCacheTest, AThrowingRoundCountsAsFailed) {
-    auto cache = PriceCache([]() -> std::optional<PriceQuote> { throw std::runtime_error("boom"); }, 5000ms,
-                            [this] { return clock_.now(); });
+    auto cache =
+        PriceCache([]() -> std::optional<PriceQuote> { throw std::runtime_error("boom"); }, 5000ms, clock_);
     EXPECT_FALSE(cache.get().has_value());
 }
 
@@ -111,7 +102,7 @@ TEST_P(SharedRoundTest, ConcurrentRequestsShareOneRound) {
             released.wait();
             return succeeds ? std::optional(quote("64000.25")) : std::nullopt;
         },
-        5000ms, [this] { return clock_.now(); });
+        5000ms, clock_);
 
     std::vector<std::future<std::optional<PriceQuote>>> answers;
     for (std::size_t i = 0; i < requests; ++i) {

@@ -3,6 +3,7 @@
 #include "server/PriceFeed.h"
 
 #include "FakeUpstream.h"
+#include "server/FakeServerClock.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -38,7 +39,7 @@ protected:
         for (const auto& name : order) {
             sources.push_back({findPriceSource(name), fake(name).baseUrl()});
         }
-        return PriceFeed(sources, UpstreamClient(300ms), log_).fetch();
+        return PriceFeed(sources, UpstreamClient(300ms), log_, clock_).fetch();
     }
 
     std::string log() const {
@@ -52,6 +53,7 @@ protected:
     FakeUpstream coinbase_, kraken_, coingecko_;
     std::vector<std::string> lines_;
     ServerLog log_;
+    FakeServerClock clock_;
 };
 
 TEST_F(PriceFeedTest, ReadsEachSourcesAnswerAtItsOwnPath) {
@@ -82,16 +84,10 @@ TEST_F(PriceFeedTest, AsksInTheGivenOrderAndStopsAtTheFirstAnswer) {
 }
 
 TEST_F(PriceFeedTest, StampsTheQuoteWithTheTimeOfTheFetch) {
-    using namespace std::chrono;
-    const auto msNow = [] {
-        return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
-    };
-    const auto before = msNow();
+    clock_.advance(90s);
     const auto quote = fetch({"coinbase"});
-    const auto after = msNow();
     ASSERT_TRUE(quote);
-    EXPECT_GE(quote->timestampMs, before);
-    EXPECT_LE(quote->timestampMs, after);
+    EXPECT_EQ(quote->timestampMs, FakeServerClock::startUnixMs + 90'000);
 }
 
 struct FailureCase {
@@ -184,7 +180,7 @@ TEST_F(PriceFeedTest, AnUnreachableSourceIsSkipped) {
     }
     std::vector<PriceFeed::Source> sources{{findPriceSource("coinbase"), closedPort},
                                            {findPriceSource("kraken"), kraken_.baseUrl()}};
-    const auto quote = PriceFeed(sources, UpstreamClient(300ms), log_).fetch();
+    const auto quote = PriceFeed(sources, UpstreamClient(300ms), log_, clock_).fetch();
     ASSERT_TRUE(quote);
     EXPECT_EQ(quote->source, "kraken");
     EXPECT_THAT(log(), HasSubstr("error: coinbase did not answer: could not connect"));
@@ -193,7 +189,7 @@ TEST_F(PriceFeedTest, AnUnreachableSourceIsSkipped) {
 TEST_F(PriceFeedTest, ABaseAddressMayCarryAPathPrefix) {
     const std::vector<PriceFeed::Source> sources{
         {findPriceSource("coinbase"), coinbase_.baseUrl() + "/mirror/"}};
-    ASSERT_TRUE(PriceFeed(sources, UpstreamClient(300ms), log_).fetch());
+    ASSERT_TRUE(PriceFeed(sources, UpstreamClient(300ms), log_, clock_).fetch());
     EXPECT_EQ(coinbase_.lastTarget(), "/mirror/v2/prices/BTC-USD/spot");
 }
 

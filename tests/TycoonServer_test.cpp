@@ -5,13 +5,14 @@
 #include "FakeUpstream.h"
 #include "RawHttp.h"
 #include "WebFolder.h"
+#include "server/FakeServerClock.h"
 #include "server/PriceText.h"
 
-#include <algorithm>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <future>
@@ -77,7 +78,7 @@ protected:
     }
 
     void start() {
-        server_ = std::make_unique<TycoonServer>(options_, log_);
+        server_ = std::make_unique<TycoonServer>(options_, log_, clock_);
         port_ = server_->bind();
         ASSERT_GT(port_, 0);
         thread_ = std::thread([this] { server_->run(); });
@@ -93,6 +94,7 @@ protected:
     ServerOptions options_;
     CapturedLog captured_;
     ServerLog log_;
+    FakeServerClock clock_;
     std::unique_ptr<TycoonServer> server_;
     std::thread thread_;
     int port_ = -1;
@@ -100,7 +102,6 @@ protected:
 
 TEST_F(TycoonServerTest, AnswersThePriceInTheShapeTheGameReads) {
     start();
-    const auto before = std::chrono::system_clock::now();
     const auto result = get("/v2/assets/bitcoin");
     ASSERT_TRUE(result);
     EXPECT_EQ(result->status, 200);
@@ -111,9 +112,7 @@ TEST_F(TycoonServerTest, AnswersThePriceInTheShapeTheGameReads) {
     EXPECT_EQ(answer["data"]["symbol"], "BTC");
     EXPECT_EQ(answer["data"]["priceUsd"], "67012.50");
     ASSERT_TRUE(answer["timestamp"].is_number_integer());
-    const auto beforeMs =
-        std::chrono::duration_cast<std::chrono::milliseconds>(before.time_since_epoch()).count();
-    EXPECT_GE(answer["timestamp"].get<std::int64_t>(), beforeMs);
+    EXPECT_EQ(answer["timestamp"].get<std::int64_t>(), FakeServerClock::startUnixMs);
 }
 
 TEST_F(TycoonServerTest, FallsBackToTheNextSource) {
@@ -141,7 +140,9 @@ TEST_F(TycoonServerTest, DropsTheOldPriceOnceItsPeriodEndsWithoutANewOne) {
     ASSERT_EQ(get("/v2/assets/bitcoin")->status, 200);
     coinbase_.answer(404, "{}");
     kraken_.answer(404, "{}");
-    std::this_thread::sleep_for(250ms);
+    clock_.advance(199ms);
+    EXPECT_EQ(get("/v2/assets/bitcoin")->status, 200);
+    clock_.advance(1ms);
     EXPECT_EQ(get("/v2/assets/bitcoin")->status, 503);
 }
 
@@ -157,7 +158,7 @@ TEST_F(TycoonServerTest, ConcurrentRequestsAfterExpiryShareOneUpstreamCall) {
     options_.cacheFor = 1000ms;
     start();
     ASSERT_EQ(get("/v2/assets/bitcoin")->status, 200);
-    std::this_thread::sleep_for(1050ms);
+    clock_.advance(1000ms);
     coinbase_.answer(200, coinbaseAnswer, 300ms);  // slow enough that the requests meet it under way
     std::vector<std::future<int>> statuses;
     for (int i = 0; i < 50; ++i) {
@@ -279,29 +280,31 @@ TEST_F(TycoonServerTest, LogsOneLinePerRequestWithoutTheQuery) {
 }
 
 TEST_F(TycoonServerTest, StopsBeforeItHasStartedServing) {
-    server_ = std::make_unique<TycoonServer>(options_, log_);
+    server_ = std::make_unique<TycoonServer>(options_, log_, clock_);
     ASSERT_GT(server_->bind(), 0);
     server_->stop();
     EXPECT_TRUE(server_->run());
     server_.reset();
 }
 
-// 200 clients for about two seconds: every answer well formed, and the sources asked at most once
-// per cache period however many requests came in.
+// 200 clients, 25 requests each: every answer well formed, and the sources asked once per cache
+// period however many requests came in. The clock moves one period after every 1000 answers, so
+// each of the five periods costs exactly one round.
 TEST_F(TycoonServerTest, UnderLoadEveryAnswerIsWellFormedAndUpstreamCallsStayBounded) {
     options_.cacheFor = 500ms;
     start();
     constexpr int clients = 200;
-    const auto started = std::chrono::steady_clock::now();
-    const auto until = started + 2s;
-    std::atomic<int> good{0};
+    constexpr int requestsEach = 25;
+    constexpr int answersPerPeriod = 1000;
+    constexpr int answers = clients * requestsEach;
+    std::atomic<int> answered{0};
     std::atomic<int> bad{0};
     std::vector<std::thread> threads;
     for (int i = 0; i < clients; ++i) {
         threads.emplace_back([&] {
             httplib::Client client("127.0.0.1", port_);
             client.set_keep_alive(true);
-            while (std::chrono::steady_clock::now() < until) {
+            for (int r = 0; r < requestsEach; ++r) {
                 const auto result = client.Get("/v2/assets/bitcoin");
                 const auto answer =
                     result ? nlohmann::json::parse(result->body, nullptr, false) : nlohmann::json();
@@ -309,19 +312,22 @@ TEST_F(TycoonServerTest, UnderLoadEveryAnswerIsWellFormedAndUpstreamCallsStayBou
                                         answer["data"].value("id", "") == "bitcoin" &&
                                         PriceText::isPositiveDecimal(answer["data"].value("priceUsd", "")) &&
                                         answer.value("timestamp", std::int64_t{0}) > 0;
-                ++(wellFormed ? good : bad);
+                bad += wellFormed ? 0 : 1;
+                // A round holds every request that reaches the cache, so a period cannot end while
+                // its round is under way: at most one request per client is past the cache then.
+                const int count = ++answered;
+                if (count % answersPerPeriod == 0 && count < answers) {
+                    clock_.advance(options_.cacheFor);
+                }
             }
         });
     }
     for (auto& thread : threads) {
         thread.join();
     }
-    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
     EXPECT_EQ(bad, 0);
-    EXPECT_GT(good, clients);
-    const int mostRounds = static_cast<int>(took.count() / 0.5) + 1;
-    EXPECT_LE(coinbase_.calls(), mostRounds) << good << " answers in " << took.count() << " s";
-    EXPECT_GE(coinbase_.calls(), 2) << "the cache period never ended during the run";
+    EXPECT_EQ(answered, answers);
+    EXPECT_EQ(coinbase_.calls(), answers / answersPerPeriod);
     EXPECT_EQ(kraken_.calls(), 0);
 }
 

@@ -1,9 +1,8 @@
 // The offline cache: every file of the page under a cache named after their content, so a new
 // build replaces the old cache whole. The price answer is never cached.
 const cacheName = 'tycoon-@CACHE_VERSION@';
-const files = [
-  './',
-@CACHE_FILES@];
+// The build splices the page's files into the quoted placeholder: './app.js', './host.js', ...
+const files = ['./', '@CACHE_FILES@'];
 
 self.addEventListener('install', (event) => {
   event.waitUntil(caches.open(cacheName).then((cache) => cache.addAll(files)).then(() => self.skipWaiting()));

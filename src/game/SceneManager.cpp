@@ -39,6 +39,8 @@ constexpr PanelStep hideAlgorithmInfo{Act::HideAlgorithmInfo};
 
 using S = SceneManager;
 
+// One id a line, however long; the overlays packed.
+// clang-format off
 const std::vector<IdRow> gameAndCloseIds = {
     {"StoreOpen", {show(&S::Store)}},
     {"StoreClose", {hide(&S::Store)}},
@@ -113,6 +115,7 @@ const std::vector<IdRow> storeIds = {
     {"AlgorithmsOpen", {closeOverlays, show(&S::AlgorithmsP), hideAlgorithmInfo}},
     {"AlgorithmsOpenClose", {toggle(&S::AlgorithmsP)}},
 };
+// clang-format on
 
 void setShown(Panel* panel, bool shown) {
     if (panel)

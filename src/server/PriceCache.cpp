@@ -1,11 +1,11 @@
 #include "server/PriceCache.h"
 
-PriceCache::PriceCache(Fetch fetch, std::chrono::milliseconds freshFor, Clock clock)
-    : fetch_(std::move(fetch)), freshFor_(freshFor), clock_(std::move(clock)) {}
+PriceCache::PriceCache(Fetch fetch, std::chrono::milliseconds freshFor, const ServerClock& clock)
+    : fetch_(std::move(fetch)), freshFor_(freshFor), clock_(clock) {}
 
 std::optional<PriceQuote> PriceCache::get() {
     std::unique_lock lock(mutex_);
-    if (hasRound_ && clock_() < keepUntil_) {
+    if (hasRound_ && clock_.steadyNow() < keepUntil_) {
         return latest_;
     }
     if (!fetching_) {
@@ -37,7 +37,7 @@ std::optional<PriceQuote> PriceCache::runRound(std::unique_lock<std::mutex>& loc
     lock.lock();
     latest_ = result;
     hasRound_ = true;
-    keepUntil_ = clock_() + (result ? freshFor_ : failureHold);
+    keepUntil_ = clock_.steadyNow() + (result ? freshFor_ : failureHold);
     fetching_ = false;
     ++rounds_;
     roundDone_.notify_all();

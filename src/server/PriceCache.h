@@ -3,6 +3,7 @@
 #pragma once
 
 #include "server/PriceQuote.h"
+#include "server/ServerClock.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -13,16 +14,14 @@
 
 class PriceCache {
 public:
-    using Clock = std::function<std::chrono::steady_clock::time_point()>;
     using Fetch = std::function<std::optional<PriceQuote>()>;
 
     // A failed round is kept this long, so an outage costs at most one round per second, and the
     // first request after it asks again.
     static constexpr std::chrono::milliseconds failureHold{1000};
 
-    PriceCache(
-        Fetch fetch, std::chrono::milliseconds freshFor,
-        Clock clock = [] { return std::chrono::steady_clock::now(); });
+    // `clock` must outlive the cache.
+    PriceCache(Fetch fetch, std::chrono::milliseconds freshFor, const ServerClock& clock);
 
     // The price, or nothing when the latest round found none: an older price is never served
     // once its period is over.
@@ -36,13 +35,13 @@ private:
 
     Fetch fetch_;
     std::chrono::milliseconds freshFor_;
-    Clock clock_;
+    const ServerClock& clock_;
 
     mutable std::mutex mutex_;
     std::condition_variable roundDone_;
     std::optional<PriceQuote> latest_;
     bool hasRound_ = false;
-    std::chrono::steady_clock::time_point keepUntil_{};
+    ServerClock::TimePoint keepUntil_{};
     bool fetching_ = false;
     std::uint64_t rounds_ = 0;
     std::size_t waiting_ = 0;

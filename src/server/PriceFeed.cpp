@@ -4,24 +4,14 @@
 
 #include <nlohmann/json.hpp>
 
-#include <chrono>
-
-namespace {
-
-std::int64_t nowMs() {
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
-}
-
-}  // namespace
-
-PriceFeed::PriceFeed(std::vector<Source> sources, UpstreamClient client, ServerLog& log)
-    : sources_(std::move(sources)), client_(client), log_(log) {}
+PriceFeed::PriceFeed(std::vector<Source> sources, UpstreamClient client, ServerLog& log,
+                     const ServerClock& clock)
+    : sources_(std::move(sources)), client_(client), log_(log), clock_(clock) {}
 
 std::optional<PriceQuote> PriceFeed::fetch() const {
     for (const Source& source : sources_) {
         if (auto price = ask(source)) {
-            return PriceQuote{std::move(*price), std::string(source.source->name), nowMs()};
+            return PriceQuote{std::move(*price), std::string(source.source->name), clock_.unixMs()};
         }
     }
     return std::nullopt;

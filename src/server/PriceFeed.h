@@ -3,6 +3,7 @@
 
 #include "server/PriceQuote.h"
 #include "server/PriceSources.h"
+#include "server/ServerClock.h"
 #include "server/ServerLog.h"
 #include "server/UpstreamClient.h"
 
@@ -17,7 +18,8 @@ public:
         std::string baseUrl;
     };
 
-    PriceFeed(std::vector<Source> sources, UpstreamClient client, ServerLog& log);
+    // `log` and `clock` must outlive the feed.
+    PriceFeed(std::vector<Source> sources, UpstreamClient client, ServerLog& log, const ServerClock& clock);
 
     // Nothing when no source gave a valid price; each source that failed is logged with the reason.
     std::optional<PriceQuote> fetch() const;
@@ -28,4 +30,5 @@ private:
     std::vector<Source> sources_;
     UpstreamClient client_;
     ServerLog& log_;
+    const ServerClock& clock_;
 };

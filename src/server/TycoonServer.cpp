@@ -19,7 +19,7 @@ constexpr time_t keepAliveSeconds = 2;
 constexpr std::size_t keepAliveRequests = 100;
 constexpr std::size_t maxRequestBody = 64 * 1024;
 
-thread_local std::optional<std::chrono::steady_clock::time_point> requestStart;
+thread_local std::optional<ServerClock::TimePoint> requestStart;
 
 std::vector<PriceFeed::Source> feedSources(const ServerOptions& options) {
     std::vector<PriceFeed::Source> sources;
@@ -66,13 +66,14 @@ std::optional<std::string> readFile(const std::filesystem::path& path) {
 
 }  // namespace
 
-TycoonServer::TycoonServer(const ServerOptions& options, ServerLog& log)
+TycoonServer::TycoonServer(const ServerOptions& options, ServerLog& log, const ServerClock& clock)
     : host_(options.host),
       requestedPort_(options.port),
       log_(log),
+      clock_(clock),
       files_(options.webDir),
-      feed_(feedSources(options), UpstreamClient(options.upstreamTimeout), log),
-      cache_([this] { return feed_.fetch(); }, options.cacheFor) {
+      feed_(feedSources(options), UpstreamClient(options.upstreamTimeout), log, clock),
+      cache_([this] { return feed_.fetch(); }, options.cacheFor, clock) {
     http_.new_task_queue = [] { return new httplib::ThreadPool(workerThreads); };
     http_.set_keep_alive_timeout(keepAliveSeconds);
     http_.set_keep_alive_max_count(keepAliveRequests);
@@ -130,7 +131,7 @@ std::string TycoonServer::address() const {
 
 httplib::Server::HandlerResponse TycoonServer::route(const httplib::Request& request,
                                                      httplib::Response& response) {
-    requestStart = std::chrono::steady_clock::now();
+    requestStart = clock_.steadyNow();
     if (request.method != "GET" && request.method != "HEAD") {
         // Left to httplib, which reads the body first, finds no handler and asks refuseMethod().
         return httplib::Server::HandlerResponse::Unhandled;
@@ -184,8 +185,7 @@ void TycoonServer::logRequest(const httplib::Request& request, const httplib::Re
     std::string line =
         printable(request.method) + " " + printable(request.path) + " " + std::to_string(response.status);
     if (requestStart) {
-        const std::chrono::duration<double, std::milli> took =
-            std::chrono::steady_clock::now() - *requestStart;
+        const std::chrono::duration<double, std::milli> took = clock_.steadyNow() - *requestStart;
         char ms[32];
         std::snprintf(ms, sizeof ms, " %.1fms", took.count());
         line += ms;

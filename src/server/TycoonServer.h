@@ -5,6 +5,7 @@
 #include "server/HttpServer.h"
 #include "server/PriceCache.h"
 #include "server/PriceFeed.h"
+#include "server/ServerClock.h"
 #include "server/ServerLog.h"
 #include "server/ServerOptions.h"
 #include "server/StaticFiles.h"
@@ -16,8 +17,8 @@ class TycoonServer {
 public:
     static constexpr std::string_view pricePath = "/v2/assets/bitcoin";
 
-    // `options.webDir` must be an existing folder.
-    TycoonServer(const ServerOptions& options, ServerLog& log);
+    // `options.webDir` must be an existing folder; `log` and `clock` must outlive the server.
+    TycoonServer(const ServerOptions& options, ServerLog& log, const ServerClock& clock);
 
     // Binds the host and port of the options; the port bound (the free one found for port 0), or -1.
     int bind();
@@ -43,6 +44,7 @@ private:
     int requestedPort_;
     int port_ = -1;
     ServerLog& log_;
+    const ServerClock& clock_;
     StaticFiles files_;
     PriceFeed feed_;
     PriceCache cache_;

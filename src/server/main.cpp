@@ -1,6 +1,7 @@
 // tycoon-server: serves the web build's folder and the Bitcoin price endpoint the game asks.
 #include "server/ServerLog.h"
 #include "server/ServerOptions.h"
+#include "server/SystemServerClock.h"
 #include "server/TycoonServer.h"
 
 #include <atomic>
@@ -59,7 +60,8 @@ int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
 
     ServerLog log;
-    TycoonServer server(options, log);
+    const SystemServerClock clock;
+    TycoonServer server(options, log, clock);
     if (server.bind() < 0) {
         std::cerr << "tycoon-server: cannot listen on " << options.host << " port " << options.port << "\n";
         return 1;

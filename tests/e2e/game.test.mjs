@@ -54,6 +54,11 @@ for (const [name, viewport] of Object.entries(viewports)) {
         assert.equal(await waitForText(page, 'BaseSystem.Cash', { is: '500' }), '500');
         assert.equal(await text(page, 'BaseSystem.Diamond'), '100');
         assert.equal(amount(await text(page, 'BaseSystem.BTC')), 0);
+        // The words beside the figures come from the scene, drawn like any other label.
+        for (const [figure, caption] of [['BaseSystem.Cash', 'Cash'], ['BaseSystem.GPUNum1', 'Owned'], ['BaseSystem.SlotLimit', 'Slots']]) {
+          assert.equal(await text(page, `${figure}.Caption`), caption);
+          assert.ok(await el(page, `${figure}.Caption`).isVisible(), figure);
+        }
         assert.ok(await el(page, 'SceneManager.PermissionNew').isVisible());
         await passFirstRun(page);
       });
@@ -197,6 +202,11 @@ for (const [name, viewport] of Object.entries(viewports)) {
           return { ...m, iconTypes: icons };
         });
         assert.equal(manifest.display, 'standalone');
+        // One name wherever a player sees it: the tab, the installed app, a screen reader.
+        assert.equal(manifest.name, 'Hash Farms');
+        assert.equal(manifest.short_name, 'Hash Farms');
+        assert.equal(await page.title(), 'Hash Farms');
+        assert.equal(await page.locator('main#game').getAttribute('aria-label'), 'Hash Farms');
         assert.ok(manifest.icons.length >= 1);
         assert.ok(manifest.iconTypes.every((t) => t.startsWith('image/svg+xml')), manifest.iconTypes.join());
         // Chromium's own verdict (the page is under its service worker since the offline test).

@@ -54,7 +54,9 @@ void layoutDisplay(SceneBuilder& build, SceneManager& scene, BaseSystem& base, P
     Button& toggle =
         build.button("ChangeBuySell.ToggleBuySell", &bar, "toggle", "ChangeBuySell.ToggleBuySell", "");
     buySell.BuySellText = &build.label("ChangeBuySell.BuySellText", &toggle, "caption", "BUY");
-    base.SlotLimit = &build.label("BaseSystem.SlotLimit", &bar, "slots");
+    Panel& slots = build.panel("GameScene.ShopBar.Slots", &bar, "slots");
+    build.label("BaseSystem.SlotLimit.Caption", &slots, "caption", "Slots");
+    base.SlotLimit = &build.label("BaseSystem.SlotLimit", &slots, "count");
     base.WarningText =
         &build.label("BaseSystem.WarningText", &bar, "warning", "Not enough energy: mining slows down");
     base.WarningText->setShown(false);

@@ -52,6 +52,8 @@ bool isListSetting(const std::string& name) {
 }  // namespace
 
 const std::vector<SettingRow>& Settings::table() {
+    // One row a line, however long.
+    // clang-format off
     // name, default, secret, meaning
     static const std::vector<SettingRow> rows = {
         {"encryptKey", std::string("q7Hd2LmX9vR4kT8pW1nZ6bC3yF"), true,
@@ -85,6 +87,7 @@ const std::vector<SettingRow>& Settings::table() {
         {"unlockDefaultColor", std::string("#8C8C8CFF"), false, "unlock button the player cannot afford"},
         {"unlockActiveColor", std::string("#31DD0BFF"), false, "unlock button the player can afford"},
     };
+    // clang-format on
     return rows;
 }
 

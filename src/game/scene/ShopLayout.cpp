@@ -52,6 +52,13 @@ const FamilyNames energyNames = {
     .unlockPrice = "UnlockP",
 };
 
+// The count of units owned, in a chip of the row with its caption.
+Label& ownedFigure(SceneBuilder& build, Panel& row, const std::string& address) {
+    Panel& chip = build.panel(row.address() + ".Owned", &row, "row-figure");
+    build.label(address + ".Caption", &chip, "caption", "Owned");
+    return build.label(address, &chip, "count");
+}
+
 // What a row's layout hands back for the controllers to keep.
 struct RowElements {
     Panel* row = nullptr;
@@ -129,7 +136,7 @@ void layoutGpuShop(SceneBuilder& build, Panel& shop, int area, const ShopControl
         const RowElements e =
             layoutRow(build, shop, gpuNames, {area, kind, tradeHandler, unlockHandler},
                       [&](Panel& row, const std::string& k, const std::string& s) {
-                          labels.num = &build.label("BaseSystem.GPUNum" + k + s, &row, "row-figure");
+                          labels.num = &ownedFigure(build, row, "BaseSystem.GPUNum" + k + s);
                           labels.perSecondInfo =
                               &build.label("BaseSystem.GPU" + k + "PerSecondInfo" + s, &row, "row-figure");
                           labels.utilizationInfo =
@@ -156,7 +163,7 @@ void layoutEnergyShop(SceneBuilder& build, Panel& shop, int area, const ShopCont
         const RowElements e =
             layoutRow(build, shop, energyNames, {area, kind, tradeHandler, unlockHandler},
                       [&](Panel& row, const std::string& k, const std::string& s) {
-                          labels.num = &build.label("BaseSystem.EneNum" + k + s, &row, "row-figure");
+                          labels.num = &ownedFigure(build, row, "BaseSystem.EneNum" + k + s);
                           labels.productionInfo =
                               &build.label("BaseSystem.Ene" + k + "productionInfo" + s, &row, "row-figure");
                       });

@@ -29,10 +29,9 @@ foreach(f ${cached})
 endforeach()
 string(SHA256 version "${digest_input}")
 string(SUBSTRING ${version} 0 16 CACHE_VERSION)
-set(CACHE_FILES "")
-foreach(f ${cached})
-  string(APPEND CACHE_FILES "  \"./${f}\",\n")
-endforeach()
+# Spliced into the template's quoted '@CACHE_FILES@', which stays valid JavaScript for the formatter.
+list(TRANSFORM cached PREPEND "./" OUTPUT_VARIABLE cached_paths)
+list(JOIN cached_paths "', '" CACHE_FILES)
 configure_file(${SOURCE_DIR}/web/sw.template.js ${SITE_DIR}/sw.js @ONLY)
 
 # What a player downloads, raw and gzipped.
