@@ -1,6 +1,8 @@
 // The parts of the game screen's layout, each laid out by its own file.
 #pragma once
 
+#include <memory>
+
 class SceneBuilder;
 class Screen;
 class SceneManager;
@@ -11,6 +13,8 @@ class ChangeBuySell;
 class UnlockProduct;
 class BitcoinUpdater;
 class SaveSystem;
+class ImageController;
+class SoundManager;
 
 // The main panel, the area shop panels and every overlay, with their open and close buttons.
 void layoutPanels(SceneBuilder& build, SceneManager& scene);
@@ -35,3 +39,9 @@ void registerShopHandlers(Screen& screen, BaseSystem& base, ProductionMaxBuy& pr
 void layoutShell(SceneBuilder& build, OtherSceneM& shell, SceneManager& scene);
 // The save's export and import fields on the settings panel.
 void layoutSave(SceneBuilder& build, SceneManager& scene, SaveSystem& save);
+// The timed image (a tip with its dismiss button) above the game, and the consent texts: one pair
+// on the first-run welcome, one on the privacy and terms panel.
+void layoutImage(SceneBuilder& build, SceneManager& scene, ImageController& image);
+// The music and click-effect toggles on the settings panel, handed to the surviving sound
+// manager; the returned object lets go of them when the screen ends.
+std::shared_ptr<void> layoutSound(SceneBuilder& build, SceneManager& scene, SoundManager& sound);
