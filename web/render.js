@@ -28,12 +28,26 @@ function makeNode(item, parentItem) {
       break;
     case 'image':
       node = document.createElement('div');
+      // A tip or an icon is a picture; any other image is a bar.
+      if (/^(tip|icon)/.test(item.r)) {
+        if (item.r.startsWith('icon')) node.setAttribute('aria-hidden', 'true');
+        break;
+      }
       node.setAttribute('role', 'progressbar');
       node.setAttribute('aria-valuemin', '0');
       node.setAttribute('aria-valuemax', '100');
       node.append(Object.assign(document.createElement('div'), { className: 'fill' }));
       break;
     case 'slider':
+      // A progress bar the player cannot move (the loading screen's).
+      if (item.r === 'progress') {
+        node = document.createElement('div');
+        node.setAttribute('role', 'progressbar');
+        node.setAttribute('aria-valuemin', '0');
+        node.setAttribute('aria-valuemax', '100');
+        node.append(Object.assign(document.createElement('div'), { className: 'fill' }));
+        break;
+      }
       node = document.createElement('input');
       node.type = 'range';
       Object.assign(node, { min: '0', max: '1', step: '0.01' });
@@ -61,7 +75,7 @@ function makeNode(item, parentItem) {
     node.setAttribute('aria-modal', 'true');
     node.tabIndex = -1;
   }
-  if (item.k === 'input' || item.k === 'slider') node.setAttribute('aria-label', item.a.split('.').pop());
+  if (item.k === 'input' || (item.k === 'slider' && node.tagName === 'INPUT')) node.setAttribute('aria-label', item.a.split('.').pop());
   return node;
 }
 
@@ -121,6 +135,7 @@ export class Renderer {
         break;
       }
       case 'image': {
+        if (!node.firstChild?.classList?.contains('fill')) break;
         const percent = Math.round(Math.max(0, Math.min(1, item.f)) * 1000) / 10;
         node.firstChild.style.width = `${percent}%`;
         node.setAttribute('aria-valuenow', String(percent));
@@ -131,7 +146,13 @@ export class Renderer {
         node.disabled = !item.e;
         break;
       case 'slider':
-        if (document.activeElement !== node) node.value = String(item.v);
+        if (node.tagName !== 'INPUT') {
+          const percent = Math.round(Math.max(0, Math.min(1, item.v)) * 1000) / 10;
+          node.firstChild.style.width = `${percent}%`;
+          node.setAttribute('aria-valuenow', String(percent));
+        } else if (document.activeElement !== node) {
+          node.value = String(item.v);
+        }
         break;
       case 'input':
         if (document.activeElement !== node && node.value !== item.t) node.value = item.t;
