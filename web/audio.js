@@ -34,7 +34,7 @@ function makeMusic() {
   chords.forEach((chord, c) => {
     const start = c * chordSeconds;
     for (const f of chord) addNote(start, chordSeconds + 1.2, f, 0.06, pad);
-    arpeggio.forEach((tone, n) => addNote(start + n * 0.5, 2.0, chord[tone] * 2, 0.05, pluck));
+    arpeggio.forEach((tone, n) => addNote(start + n * 0.5, 1.2, chord[tone] * 2, 0.05, pluck));
   });
   return samples;
 }
@@ -85,14 +85,17 @@ export function createAudio({ win = globalThis } = {}) {
     channel.loopNode = node;
   }
 
-  // The first gesture: make the context and the clips, and start what the game asked for.
+  // The first gesture: make the context and the click at once (the press that is this gesture is
+  // heard), then the music, which takes longer to make, just after this event.
   function start() {
     if (context || !AudioContextClass) return;
     context = new AudioContextClass();
-    buffers.set('music', toBuffer(makeMusic()));
     buffers.set('click', toBuffer(makeClick()));
     for (const channel of channels.values()) connect(channel);
-    if (win.document?.hidden) context.suspend();
+    setTimeout(() => {
+      buffers.set('music', toBuffer(makeMusic()));
+      for (const channel of channels.values()) if (channel.loopClip === 'music') startLoop(channel);
+    }, 0);
   }
   for (const type of ['pointerdown', 'keydown', 'touchend']) {
     win.addEventListener?.(type, start, { capture: true, passive: true });

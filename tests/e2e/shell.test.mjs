@@ -108,45 +108,52 @@ for (const [name, viewport] of Object.entries(viewports)) {
         await browser.context.close();
       });
 
-      test('no sound starts before the first gesture; a press plays the click', async () => {
-        const { page } = browser;
-        await page.waitForTimeout(300);  // a few frames: the game has asked for its music by now
-        const quiet = await audio(page);
-        assert.equal(quiet.context, 'none', 'no audio context before a gesture');
-        assert.equal(quiet.musicLooping, false);
-        assert.equal(quiet.clicks, 0);
-
-        await el(page, 'SceneManager.PermissionNew.PermissionClose').click();
-        const playing = await audio(page);
-        assert.notEqual(playing.context, 'none');
-        assert.equal(playing.clicks, 1, 'the press that started the sound is heard');
-        assert.equal(playing.musicLooping, true);
-        await el(page, 'SceneManager.Guide.GuideClose').click();
-        assert.equal((await audio(page)).clicks, 2);
-      });
-
-      test('the consent links open the shipped pages in a new tab', async () => {
-        const { page, context } = browser;
-        await el(page, 'SceneManager.SettingsOpen').click();
-        await el(page, 'GameScene.PrivacyPolicyOpen').click();
-        const cases = [
-          ['ImageController.privacyText1', 'Privacy Policy', /\/privacy\.html$/],
-          ['ImageController.termsText1', 'Terms of Use', /\/terms\.html$/],
-        ];
-        for (const [address, title, url] of cases) {
+      // Opens each label's link and checks the page that comes up in its new tab.
+      async function openConsentLinks(page, context, labels) {
+        const pages = { privacyText: ['Privacy Policy', /\/privacy\.html$/], termsText: ['Terms of Use', /\/terms\.html$/] };
+        for (const address of labels) {
+          const [title, url] = pages[address.replace(/^ImageController\./, '').replace(/1$/, '')];
           const opened = context.waitForEvent('page');
           await el(page, address).getByRole('link', { name: title }).click();
           const tab = await opened;
           await tab.waitForLoadState();
-          assert.match(tab.url(), url);
+          assert.match(tab.url(), url, address);
           assert.equal(await tab.locator('h1').textContent(), title);
-          if (address.startsWith('ImageController.privacy')) {
+          if (title === 'Privacy Policy') {
             assert.match(await tab.textContent('body'), /local storage/);
             await tab.screenshot({ path: path.join(artifacts, `shell-privacy-${name}.png`), fullPage: true });
           }
           await tab.close();
         }
         assert.equal(context.pages().length, 1, 'the game stays in its own tab');
+      }
+
+      test('no sound before the first gesture; the welcome\'s links open the shipped pages; a press clicks', async () => {
+        const { page, context } = browser;
+        await page.waitForTimeout(300);  // a few frames: the game has asked for its music by now
+        const quiet = await audio(page);
+        assert.equal(quiet.context, 'none', 'no audio context before a gesture');
+        assert.equal(quiet.musicLooping, false);
+        assert.equal(quiet.clicks, 0);
+        await page.screenshot({ path: path.join(artifacts, `shell-welcome-${name}.png`) });
+
+        await openConsentLinks(page, context, ['ImageController.privacyText', 'ImageController.termsText']);
+        await page.waitForFunction(() => globalThis.tycoonPage.audio().musicLooping, null, { polling: 20 });
+        const afterLinks = await audio(page);
+        assert.notEqual(afterLinks.context, 'none', 'the first touch starts the sound');
+        assert.equal(afterLinks.clicks, 0, 'a link is no button');
+
+        await el(page, 'SceneManager.PermissionNew.PermissionClose').click();
+        assert.equal((await audio(page)).clicks, 1);
+        await el(page, 'SceneManager.Guide.GuideClose').click();
+        assert.equal((await audio(page)).clicks, 2);
+      });
+
+      test('the privacy and terms panel\'s links open the shipped pages too', async () => {
+        const { page, context } = browser;
+        await el(page, 'SceneManager.SettingsOpen').click();
+        await el(page, 'GameScene.PrivacyPolicyOpen').click();
+        await openConsentLinks(page, context, ['ImageController.privacyText1', 'ImageController.termsText1']);
         await page.screenshot({ path: path.join(artifacts, `shell-consent-${name}.png`) });
         await el(page, 'SceneManager.PrivacyPandTermofuse.PrivacyPolicyClose').click();
         await el(page, 'SceneManager.Settings.SettingsClose').click();
