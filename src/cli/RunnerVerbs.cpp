@@ -275,7 +275,7 @@ const std::vector<RunnerVerb>& runnerVerbs() {
         {"prefs",        "prefs KEY                     KEY = VALUE, or KEY missing", prefsVerb},
         {"pref-set",     "pref-set KEY VALUE            sets a preference (an integer or a text)", prefSetVerb},
         {"pref-del",     "pref-del KEY                  removes a preference", prefDelVerb},
-        {"load-progress", "load-progress P              as the first command: the load is at P (0-1); one frame", loadProgressVerb},
+        {"load-progress", "load-progress P               drives the load from the first command: at P (0-1), one frame", loadProgressVerb},
         {"load-done",    "load-done                     completes the load; the game screen starts", loadDoneVerb},
         {"link",         "link ADDRESS LINKID           selects the link LINKID in a label", linkVerb},
         {"opened",       "opened                        the addresses opened since the last call, one a line", openedVerb},
