@@ -70,7 +70,8 @@ TEST_F(GameSceneTest, EveryButtonCallsARegisteredHandlerWithAnIdItActsOn) {
 TEST_F(GameSceneTest, EveryHandlerIsRegisteredUnderItsControllersName) {
     for (const auto& [name, handler] : host->screen()->handlers()) {
         const std::string controller = name.substr(0, name.find('.'));
-        EXPECT_NE(host->screen()->controller(controller), nullptr) << name;
+        // The screen's own, or the sound manager the host keeps across screens.
+        EXPECT_NE(host->controller(controller), nullptr) << name;
         if (handler.takes == HandlerIds::Listed) {
             EXPECT_FALSE(handler.ids.empty()) << name << " lists no ids";
             EXPECT_FALSE(handler.accepts("")) << name;

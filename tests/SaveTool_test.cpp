@@ -167,13 +167,14 @@ TEST_F(Tool, PreferenceCommands) {
     const std::string run = "script --now 2026-03-01T12:00:00Z --data " + path("data") + " -";
     const ToolRun first =
         tycoon(run,
-               "prefs muted\npref-set muted 1\npref-set lastClaimedTime \"03/01/2026 12:00:00\"\n"
-               "pref-set big 99999999999\nprefs muted\nprefs lastClaimedTime\nprefs big\n");
+               "prefs testKey\npref-set testKey 1\npref-set lastClaimedTime \"03/01/2026 12:00:00\"\n"
+               "pref-set big 99999999999\nprefs testKey\nprefs lastClaimedTime\nprefs big\n");
     ASSERT_EQ(first.status, 0) << first.err;
-    EXPECT_EQ(first.out,
-              "muted missing\nmuted = 1\nlastClaimedTime = \"03/01/2026 12:00:00\"\nbig = \"99999999999\"\n");
-    const ToolRun second = tycoon(run, "prefs muted\npref-del muted\nprefs muted\n");
-    EXPECT_EQ(second.out, "muted = 1\nmuted missing\n");
+    EXPECT_EQ(
+        first.out,
+        "testKey missing\ntestKey = 1\nlastClaimedTime = \"03/01/2026 12:00:00\"\nbig = \"99999999999\"\n");
+    const ToolRun second = tycoon(run, "prefs testKey\npref-del testKey\nprefs testKey\n");
+    EXPECT_EQ(second.out, "testKey = 1\ntestKey missing\n");
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
-// The page: loads the game module, draws its element tree, steps the game at its fixed 60 Hz on
-// each animation frame and patches what changed; turns the browser's keys, history and visibility
-// into the game's back key and restarts.
+// The page: downloads and starts the game module, draws its element tree, steps the game at its
+// fixed 60 Hz on each animation frame and patches what changed; turns the browser's keys, history
+// and visibility into the game's back key and restarts.
 import createTycoon from './tycoon.js';
 import { createHost } from './host.js';
+import { downloadGame, downloadShare } from './loading.js';
 import { Renderer } from './render.js';
 
 const view = document.getElementById('game');
@@ -11,7 +12,10 @@ const status = document.getElementById('status');
 const host = createHost();
 globalThis.tycoonHost = host;
 
+// The game's code, downloaded with its progress on the loading screen.
+const wasmBinary = await downloadGame(new URL('./tycoon.wasm', import.meta.url).href);
 const module = await createTycoon({
+  wasmBinary,
   locateFile: (path) => new URL(path, import.meta.url).href,
   print: (text) => console.info(text),
   printErr: (text) => console.warn(text),
@@ -19,7 +23,7 @@ const module = await createTycoon({
 host.attach(module);
 
 const api = {
-  create: module.cwrap('tycoon_create', 'string', ['string']),
+  create: module.cwrap('tycoon_create', 'string', ['string', 'number']),
   frame: module.cwrap('tycoon_frame', null, ['number']),
   advance: module.cwrap('tycoon_advance', 'number', ['number']),
   screenCount: module.cwrap('tycoon_screen_count', 'number', []),
@@ -42,7 +46,7 @@ function deploymentSettings() {
   return text === '{}' ? '' : text;
 }
 
-const settingsError = api.create(deploymentSettings());
+const settingsError = api.create(deploymentSettings(), downloadShare);
 if (settingsError) console.warn('settings not taken:', settingsError);
 
 let lastFocusedOverlay = null;
@@ -183,6 +187,7 @@ if ('serviceWorker' in navigator && location.protocol !== 'file:') {
 globalThis.tycoonPage = {
   timeScale: () => api.timeScale(),
   httpInFlight: () => host.httpInFlight(),
+  audio: () => host.audio.stats(),
   benchFrames({ batches = 40, perBatch = 100, patch = true } = {}) {
     const totals = [];
     const steps = [];

@@ -1,10 +1,13 @@
 // The browser services the game's C++ side calls (see src/host/web/): localStorage, fetch,
-// reachability, new tabs, the log, and the noble crypto libraries. Installed as
+// reachability, new tabs, sound, the log, and the noble crypto libraries. Installed as
 // globalThis.tycoonHost before the module starts, so the module's imports find it.
 import { cbc } from './vendor/noble-ciphers/aes.js';
 import { sha1 } from './vendor/noble-hashes/legacy.js';
+import { createAudio } from './audio.js';
 
-export function createHost({ storage = globalThis.localStorage, fetchImpl = globalThis.fetch?.bind(globalThis) } = {}) {
+export function createHost({
+  storage = globalThis.localStorage, fetchImpl = globalThis.fetch?.bind(globalThis), audio = createAudio(),
+} = {}) {
   let module = null;
   const requests = new Map();  // id -> { status: -1 | n, body, error, controller, timer }
   const arrived = [];          // finished since the frame began; handed over at the next one
@@ -58,10 +61,14 @@ export function createHost({ storage = globalThis.localStorage, fetchImpl = glob
 
     // --- reachability and outside pages
     online() { return globalThis.navigator?.onLine !== false; },
+    // An address beside the page ("privacy.html") opens as one of its own.
     openUrl(url) {
-      if (!/^https?:\/\//i.test(url)) return;
-      globalThis.open?.(url, '_blank', 'noopener,noreferrer');
+      let resolved;
+      try { resolved = new URL(url, globalThis.location?.href); } catch { return; }
+      if (!/^https?:$/i.test(resolved.protocol)) return;
+      globalThis.open?.(resolved.href, '_blank', 'noopener,noreferrer');
     },
+    audio,
     log(isError, text) { (isError ? console.warn : console.info)('[game]', text); },
 
     // --- HTTP

@@ -30,18 +30,28 @@ function makeNode(item, parentItem) {
       break;
     case 'image':
       node = document.createElement('div');
-      // Icons and backgrounds are decoration; every other image is a fill bar.
+      // Icons and backgrounds are decoration and a tip is a picture; every other image is a bar.
       if (decorativeImage(item.r)) {
         node.setAttribute('aria-hidden', 'true');
         node.append(Object.assign(document.createElement('div'), { className: 'fill' }));
         break;
       }
+      if (/^tip/.test(item.r)) break;
       node.setAttribute('role', 'progressbar');
       node.setAttribute('aria-valuemin', '0');
       node.setAttribute('aria-valuemax', '100');
       node.append(Object.assign(document.createElement('div'), { className: 'fill' }));
       break;
     case 'slider':
+      // A progress bar the player cannot move (the loading screen's).
+      if (item.r === 'progress') {
+        node = document.createElement('div');
+        node.setAttribute('role', 'progressbar');
+        node.setAttribute('aria-valuemin', '0');
+        node.setAttribute('aria-valuemax', '100');
+        node.append(Object.assign(document.createElement('div'), { className: 'fill' }));
+        break;
+      }
       node = document.createElement('input');
       node.type = 'range';
       Object.assign(node, { min: '0', max: '1', step: '0.01' });
@@ -69,7 +79,7 @@ function makeNode(item, parentItem) {
     node.setAttribute('aria-modal', 'true');
     node.tabIndex = -1;
   }
-  if (item.k === 'input' || item.k === 'slider') node.setAttribute('aria-label', item.a.split('.').pop());
+  if (item.k === 'input' || (item.k === 'slider' && node.tagName === 'INPUT')) node.setAttribute('aria-label', item.a.split('.').pop());
   return node;
 }
 
@@ -129,6 +139,7 @@ export class Renderer {
         break;
       }
       case 'image': {
+        if (!node.firstChild?.classList?.contains('fill')) break;
         const percent = Math.round(Math.max(0, Math.min(1, item.f)) * 1000) / 10;
         node.firstChild.style.width = `${percent}%`;
         if (!decorativeImage(item.r)) node.setAttribute('aria-valuenow', String(percent));
@@ -139,7 +150,13 @@ export class Renderer {
         node.disabled = !item.e;
         break;
       case 'slider':
-        if (document.activeElement !== node) node.value = String(item.v);
+        if (node.tagName !== 'INPUT') {
+          const percent = Math.round(Math.max(0, Math.min(1, item.v)) * 1000) / 10;
+          node.firstChild.style.width = `${percent}%`;
+          node.setAttribute('aria-valuenow', String(percent));
+        } else if (document.activeElement !== node) {
+          node.value = String(item.v);
+        }
         break;
       case 'input':
         if (document.activeElement !== node && node.value !== item.t) node.value = item.t;

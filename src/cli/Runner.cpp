@@ -6,6 +6,7 @@
 
 #include "cli/RunnerContext.h"
 #include "game/base/ShortestText.h"
+#include "game/scene/LoadingScene.h"
 #include "host/native/NativeFileSystem.h"
 #include "host/native/NativePreferences.h"
 #include "host/native/SystemClock.h"
@@ -39,6 +40,22 @@ void RunnerContext::frames(long count, double seconds) {
             liveHttp->waitForActivity(seconds);
         host->frame(seconds);
     }
+}
+
+BaseSystem& RunnerContext::base() {
+    auto* b = static_cast<BaseSystem*>(screen().controller("BaseSystem"));
+    if (!b)
+        throw RunnerFailure{2, "the game screen is not loaded yet (load-done starts it)"};
+    return *b;
+}
+
+void RunnerContext::finishLoad(double seconds) {
+    loadGate->complete = true;
+    // Two frames: one builds the game screen, the next shows it.
+    for (int i = 0; i < 10 && loading(); ++i)
+        host->frame(seconds);
+    if (loading())
+        throw RunnerFailure{2, "the game screen did not load"};
 }
 
 struct Runner::State : RunnerContext {};
@@ -87,6 +104,7 @@ bool Runner::start(std::string& error) {
     platform.crypto = &s.crypto;
     platform.network = &s.network;
     platform.urls = &s.urls;
+    platform.audio = &s.audio;
     if (s.options.liveHttp) {
         auto live = std::make_unique<CurlHttpClient>(s.config->settings.number("httpTimeoutSeconds"));
         s.liveHttp = live.get();
@@ -100,7 +118,11 @@ bool Runner::start(std::string& error) {
     s.config->nativePriceAddress = true;
     s.host = std::make_unique<AppHost>(platform);
     registerGameScene(*s.host, s.config);
-    s.host->loadScreen(gameSceneName);
+    registerLoadingScene(*s.host);
+    // The script's progress is the load's progress as it stands.
+    s.loadGate->share = 1.0f;
+    s.host->setLoadGate(s.loadGate);
+    s.host->loadScreen(loadingSceneName);
     return true;
 }
 
@@ -132,6 +154,7 @@ int Runner::run(std::istream& in, std::ostream& out) {
     State& s = *state_;
     s.out = &out;
     std::string line;
+    bool first = true;
     for (int number = 1; std::getline(in, line); ++number) {
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
@@ -144,6 +167,10 @@ int Runner::run(std::istream& in, std::ostream& out) {
             verbEnd == std::string::npos ? line.size() : line.find_first_not_of(" \t", verbEnd);
         const std::string rest = restStart == std::string::npos ? "" : line.substr(restStart);
         try {
+            // Only a script that starts with the load drives it; any other finds the game screen.
+            if (first && verb != "load-progress")
+                s.finishLoad(0.0);
+            first = false;
             runCommand(s, verb, rest);
         } catch (const RunnerFailure& failure) {
             out.flush();

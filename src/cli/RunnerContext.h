@@ -21,6 +21,7 @@
 #include "host/WallClock.h"
 #include "host/native/CurlHttpClient.h"
 #include "host/native/OpenSslCrypto.h"
+#include "host/testing/RecordingAudio.h"
 #include "host/testing/ScriptedHttpClient.h"
 
 // A command's failure: the exit status (1 an expectation, 2 a bad command) and the message.
@@ -39,6 +40,9 @@ struct RunnerContext {
     Log log;
     SwitchableNetwork network;
     RecordingUrlOpener urls;
+    RecordingAudio audio;
+    // Holds the game screen's load while a script drives it (`load-progress`, `load-done`).
+    std::shared_ptr<LoadGate> loadGate = std::make_shared<LoadGate>();
     // Declared before the host, so no request outlives its client.
     std::unique_ptr<HttpClient> http;
     ScriptedHttpClient* scriptedHttp = nullptr;  // without --live-http
@@ -48,7 +52,12 @@ struct RunnerContext {
     std::ostream* out = nullptr;
 
     Screen& screen() { return *host->screen(); }
-    BaseSystem& base() { return *static_cast<BaseSystem*>(screen().controller("BaseSystem")); }
+    // Each throws a RunnerFailure with status 2 while the loading screen is still up.
+    BaseSystem& base();
+    Controller* controller(const std::string& name) { return host->controller(name); }
+    bool loading() { return screen().name() != gameSceneName; }
+    // Lets the held load complete and runs frames of `seconds` until the game screen is shown.
+    void finishLoad(double seconds);
 
     // Each throws a RunnerFailure with status 2 for what does not exist or does not parse.
     Element& element(const std::string& address);

@@ -78,8 +78,7 @@ void setVerb(Context& c, const Args& a) {
 // "Controller.field" of a controller that exposes its state.
 const StateField& stateFieldOf(Context& c, const std::string& address, std::vector<StateField>& fields) {
     const size_t dot = address.find('.');
-    Controller* controller =
-        dot == std::string::npos ? nullptr : c.screen().controller(address.substr(0, dot));
+    Controller* controller = dot == std::string::npos ? nullptr : c.controller(address.substr(0, dot));
     auto* stateful = dynamic_cast<HasState*>(controller);
     if (!stateful)
         fail(2, "unknown state " + address);
@@ -176,6 +175,53 @@ void restartVerb(Context& c, const Args&) {
     c.host->loadScreen(gameSceneName);
 }
 
+void loadProgressVerb(Context& c, const Args& a) {
+    if (!c.loading())
+        fail(2, "the game screen is already loaded");
+    const double progress = c.number(a.first, "load progress");
+    if (progress < 0 || progress > 1)
+        fail(2, "load-progress takes a progress from 0 to 1");
+    c.loadGate->progress = static_cast<float>(progress);
+    c.frames(1, 1.0 / 60.0);
+}
+
+void loadDoneVerb(Context& c, const Args&) {
+    if (!c.loading())
+        fail(2, "the game screen is already loaded");
+    c.finishLoad(1.0 / 60.0);
+}
+
+void linkVerb(Context& c, const Args& a) {
+    auto* label = dynamic_cast<Label*>(&c.element(a.first));
+    if (!label)
+        fail(2, a.first + " is not a label");
+    if (a.tail.empty())
+        fail(2, "link takes ADDRESS LINKID");
+    if (!label->onScreen()) {
+        *c.out << "refused " << a.first << ": not on screen\n";
+    } else if (!label->onLinkSelected) {
+        *c.out << "refused " << a.first << ": has no links\n";
+    } else {
+        label->onLinkSelected(unquote(a.tail));
+    }
+}
+
+void openedVerb(Context& c, const Args&) {
+    for (const std::string& url : c.urls.opened)
+        *c.out << url << '\n';
+    c.urls.opened.clear();
+}
+
+void soundsVerb(Context& c, const Args&) {
+    const auto music = c.audio.muted("music");
+    const auto effects = c.audio.muted("effects");
+    if (!music || !effects)
+        fail(2, "no sound manager yet (the game screen makes it)");
+    for (const std::string& line : c.audio.takePlayed())
+        *c.out << line << '\n';
+    *c.out << "music muted=" << *music << "\neffects muted=" << *effects << '\n';
+}
+
 void expectFieldVerb(Context& c, const Args& a) {
     const FieldInfo& f = c.field(a.first);
     const std::string shown = fieldValueText(getField(c.base().Data, f));
@@ -243,6 +289,11 @@ const std::vector<RunnerVerb>& runnerVerbs() {
         {"pref-set",     "pref-set KEY VALUE            sets a preference (an integer or a text)", prefSetVerb},
         {"expect-pref",  "expect-pref KEY VALUE         fails unless the preference is VALUE (as prefs prints it, or missing)", expectPrefVerb},
         {"pref-del",     "pref-del KEY                  removes a preference", prefDelVerb},
+        {"load-progress", "load-progress P               drives the load from the first command: at P (0-1), one frame", loadProgressVerb},
+        {"load-done",    "load-done                     completes the load; the game screen starts", loadDoneVerb},
+        {"link",         "link ADDRESS LINKID           selects the link LINKID in a label", linkVerb},
+        {"opened",       "opened                        the addresses opened since the last call, one a line", openedVerb},
+        {"sounds",       "sounds                        clips played since the last call, then both mutes", soundsVerb},
     };
     // clang-format on
     return verbs;

@@ -2,7 +2,19 @@
 
 #include <algorithm>
 
-AppHost::~AppHost() { screen_.reset(); }
+namespace {
+
+float gateProgress(const LoadGate& gate) {
+    return gate.complete ? gate.share : std::clamp(gate.progress, 0.0f, 1.0f) * gate.share;
+}
+
+}  // namespace
+
+AppHost::~AppHost() {
+    screen_.reset();
+    built_.reset();
+    kept_.clear();
+}
 
 void AppHost::registerScreen(const std::string& name, ScreenFactory factory) {
     factories_[name] = std::move(factory);
@@ -10,7 +22,8 @@ void AppHost::registerScreen(const std::string& name, ScreenFactory factory) {
 
 bool AppHost::loadScreen(const std::string& name) {
     auto it = factories_.find(name);
-    if (it == factories_.end()) return false;
+    if (it == factories_.end())
+        return false;
     if (inFrame_) {
         pendingSwitch_ = name;
         return true;
@@ -22,18 +35,42 @@ bool AppHost::loadScreen(const std::string& name) {
 }
 
 std::shared_ptr<const ScreenLoad> AppHost::loadScreenAsync(const std::string& name) {
-    if (!factories_.count(name)) return nullptr;
+    if (!factories_.count(name))
+        return nullptr;
     load_ = std::make_shared<ScreenLoad>();
     load_->name = name;
+    if (gate_)
+        load_->progress = gateProgress(*gate_);
     built_.reset();
     return load_;
+}
+
+Controller& AppHost::keepAcrossScreens(std::unique_ptr<Controller> controller) {
+    kept_.push_back(std::move(controller));
+    return *kept_.back();
+}
+
+Controller* AppHost::controller(const std::string& name) const {
+    if (screen_) {
+        if (Controller* c = screen_->controller(name))
+            return c;
+    }
+    for (const auto& c : kept_) {
+        if (name == c->name())
+            return c.get();
+    }
+    return nullptr;
 }
 
 void AppHost::activate(std::unique_ptr<Screen> screen) {
     screen_ = std::move(screen);
     screen_->timers().setNow(gameTime_, realTime_);
-    for (const auto& c : screen_->controllers()) c->Start();
-    if (onScreenShown) onScreenShown(*screen_);
+    for (const auto& c : screen_->controllers())
+        c->Start();
+    for (; keptStarted_ < kept_.size(); ++keptStarted_)
+        kept_[keptStarted_]->Start();
+    if (onScreenShown)
+        onScreenShown(*screen_);
 }
 
 Timers& AppHost::timers() {
@@ -42,7 +79,8 @@ Timers& AppHost::timers() {
 }
 
 void AppHost::startRoutine(std::function<bool()> step) {
-    if (screen_) screen_->startRoutine(std::move(step));
+    if (screen_)
+        screen_->startRoutine(std::move(step));
 }
 
 void AppHost::frame(double realSeconds) {
@@ -57,7 +95,9 @@ void AppHost::frame(double realSeconds) {
     // A background load: built in one frame, shown in the next.
     bool showBuilt = false;
     if (load_ && !load_->done) {
-        if (!built_) {
+        if (gate_ && !gate_->complete) {
+            load_->progress = gateProgress(*gate_);
+        } else if (!built_) {
             built_ = factories_[load_->name](*this);
             load_->progress = 0.9f;
         } else {
@@ -70,8 +110,11 @@ void AppHost::frame(double realSeconds) {
         current.timers().setNow(gameTime_, realTime_);
         for (const auto& c : current.controllers()) {
             c->Update(deltaTime);
-            if (!pendingSwitch_.empty()) break;
+            if (!pendingSwitch_.empty())
+                break;
         }
+        for (size_t i = 0; i < keptStarted_ && pendingSwitch_.empty(); ++i)
+            kept_[i]->Update(deltaTime);
         current.timers().advance(gameTime_, realTime_);
         current.resumeRoutines();
     }

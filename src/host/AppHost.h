@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "host/Platform.h"
 #include "host/Screen.h"
@@ -19,6 +20,15 @@ struct ScreenLoad {
     std::string name;
     float progress = 0.0f;  // 0..1; 0.9 once the screen is built and waits to be shown
     bool done = false;
+};
+
+// The part of a background load done outside the host before the screen can be built: the
+// browser's download of the game's code and data, or a script's steps in the runner. Until it is
+// complete, a load's progress is `progress` x `share` and the screen is not built.
+struct LoadGate {
+    float progress = 0.0f;  // 0..1
+    bool complete = false;
+    float share = 0.9f;  // the part of the load's progress it stands for
 };
 
 class AppHost {
@@ -35,6 +45,14 @@ public:
     // Builds the screen over the next frames while the current one keeps running; the returned
     // record reports progress and completion. Null for an unknown name.
     std::shared_ptr<const ScreenLoad> loadScreenAsync(const std::string& name);
+    // Background loads wait for `gate` (null: nothing to wait for).
+    void setLoadGate(std::shared_ptr<const LoadGate> gate) { gate_ = std::move(gate); }
+
+    // Keeps a controller across screen changes (the one `SoundManager`): it is started with the
+    // next screen shown and stepped every frame after that screen's controllers.
+    Controller& keepAcrossScreens(std::unique_ptr<Controller> controller);
+    // The current screen's controller of that name, else a kept one; null when neither.
+    Controller* controller(const std::string& name) const;
 
     // Runs one frame of `realSeconds` real time (capped by `maxFrameSeconds`).
     void frame(double realSeconds);
@@ -72,6 +90,9 @@ private:
     std::unique_ptr<Screen> screen_;
     std::unique_ptr<Screen> built_;  // a background load waiting to be shown
     std::shared_ptr<ScreenLoad> load_;
+    std::shared_ptr<const LoadGate> gate_;
+    std::vector<std::unique_ptr<Controller>> kept_;
+    size_t keptStarted_ = 0;  // kept_[0 .. keptStarted_) have been started
     std::string pendingSwitch_;
     bool inFrame_ = false;
     float timeScale_ = 1.0f;

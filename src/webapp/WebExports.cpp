@@ -21,10 +21,11 @@ const char* keep(std::string text) {
 
 extern "C" {
 
-// Starts the game; returns "" or the reason the settings were not taken.
-EMSCRIPTEN_KEEPALIVE const char* tycoon_create(const char* settings) {
+// Starts the game through its loading screen, the page's download having been `downloadShare` of
+// the load; returns "" or the reason the settings were not taken.
+EMSCRIPTEN_KEEPALIVE const char* tycoon_create(const char* settings, float downloadShare) {
     std::string error;
-    game = std::make_unique<WebGame>(settings ? settings : "", error);
+    game = std::make_unique<WebGame>(settings ? settings : "", downloadShare, error);
     return keep(error);
 }
 

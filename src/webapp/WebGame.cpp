@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game/scene/LoadingScene.h"
 #include "game/scene/Settings.h"
 
 namespace {
@@ -67,7 +68,7 @@ std::string dump(const nlohmann::json& json) {
 
 }  // namespace
 
-WebGame::WebGame(const std::string& settings, std::string& error)
+WebGame::WebGame(const std::string& settings, float downloadShare, std::string& error)
     : random_(static_cast<uint64_t>(clock_.utcNow().ticks)),
       config_(std::make_shared<GameSceneConfig>()),
       host_(browserPlatform(preferences_, files_, clock_, random_, log_)) {
@@ -83,9 +84,15 @@ WebGame::WebGame(const std::string& settings, std::string& error)
     platform.urls = &urls_;
     platform.http = http_.get();
     platform.crypto = &crypto_;
+    platform.audio = &audio_;
     host_.onScreenShown = [this](Screen&) { ++screenCount_; };
     registerGameScene(host_, config_);
-    host_.loadScreen(gameSceneName);
+    registerLoadingScene(host_);
+    auto download = std::make_shared<LoadGate>();
+    download->complete = true;
+    download->share = downloadShare;
+    host_.setLoadGate(download);
+    host_.loadScreen(loadingSceneName);
 }
 
 Element* WebGame::find(const std::string& address) const {

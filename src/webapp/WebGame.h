@@ -11,6 +11,7 @@
 #include "host/FixedStep.h"
 #include "host/Log.h"
 #include "host/Random.h"
+#include "host/web/WebAudio.h"
 #include "host/web/WebClock.h"
 #include "host/web/WebCrypto.h"
 #include "host/web/WebFileSystem.h"
@@ -22,8 +23,9 @@
 class WebGame {
 public:
     // `settings` may override the defaults (a JSON object); a bad one is reported in `error` and
-    // the defaults are used.
-    WebGame(const std::string& settings, std::string& error);
+    // the defaults are used. The page has downloaded the game already: that was `downloadShare`
+    // of the load's progress, the game screen's set-up is the rest.
+    WebGame(const std::string& settings, float downloadShare, std::string& error);
 
     void frame(double realSeconds) { host_.frame(realSeconds); }
     // One animation frame `realSeconds` after the last: the game frames due at the game's fixed
@@ -59,6 +61,7 @@ private:
     Log log_;
     WebNetwork network_;
     WebUrlOpener urls_;
+    WebAudio audio_;
     std::unique_ptr<WebHttpClient> http_;
     WebCrypto crypto_;
     std::shared_ptr<GameSceneConfig> config_;

@@ -2,11 +2,13 @@
 
 #include "game/Algorithms.h"
 #include "game/ChangeBuySell.h"
+#include "game/ImageController.h"
 #include "game/OtherSceneM.h"
 #include "game/PotionsSystem.h"
 #include "game/ProductionMaxBuy.h"
 #include "game/SceneManager.h"
 #include "game/StoreUp.h"
+#include "game/SoundManager.h"
 #include "game/UnlockProduct.h"
 #include "game/XpController.h"
 #include "game/base/BaseSystem.h"
@@ -17,6 +19,7 @@
 #include "game/scene/Layout.h"
 #include "game/scene/SceneBuilder.h"
 #include "host/AppHost.h"
+#include "host/Audio.h"
 #include "host/Log.h"
 
 namespace {
@@ -48,6 +51,11 @@ void setUpDailyRewards(DailyRewards& daily, const Settings& settings, Log& log) 
 std::unique_ptr<Screen> buildGameScene(AppHost& host, const GameSceneConfig& config) {
     auto screen = std::make_unique<Screen>(gameSceneName);
     SceneBuilder build(*screen);
+    // Every button a player presses plays the click effect on the one sound manager.
+    build.pressEffect = [] {
+        if (SoundManager::Instance)
+            SoundManager::Instance->PlaySound(SoundManager::clickClip);
+    };
 
     // The save files need the platform's cipher; without one the game runs but is not kept.
     SaveSystem* saveSystem = nullptr;
@@ -77,6 +85,16 @@ std::unique_ptr<Screen> buildGameScene(AppHost& host, const GameSceneConfig& con
         screen->add<OtherSceneM>(host, config.settings.text("socialUrl"), config.settings.text("storeUrl"));
     auto& potions = screen->add<PotionsSystem>(host);
     auto& xp = screen->add<XpController>();
+    auto& imageController = screen->add<ImageController>(host, config.settings.text("privacyUrl"),
+                                                         config.settings.text("termsUrl"));
+    imageController.activationDelay = static_cast<float>(config.settings.number("imageActivationDelay"));
+    imageController.deactivationDelay = static_cast<float>(config.settings.number("imageDeactivationDelay"));
+    // The first screen's sound manager lives on; a later screen's removes itself.
+    Audio* audio = host.platform().audio;
+    SoundManager& soundManager = SoundManager::Awake(
+        host, std::make_unique<SoundManager>(host.platform().preferences,
+                                             audio ? audio->makeSource("music") : nullptr,
+                                             audio ? audio->makeSource("effects") : nullptr));
 
     baseSystem.Scenemanager = &sceneManager;
     baseSystem.Bitcoinupdater = &bitcoinUpdater;
@@ -118,6 +136,10 @@ std::unique_ptr<Screen> buildGameScene(AppHost& host, const GameSceneConfig& con
     layoutPotions(build, sceneManager, potions);
     registerHandlerTable(*screen, potions);
     layoutXp(build, xp);
+    layoutImage(build, sceneManager, imageController);
+    registerHandlerTable(*screen, imageController);
+    screen->keep(layoutSound(build, sceneManager, soundManager));
+    registerHandlerTable(*screen, soundManager);
     if (saveSystem) {
         saveSystem->baseSystem = &baseSystem;
         saveSystem->onImported = [&unlockProduct, &storeUp] {

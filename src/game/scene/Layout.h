@@ -1,6 +1,8 @@
 // The parts of the game screen's layout, each laid out by its own file.
 #pragma once
 
+#include <memory>
+
 class SceneBuilder;
 class Screen;
 class SceneManager;
@@ -15,6 +17,8 @@ class PotionsSystem;
 class XpController;
 class StoreUp;
 class DailyRewards;
+class ImageController;
+class SoundManager;
 
 // The main panel, the area shop panels and every overlay, with their open and close buttons.
 void layoutPanels(SceneBuilder& build, SceneManager& scene);
@@ -48,3 +52,9 @@ void layoutXp(SceneBuilder& build, XpController& xp);
 void layoutStore(SceneBuilder& build, SceneManager& scene, StoreUp& store, DailyRewards& daily);
 // The daily rewards panel: the countdown, the claim button and the day strip's template.
 void layoutDailyRewards(SceneBuilder& build, SceneManager& scene, DailyRewards& daily);
+// The timed image (a tip with its dismiss button) above the game, and the consent texts: one pair
+// on the first-run welcome, one on the privacy and terms panel.
+void layoutImage(SceneBuilder& build, SceneManager& scene, ImageController& image);
+// The music and click-effect toggles on the settings panel, handed to the surviving sound
+// manager; the returned object lets go of them when the screen ends.
+std::shared_ptr<void> layoutSound(SceneBuilder& build, SceneManager& scene, SoundManager& sound);

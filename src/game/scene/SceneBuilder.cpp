@@ -33,9 +33,13 @@ Button& SceneBuilder::button(const std::string& address, Element* parent, const 
                              const std::string& handler, const std::string& id, const std::string& caption) {
     Button& b = tree_.make<Button>(address, parent, role);
     Screen& screen = screen_;
-    b.wire(handler, id, [&screen, handler, id] {
-        if (const Screen::Handler* h = screen.handler(handler)) (*h)(id);
+    b.wire(handler, id, [&screen, handler, id, effect = pressEffect] {
+        if (effect)
+            effect();
+        if (const Screen::Handler* h = screen.handler(handler))
+            (*h)(id);
     });
-    if (!caption.empty()) label(address + ".Text", &b, "caption", caption);
+    if (!caption.empty())
+        label(address + ".Text", &b, "caption", caption);
     return b;
 }

@@ -2,6 +2,7 @@
 // buttons to the screen's named handlers.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "host/Screen.h"
@@ -14,15 +15,20 @@ public:
     Screen& screen() { return screen_; }
 
     Panel& panel(const std::string& address, Element* parent, const std::string& role, bool shown = true);
-    Label& label(const std::string& address, Element* parent, const std::string& role, const std::string& text = {});
+    Label& label(const std::string& address, Element* parent, const std::string& role,
+                 const std::string& text = {});
     Image& image(const std::string& address, Element* parent, const std::string& role);
     InputField& input(const std::string& address, Element* parent, const std::string& role);
     Slider& slider(const std::string& address, Element* parent, const std::string& role);
     ControlGroup& group(const std::string& address, Element* parent, const std::string& role);
     // A button that calls the screen's handler `handler` with `id` when pressed; `caption` is its
     // text for the front end (a child label "<address>.Text" when not empty).
-    Button& button(const std::string& address, Element* parent, const std::string& role, const std::string& handler,
-                   const std::string& id, const std::string& caption = {});
+    Button& button(const std::string& address, Element* parent, const std::string& role,
+                   const std::string& handler, const std::string& id, const std::string& caption = {});
+
+    // What every button made from now on does when a player presses it, before its handler (the
+    // click effect). Calling the handler by name does not run it.
+    std::function<void()> pressEffect;
 
 private:
     Screen& screen_;
