@@ -2,8 +2,10 @@
 
 #include "game/Algorithms.h"
 #include "game/ChangeBuySell.h"
+#include "game/MapSystem.h"
 #include "game/OtherSceneM.h"
 #include "game/ProductionMaxBuy.h"
+#include "game/RebirthSystem.h"
 #include "game/SceneManager.h"
 #include "game/UnlockProduct.h"
 #include "game/base/BaseSystem.h"
@@ -47,11 +49,13 @@ std::unique_ptr<Screen> buildGameScene(AppHost& host, const GameSceneConfig& con
     // Controllers in the order their steps run; the central controller loads the record first.
     auto& sceneManager = screen->add<SceneManager>(host);
     auto& baseSystem = screen->add<BaseSystem>(host, *store);
-    auto& algorithms = screen->add<Algorithms>();
+    auto& algorithms = screen->add<Algorithms>(host);
     auto& bitcoinUpdater = screen->add<BitcoinUpdater>(host);
     auto& proMax = screen->add<ProductionMaxBuy>(*store);
     auto& changeBuySell = screen->add<ChangeBuySell>();
     auto& unlockProduct = screen->add<UnlockProduct>();  // after BaseSystem: reads the loaded record
+    auto& rebirthSystem = screen->add<RebirthSystem>(host);
+    auto& mapSystem = screen->add<MapSystem>();
     auto& otherSceneM =
         screen->add<OtherSceneM>(host, config.settings.text("socialUrl"), config.settings.text("storeUrl"));
 
@@ -60,6 +64,11 @@ std::unique_ptr<Screen> buildGameScene(AppHost& host, const GameSceneConfig& con
     baseSystem.ProMax = &proMax;
     baseSystem.algorithms = &algorithms;
     sceneManager.algorithms = &algorithms;
+    algorithms.changeValuesInterval = static_cast<float>(config.settings.number("changeValuesInterval"));
+    rebirthSystem.basesystem = &baseSystem;
+    rebirthSystem.Scenemanager = &sceneManager;
+    mapSystem.baseSystem = &baseSystem;
+    mapSystem.Scenemanager = &sceneManager;
     proMax.Scenemanager = &sceneManager;
     changeBuySell.sceneManager = &sceneManager;
     unlockProduct.Basesystem = &baseSystem;
@@ -77,6 +86,11 @@ std::unique_ptr<Screen> buildGameScene(AppHost& host, const GameSceneConfig& con
     layoutShops(build, sceneManager, baseSystem, proMax, changeBuySell, unlockProduct);
     layoutDisplay(build, sceneManager, baseSystem, proMax, changeBuySell);
     registerShopHandlers(*screen, baseSystem, proMax, changeBuySell, unlockProduct);
+    layoutRebirth(build, sceneManager, rebirthSystem);
+    registerHandlerTable(*screen, rebirthSystem);
+    layoutMap(build, sceneManager, mapSystem);
+    layoutAlgorithms(build, sceneManager, algorithms);
+    registerHandlerTable(*screen, algorithms);
     layoutShell(build, otherSceneM, sceneManager);
     registerHandlerTable(*screen, otherSceneM);
     if (saveSystem) {

@@ -11,6 +11,9 @@ class ChangeBuySell;
 class UnlockProduct;
 class BitcoinUpdater;
 class SaveSystem;
+class RebirthSystem;
+class MapSystem;
+class Algorithms;
 
 // The main panel, the area shop panels and every overlay, with their open and close buttons.
 void layoutPanels(SceneBuilder& build, SceneManager& scene);
@@ -35,3 +38,9 @@ void registerShopHandlers(Screen& screen, BaseSystem& base, ProductionMaxBuy& pr
 void layoutShell(SceneBuilder& build, OtherSceneM& shell, SceneManager& scene);
 // The save's export and import fields on the settings panel.
 void layoutSave(SceneBuilder& build, SceneManager& scene, SaveSystem& save);
+// The rebirth panel and the rebirth multiplier on the trade panel; after layoutPanels.
+void layoutRebirth(SceneBuilder& build, SceneManager& scene, RebirthSystem& rebirth);
+// The map's area cards with their outputs, locks and travel buttons; after layoutPanels.
+void layoutMap(SceneBuilder& build, SceneManager& scene, MapSystem& map);
+// The hash-algorithm panel's choices and the redraw notice; after layoutPanels.
+void layoutAlgorithms(SceneBuilder& build, SceneManager& scene, Algorithms& algorithms);
