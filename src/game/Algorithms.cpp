@@ -15,12 +15,6 @@ void setShown(Panel* panel, bool shown) {
         panel->setShown(shown);
 }
 
-// A drawn multiplier: 0.01 to 2.00 in steps of 0.01, a tie at the cents going to the even one.
-float drawMultiplier(Random& random) {
-    const float draw = random.range(0.01f, 2.0f);
-    return std::nearbyint(draw * 100.0f) / 100.0f;
-}
-
 }  // namespace
 
 const std::array<A::AlgorithmRow, A::algorithmCount>& Algorithms::algorithmTable() {
@@ -59,10 +53,15 @@ void Algorithms::Update(float deltaTime) {
     UpdateUI();
 }
 
+float Algorithms::roundToCents(float value) {
+    // The default rounding mode sends a tie to the even neighbour.
+    return std::nearbyint(value * 100.0f) / 100.0f;
+}
+
 void Algorithms::SetRandomValues() {
     Random& random = host_.platform().random;
     for (const AlgorithmRow& row : algorithmTable())
-        this->*row.value = drawMultiplier(random);
+        this->*row.value = roundToCents(random.range(0.01f, 2.0f));
 }
 
 void Algorithms::UpdateUI() {

@@ -72,6 +72,8 @@ public:
     void InfoObjectOpenClose();
     void SetRandomValues();
     void UpdateUI();
+    // The nearest multiple of 0.01, a value halfway between two going to the even one.
+    static float roundToCents(float value);
 
     static const std::vector<HandlerRow<Algorithms>>& handlerTable();
     std::vector<StateField> stateFields() override;
