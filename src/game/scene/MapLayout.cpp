@@ -38,6 +38,6 @@ void layoutMap(SceneBuilder& build, SceneManager& scene, MapSystem& map) {
             entryParent = &entry;
         }
         build.button("SceneManager.GoArea" + n, entryParent, "map-area", "SceneManager.ChangeMapArea",
-                     "GoArea" + n, "Go to area " + n);
+                     "GoArea" + n, "Go there");
     }
 }
