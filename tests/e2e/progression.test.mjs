@@ -139,6 +139,7 @@ for (const [name, viewport] of Object.entries(viewports)) {
       // The notice floats above the game for a few seconds; the choice stays marked.
       const before = await text(page, 'Algorithms.MD5Text');
       await el(page, 'Algorithms.InfoObject').waitFor({ state: 'visible', timeout: 8000 });
+      assert.equal(await el(page, 'Algorithms.InfoObject').getAttribute('role'), 'status', 'read out as it comes');
       await screenshot(page, `progression-notice-${name}.png`);
       assert.ok(await el(page, 'Algorithms.MD5Object').isVisible());
       assert.ok(/^\d\.\d\dx$/.test(await text(page, 'Algorithms.MD5Text')), `after ${before}`);
