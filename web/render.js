@@ -80,6 +80,8 @@ function makeNode(item, parentItem) {
     node.tabIndex = -1;
   }
   if (item.k === 'input' || (item.k === 'slider' && node.tagName === 'INPUT')) node.setAttribute('aria-label', item.a.split('.').pop());
+  // A notice that comes and goes by itself is read out without taking the focus.
+  if (item.r === 'toast') node.setAttribute('role', 'status');
   return node;
 }
 

@@ -223,11 +223,23 @@ void soundsVerb(Context& c, const Args&) {
 }
 
 void expectFieldVerb(Context& c, const Args& a) {
-    const FieldInfo& f = c.field(a.first);
-    const std::string shown = fieldValueText(getField(c.base().Data, f));
-    const std::string wanted = fieldValueText(parseOrFail(f.type, a.tail));
+    // A name with a dot is a controller's field ("Algorithms.currentAlgoValue"), as for `state`.
+    std::string name = a.first;
+    std::string shown;
+    std::string wanted;
+    if (a.first.find('.') != std::string::npos) {
+        std::vector<StateField> fields;
+        const StateField& f = stateFieldOf(c, a.first, fields);
+        shown = fieldValueText(readState(f));
+        wanted = fieldValueText(parseOrFail(f.type, a.tail));
+    } else {
+        const FieldInfo& f = c.field(a.first);
+        name = f.name;
+        shown = fieldValueText(getField(c.base().Data, f));
+        wanted = fieldValueText(parseOrFail(f.type, a.tail));
+    }
     if (shown != wanted)
-        fail(1, "expected field " + f.name + " = " + wanted + " but it is " + shown);
+        fail(1, "expected field " + name + " = " + wanted + " but it is " + shown);
 }
 
 // Each KEY=VALUE word must be what `print` shows for that key: shown=0 enabled=1 ...
@@ -280,7 +292,7 @@ const std::vector<RunnerVerb>& runnerVerbs() {
         {"clock",        "clock +SECONDS                moves the wall clock", clockVerb},
         {"restart",      "restart                       starts the game screen again on the same data", restartVerb},
         {"expect",       "expect ADDRESS TEXT           fails unless the label shows TEXT", expectVerb},
-        {"expect-field", "expect-field NAME VALUE       fails unless the field holds VALUE", expectFieldVerb},
+        {"expect-field", "expect-field NAME VALUE       fails unless the field (or Controller.field) holds VALUE", expectFieldVerb},
         {"expect-state", "expect-state ADDRESS K=V...   fails unless the element's state is so", expectStateVerb},
         {"http",         "http URL STATUS BODY          the next GET of URL answers so", httpVerb},
         {"network",      "network on|off                the device's network is reachable or not", networkVerb},

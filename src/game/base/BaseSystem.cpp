@@ -104,21 +104,42 @@ BigAmount BaseSystem::EnergyUtilization() const {
     return total;
 }
 
-BigAmount BaseSystem::GPUTotalCoinsPerS() const {
+namespace {
+
+// Adds one area's GPU output to `total`, each GPU slowed by `ratio` when energy is short (null
+// when it is not).
+void addAreaGpuOutput(BigAmount& total, const Area& area, const BigAmount* ratio) {
+    for (const GpuKind& g : area.gpus) {
+        if (g.num < 1)
+            continue;
+        BigAmount term = g.power * BigAmount(g.num);
+        total += ratio ? term * *ratio : term;
+    }
+}
+
+}  // namespace
+
+std::optional<BigAmount> BaseSystem::energyRatio() const {
     const BigAmount production = TotalEnergy();
     const BigAmount consumption = EnergyUtilization();
+    if (!(production < consumption))
+        return std::nullopt;
+    return production / consumption;
+}
+
+BigAmount BaseSystem::GPUTotalCoinsPerS() const {
     // Energy is pooled: a shortfall slows every GPU of every area by the same ratio.
-    const bool limited = production < consumption;
-    const BigAmount ratio = limited ? production / consumption : BigAmount(1);
+    const std::optional<BigAmount> ratio = energyRatio();
     BigAmount total;
-    for (const Area& area : Data.areas) {
-        for (const GpuKind& g : area.gpus) {
-            if (g.num < 1)
-                continue;
-            BigAmount term = g.power * BigAmount(g.num);
-            total += limited ? term * ratio : term;
-        }
-    }
+    for (const Area& area : Data.areas)
+        addAreaGpuOutput(total, area, ratio ? &*ratio : nullptr);
+    return total;
+}
+
+BigAmount BaseSystem::AreaCoinsPerS(int area) const {
+    const std::optional<BigAmount> ratio = energyRatio();
+    BigAmount total;
+    addAreaGpuOutput(total, Data.areas[area - 1], ratio ? &*ratio : nullptr);
     return total;
 }
 
@@ -138,9 +159,13 @@ BigAmount BaseSystem::TotalSlot() const {
 }
 
 BigAmount BaseSystem::ComputeBTCPerSecond() const {
+    return WithMiningMultipliers(GPUTotalCoinsPerS());
+}
+
+BigAmount BaseSystem::WithMiningMultipliers(const BigAmount& raw) const {
     const float algorithm = algorithms ? algorithms->currentAlgoValue : 1.0f;
-    return GPUTotalCoinsPerS() * BigAmount(Data.gameSpeedIncome) * Data.RebirthIncome *
-           BigAmount(Data.mining2x) * BigAmount(algorithm) * BigAmount(MiningPotionFactor(Data));
+    return raw * BigAmount(Data.gameSpeedIncome) * Data.RebirthIncome * BigAmount(Data.mining2x) *
+           BigAmount(algorithm) * BigAmount(MiningPotionFactor(Data));
 }
 
 void BaseSystem::OtherButton(const std::string& otherID) {

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -128,8 +129,13 @@ public:
     BigAmount TotalEnergy() const;        // watts produced, with the energy multipliers
     BigAmount EnergyUtilization() const;  // watts consumed by all GPUs
     BigAmount TotalSlot() const;          // hardware units owned in all areas
+    // One area's share of GPUTotalCoinsPerS (area 1..7), slowed by the same pooled-energy ratio.
+    BigAmount AreaCoinsPerS(int area) const;
     // BTC per second after the whole multiplier chain.
     BigAmount ComputeBTCPerSecond() const;
+    // A raw GPU output through the multiplier chain (speed boost, rebirths, store doubling, hash
+    // algorithm, mining potions).
+    BigAmount WithMiningMultipliers(const BigAmount& raw) const;
 
     // The sum of the running mining (energy) potions' factors, or 1 when none runs.
     static int32_t MiningPotionFactor(const PlayerData& data);
@@ -158,6 +164,8 @@ private:
     // Buys or sells a batch of one kind; the counts and prices of GPUs and energy alike.
     void trade(bool buying, int32_t& owned, const BigAmount& cost, const BigAmount& sellPrice);
     void savePeriodically(float deltaTime);
+    // Production / consumption when the energy falls short; nothing when it covers the GPUs.
+    std::optional<BigAmount> energyRatio() const;
     // Hardware units owned in all areas, counted without overflow.
     int64_t slotsInUse() const;
 

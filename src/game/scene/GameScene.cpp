@@ -3,9 +3,11 @@
 #include "game/Algorithms.h"
 #include "game/ChangeBuySell.h"
 #include "game/ImageController.h"
+#include "game/MapSystem.h"
 #include "game/OtherSceneM.h"
 #include "game/PotionsSystem.h"
 #include "game/ProductionMaxBuy.h"
+#include "game/RebirthSystem.h"
 #include "game/SceneManager.h"
 #include "game/StoreUp.h"
 #include "game/SoundManager.h"
@@ -74,13 +76,15 @@ std::unique_ptr<Screen> buildGameScene(AppHost& host, const GameSceneConfig& con
     // Controllers in the order their steps run; the central controller loads the record first.
     auto& sceneManager = screen->add<SceneManager>(host);
     auto& baseSystem = screen->add<BaseSystem>(host, *store);
-    auto& algorithms = screen->add<Algorithms>();
+    auto& algorithms = screen->add<Algorithms>(host);
     auto& bitcoinUpdater = screen->add<BitcoinUpdater>(host);
     auto& proMax = screen->add<ProductionMaxBuy>(*store);
     auto& changeBuySell = screen->add<ChangeBuySell>();
     auto& unlockProduct = screen->add<UnlockProduct>();  // after BaseSystem: reads the loaded record
     auto& storeUp = screen->add<StoreUp>();              // after BaseSystem: reads the loaded record
     auto& dailyRewards = screen->add<DailyRewards>(host);
+    auto& rebirthSystem = screen->add<RebirthSystem>(host);
+    auto& mapSystem = screen->add<MapSystem>();
     auto& otherSceneM =
         screen->add<OtherSceneM>(host, config.settings.text("socialUrl"), config.settings.text("storeUrl"));
     auto& potions = screen->add<PotionsSystem>(host);
@@ -106,6 +110,11 @@ std::unique_ptr<Screen> buildGameScene(AppHost& host, const GameSceneConfig& con
     xp.Basesystem = &baseSystem;
     xp.otherScene = &otherSceneM;
     sceneManager.algorithms = &algorithms;
+    algorithms.changeValuesInterval = static_cast<float>(config.settings.number("changeValuesInterval"));
+    rebirthSystem.basesystem = &baseSystem;
+    rebirthSystem.Scenemanager = &sceneManager;
+    mapSystem.baseSystem = &baseSystem;
+    mapSystem.Scenemanager = &sceneManager;
     proMax.Scenemanager = &sceneManager;
     changeBuySell.sceneManager = &sceneManager;
     unlockProduct.Basesystem = &baseSystem;
@@ -131,6 +140,11 @@ std::unique_ptr<Screen> buildGameScene(AppHost& host, const GameSceneConfig& con
     registerHandlerTable(*screen, storeUp);
     layoutDailyRewards(build, sceneManager, dailyRewards);
     registerHandlerTable(*screen, dailyRewards);
+    layoutRebirth(build, sceneManager, rebirthSystem);
+    registerHandlerTable(*screen, rebirthSystem);
+    layoutMap(build, sceneManager, mapSystem);
+    layoutAlgorithms(build, sceneManager, algorithms);
+    registerHandlerTable(*screen, algorithms);
     layoutShell(build, otherSceneM, sceneManager);
     registerHandlerTable(*screen, otherSceneM);
     layoutPotions(build, sceneManager, potions);

@@ -19,6 +19,9 @@ class StoreUp;
 class DailyRewards;
 class ImageController;
 class SoundManager;
+class RebirthSystem;
+class MapSystem;
+class Algorithms;
 
 // The main panel, the area shop panels and every overlay, with their open and close buttons.
 void layoutPanels(SceneBuilder& build, SceneManager& scene);
@@ -58,3 +61,9 @@ void layoutImage(SceneBuilder& build, SceneManager& scene, ImageController& imag
 // The music and click-effect toggles on the settings panel, handed to the surviving sound
 // manager; the returned object lets go of them when the screen ends.
 std::shared_ptr<void> layoutSound(SceneBuilder& build, SceneManager& scene, SoundManager& sound);
+// The rebirth panel and the rebirth multiplier on the trade panel; after layoutPanels.
+void layoutRebirth(SceneBuilder& build, SceneManager& scene, RebirthSystem& rebirth);
+// The map's area cards with their outputs, locks and travel buttons; after layoutPanels.
+void layoutMap(SceneBuilder& build, SceneManager& scene, MapSystem& map);
+// The hash-algorithm panel's choices and the redraw notice; after layoutPanels.
+void layoutAlgorithms(SceneBuilder& build, SceneManager& scene, Algorithms& algorithms);

@@ -63,10 +63,5 @@ void layoutPanels(SceneBuilder& build, SceneManager& scene) {
                      "Close");
     }
 
-    // The map's area buttons.
-    for (int area = 1; area <= areaCount; ++area) {
-        const std::string id = "GoArea" + std::to_string(area);
-        build.button(prefix + id, scene.Maps, "map-area", "SceneManager.ChangeMapArea", id,
-                     "Area " + std::to_string(area));
-    }
+    // The map's area buttons sit on its area cards (MapLayout.cpp).
 }

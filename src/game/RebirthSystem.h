@@ -1,0 +1,59 @@
+// RebirthSystem: the prestige step. With Cash at the rebirth price the player gives up every GPU
+// and energy source, Cash and BTC for a lasting income and experience bonus and a higher next
+// price; too little Cash shows a note with the amount missing for a few seconds.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "game/base/ControllerState.h"
+#include "host/Controller.h"
+#include "host/Element.h"
+#include "host/HandlerTable.h"
+
+class AppHost;
+class BaseSystem;
+class SceneManager;
+
+class RebirthSystem : public Controller, public HasState {
+public:
+    explicit RebirthSystem(AppHost& host) : host_(host) {}
+    const char* name() const override { return "RebirthSystem"; }
+    void Update(float deltaTime) override;
+
+    BaseSystem* basesystem = nullptr;
+    SceneManager* Scenemanager = nullptr;
+
+    // The rebirth panel: now and after the next rebirth, and the progress towards its price.
+    Label* CCashIRebirth = nullptr;
+    Label* FCashIRebirth = nullptr;
+    Label* CExpRebirth = nullptr;
+    Label* FExpRebirth = nullptr;
+    Label* CRebirthNum = nullptr;
+    Label* FRebirthNum = nullptr;
+    Label* RebirthPrice = nullptr;
+    Image* RebirthSliderFill = nullptr;
+    Button* RebirthButtonFalse = nullptr;  // off while the note is up
+    Label* TradeCRebirthMulti = nullptr;   // on the trade panel
+
+    // The note that Cash is short, and whether it is up.
+    Panel* EnoughMoneyRebirth = nullptr;
+    Label* EnoughRebirthPrice = nullptr;
+    bool isEnoughRebirth = false;
+
+    // How long the note stays up, seconds of play.
+    static constexpr double beklemeSuresi = 3.0;
+
+    void RebirthButton(const std::string& rebirthID);
+    void InfoObjectClose();
+
+    static const std::vector<HandlerRow<RebirthSystem>>& handlerTable();
+    std::vector<StateField> stateFields() override;
+
+private:
+    void rebirth();
+    void CloseTime();
+    void writeRebirthPanel();
+
+    AppHost& host_;
+};

@@ -1,0 +1,150 @@
+// Rebirth, the area map and the hash algorithms in headless Chromium, on a phone-sized and a
+// desktop-sized screen: a game with Cash enough for a rebirth is loaded, reborn, travels by the
+// map to the area it opened, and chooses an algorithm whose values are redrawn quickly.
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { readFileSync, writeFileSync, mkdtempSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { amount, artifacts, el, repo, saveTool, startStack, text, viewports, waitForText } from './harness.mjs';
+
+const fixture = JSON.parse(readFileSync(path.join(repo, 'tests/fixtures/save-fixture.json'), 'utf8'));
+const saveKey = 'tycoon:file:saves/CryptoPlayerdata.txt';
+// A redraw every few seconds, so the test sees one.
+const settings = { ...fixture.settings, changeValuesInterval: 6 };
+
+// A screenshot once the sheet has risen into place.
+async function screenshot(page, file) {
+  await page.waitForTimeout(300);
+  await page.screenshot({ path: path.join(artifacts, file) });
+}
+
+let stack;
+before(async () => { stack = await startStack(); });
+after(async () => { await stack?.stop(); });
+
+// Nothing drawn reaches past the screen's edges, and every visible button is big enough to touch.
+const layoutFaults = (page) => page.evaluate(() => {
+  const width = document.documentElement.clientWidth;
+  const faults = [];
+  for (const node of document.querySelectorAll('body *')) {
+    if (node.closest('[hidden]') || node.getClientRects().length === 0) continue;
+    const box = node.getBoundingClientRect();
+    if (box.width > 0 && (box.right > width + 0.5 || box.left < -0.5)) faults.push(`past the edge: ${node.dataset.address ?? node.className}`);
+    if (node.matches('button[data-address]') && (box.width < 44 || box.height < 44)) faults.push(`small: ${node.dataset.address}`);
+  }
+  return faults;
+});
+
+// The fixture's game with the Cash for a rebirth and four rebirths done, amounts in the suffix
+// notation, as the native build saves it.
+function rebirthReadySave() {
+  const dir = mkdtempSync(path.join(tmpdir(), 'tycoon-e2e-'));
+  const settingsFile = path.join(dir, 'settings.json');
+  writeFileSync(settingsFile, JSON.stringify(fixture.settings));
+  const record = { ...fixture.record, Cash: '1.2e7', RebirthNum: 4, Rebirthprice: '1e7', RebirthIncome: '1e0', cryptonotationType: 0 };
+  writeFileSync(path.join(dir, 'record.json'), JSON.stringify(record));
+  return saveTool('encode', path.join(dir, 'record.json'), settingsFile).trim();
+}
+
+for (const [name, viewport] of Object.entries(viewports)) {
+  describe(`${name} (${viewport.width}x${viewport.height})`, () => {
+    let browser;
+    before(async () => {
+      browser = await stack.open(viewport, { serviceWorkers: 'block' });
+      const { page, context } = browser;
+      await context.route((url) => url.pathname === '/' || url.pathname === '/index.html', async (route) => {
+        const response = await route.fetch();
+        const body = (await response.text()).replace(
+          '<script type="application/json" id="tycoon-settings">{}</script>',
+          `<script type="application/json" id="tycoon-settings">${JSON.stringify(settings)}</script>`);
+        await route.fulfill({ response, body });
+      });
+      await context.route((url) => url.pathname === '/seed', (route) => route.fulfill({ contentType: 'text/html', body: '<!doctype html><title>seed</title>' }));
+      await page.goto(new URL('/seed', stack.url).href);
+      await page.evaluate(([key, line]) => {
+        localStorage.setItem(key, line);
+        localStorage.setItem('tycoon:pref:BTCStart2', 'i:1');
+      }, [saveKey, rebirthReadySave()]);
+      await page.goto(stack.url);
+      await el(page, 'BaseSystem.Cash').waitFor();
+    });
+    after(async () => {
+      assert.deepEqual(browser.errors, [], 'no errors in the console');
+      await browser.context.close();
+    });
+
+    test('the rebirth panel shows the bonuses and a full bar; the rebirth resets the farm', async () => {
+      const { page } = browser;
+      await el(page, 'SceneManager.RebirthOpen').click();
+      await el(page, 'SceneManager.Rebirth').waitFor({ state: 'visible' });
+      await waitForText(page, 'RebirthSystem.RebirthPrice', { has: '/10.00M' });
+      assert.equal(await text(page, 'RebirthSystem.CCashIRebirth'), '1.00x');
+      assert.equal(await text(page, 'RebirthSystem.FCashIRebirth'), '1.30x');
+      assert.equal(await text(page, 'RebirthSystem.CRebirthNum'), '4');
+      assert.equal(await el(page, 'RebirthSystem.RebirthSliderFill').getAttribute('aria-valuenow'), '100');
+      assert.deepEqual(await layoutFaults(page), []);
+      await screenshot(page, `progression-rebirth-${name}.png`);
+
+      await el(page, 'RebirthSystem.RebirthButtonFalse').click();
+      await waitForText(page, 'RebirthSystem.CRebirthNum', { is: '5' });
+      assert.equal(await text(page, 'RebirthSystem.CCashIRebirth'), '1.30x');
+      assert.equal(await waitForText(page, 'BaseSystem.Cash', { is: '500' }), '500');
+      assert.equal(amount(await text(page, 'BaseSystem.BTC')), 0);
+      assert.equal(await el(page, 'RebirthSystem.EnoughMoneyRebirth').isVisible(), false);
+    });
+
+    test('a rebirth without the Cash shows the note, which closes itself', async () => {
+      const { page } = browser;
+      await el(page, 'RebirthSystem.RebirthButtonFalse').click();
+      await el(page, 'RebirthSystem.EnoughMoneyRebirth').waitFor({ state: 'visible' });
+      assert.match(await text(page, 'RebirthSystem.EnoughRebirthPrice'), /^You need 15\.00M more to Rebirth!$/);
+      assert.ok(await el(page, 'RebirthSystem.RebirthButtonFalse').isDisabled());
+      assert.deepEqual(await layoutFaults(page), []);
+      await screenshot(page, `progression-note-${name}.png`);
+      await el(page, 'RebirthSystem.EnoughMoneyRebirth').waitFor({ state: 'hidden', timeout: 6000 });
+      assert.ok(await el(page, 'RebirthSystem.RebirthButtonFalse').isEnabled());
+      await el(page, 'SceneManager.Rebirth.RebirthClose').click();
+    });
+
+    test('the map shows the rebirths, opens area 2 and travels there', async () => {
+      const { page } = browser;
+      await el(page, 'SceneManager.MapsOpen').click();
+      await waitForText(page, 'MapSystem.mapRebirth', { is: '5' });
+      await el(page, 'MapSystem.area2').waitFor({ state: 'visible' });
+      assert.equal(await el(page, 'MapSystem.area2Unlock').isVisible(), false);
+      assert.ok(await el(page, 'MapSystem.area3Unlock').isVisible());
+      assert.equal(await el(page, 'SceneManager.GoArea3').isVisible(), false);
+      assert.equal(await text(page, 'GameScene.MapArea3Needs'), 'Opens at 10 rebirths');
+      assert.match(await text(page, 'MapSystem.mapsArea1Income'), /^\d+\.\d{4}  \/s$/);
+      assert.deepEqual(await layoutFaults(page), []);
+      await screenshot(page, `progression-map-${name}.png`);
+
+      await el(page, 'SceneManager.GoArea2').click();
+      await el(page, 'SceneManager.Maps').waitFor({ state: 'hidden' });
+      await el(page, 'SceneManager.Gamegpu2').waitFor({ state: 'visible' });
+    });
+
+    test('choosing an algorithm marks it; a redraw shows the notice', async () => {
+      const { page } = browser;
+      await el(page, 'SceneManager.AlgorithmsOpen').click();
+      await el(page, 'SceneManager.AlgorithmsP').waitFor({ state: 'visible' });
+      assert.match(await text(page, 'Algorithms.MD5Text'), /^\d\.\d\dx$/);
+      await el(page, 'Algorithms.MD5Select').click();
+      await el(page, 'Algorithms.MD5Object').waitFor({ state: 'visible' });
+      assert.equal(await el(page, 'Algorithms.SHA512Object').isVisible(), false);
+      assert.deepEqual(await layoutFaults(page), []);
+      await screenshot(page, `progression-algorithms-${name}.png`);
+
+      // The notice floats above the game for a few seconds; the choice stays marked.
+      const before = await text(page, 'Algorithms.MD5Text');
+      await el(page, 'Algorithms.InfoObject').waitFor({ state: 'visible', timeout: 8000 });
+      assert.equal(await el(page, 'Algorithms.InfoObject').getAttribute('role'), 'status', 'read out as it comes');
+      await screenshot(page, `progression-notice-${name}.png`);
+      assert.ok(await el(page, 'Algorithms.MD5Object').isVisible());
+      assert.ok(/^\d\.\d\dx$/.test(await text(page, 'Algorithms.MD5Text')), `after ${before}`);
+      await el(page, 'Algorithms.InfoObject').waitFor({ state: 'hidden', timeout: 8000 });
+      await el(page, 'SceneManager.AlgorithmsP.AlgorithmsOpenClose').click();
+    });
+  });
+}
