@@ -185,9 +185,7 @@ std::vector<Case> cases() {
 struct Navigation : GameFixture {
     void SetUp() override {
         GameFixture::SetUp();
-        // The screen's set-up has no algorithm notice yet; navigation still hides it.
-        Algorithms& algorithms = controller<Algorithms>("Algorithms");
-        algorithms.InfoObject = &host->screen()->elements().make<Panel>(infoObject);
+        ASSERT_NE(controller<Algorithms>("Algorithms").InfoObject, nullptr) << "the algorithm notice";
     }
     Element& panel(const std::string& name) { return element<Element>(address(name)); }
     std::map<std::string, bool> state() {
@@ -245,7 +243,7 @@ TEST_F(Navigation, EveryIdOfTheHandlersIsInTheTable) {
 
 TEST_F(Navigation, TheScreenStartsOnTheMainPanelInAreaOne) {
     for (const std::string& name : tracked()) {
-        const bool shown = name == "GameP" || name == "Gamegpu" || name == infoObject;
+        const bool shown = name == "GameP" || name == "Gamegpu";  // the algorithm notice waits for a redraw
         EXPECT_EQ(panel(name).shown(), shown) << name;
     }
 }
