@@ -87,6 +87,7 @@ bool Runner::start(std::string& error) {
     platform.crypto = &s.crypto;
     platform.network = &s.network;
     platform.urls = &s.urls;
+    platform.ads = &s.ads;
     if (s.options.liveHttp) {
         auto live = std::make_unique<CurlHttpClient>(s.config->settings.number("httpTimeoutSeconds"));
         s.liveHttp = live.get();

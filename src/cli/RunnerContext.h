@@ -21,6 +21,7 @@
 #include "host/WallClock.h"
 #include "host/native/CurlHttpClient.h"
 #include "host/native/OpenSslCrypto.h"
+#include "host/testing/ScriptedAdService.h"
 #include "host/testing/ScriptedHttpClient.h"
 
 // A command's failure: the exit status (1 an expectation, 2 a bad command) and the message.
@@ -39,6 +40,7 @@ struct RunnerContext {
     Log log;
     SwitchableNetwork network;
     RecordingUrlOpener urls;
+    ScriptedAdService ads;  // before the host: the game screen's advert goes before the service
     // Declared before the host, so no request outlives its client.
     std::unique_ptr<HttpClient> http;
     ScriptedHttpClient* scriptedHttp = nullptr;  // without --live-http

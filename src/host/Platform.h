@@ -11,6 +11,7 @@ class Crypto;
 class HttpClient;
 class Network;
 class UrlOpener;
+class AdService;
 
 struct Platform {
     Preferences& preferences;
@@ -22,4 +23,5 @@ struct Platform {
     HttpClient* http = nullptr;
     Network* network = nullptr;
     UrlOpener* urls = nullptr;
+    AdService* ads = nullptr;
 };

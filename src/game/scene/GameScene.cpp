@@ -2,6 +2,7 @@
 
 #include "game/Algorithms.h"
 #include "game/ChangeBuySell.h"
+#include "game/OfflineManager.h"
 #include "game/OtherSceneM.h"
 #include "game/ProductionMaxBuy.h"
 #include "game/SceneManager.h"
@@ -10,6 +11,7 @@
 #include "game/base/BitcoinUpdater.h"
 #include "game/base/MemoryPlayerStore.h"
 #include "game/base/SaveSystem.h"
+#include "game/gain/AdManager.h"
 #include "game/scene/Layout.h"
 #include "game/scene/SceneBuilder.h"
 #include "host/AppHost.h"
@@ -51,7 +53,9 @@ std::unique_ptr<Screen> buildGameScene(AppHost& host, const GameSceneConfig& con
     auto& bitcoinUpdater = screen->add<BitcoinUpdater>(host);
     auto& proMax = screen->add<ProductionMaxBuy>(*store);
     auto& changeBuySell = screen->add<ChangeBuySell>();
-    auto& unlockProduct = screen->add<UnlockProduct>();  // after BaseSystem: reads the loaded record
+    auto& unlockProduct = screen->add<UnlockProduct>();        // after BaseSystem: reads the loaded record
+    auto& offlineManager = screen->add<OfflineManager>(host);  // after BaseSystem: reads the loaded record
+    auto& adManager = screen->add<AdManager>(host, config.settings.text("adUnitId"));
     auto& otherSceneM =
         screen->add<OtherSceneM>(host, config.settings.text("socialUrl"), config.settings.text("storeUrl"));
 
@@ -60,6 +64,10 @@ std::unique_ptr<Screen> buildGameScene(AppHost& host, const GameSceneConfig& con
     baseSystem.ProMax = &proMax;
     baseSystem.algorithms = &algorithms;
     sceneManager.algorithms = &algorithms;
+    offlineManager.baseSystem = &baseSystem;
+    adManager.basesystem = &baseSystem;
+    baseSystem.offlineEarningsCatchUp = [&offlineManager] { offlineManager.LoadOfflineProduction(); };
+    baseSystem.speedBoostCatchUp = [&adManager] { adManager.GameTimerOfflineAd(); };
     proMax.Scenemanager = &sceneManager;
     changeBuySell.sceneManager = &sceneManager;
     unlockProduct.Basesystem = &baseSystem;
@@ -77,6 +85,10 @@ std::unique_ptr<Screen> buildGameScene(AppHost& host, const GameSceneConfig& con
     layoutShops(build, sceneManager, baseSystem, proMax, changeBuySell, unlockProduct);
     layoutDisplay(build, sceneManager, baseSystem, proMax, changeBuySell);
     registerShopHandlers(*screen, baseSystem, proMax, changeBuySell, unlockProduct);
+    layoutOfflineGain(build, sceneManager, offlineManager);
+    registerHandlerTable(*screen, offlineManager);
+    layoutAdverts(build, sceneManager, adManager);
+    registerHandlerTable(*screen, adManager);
     layoutShell(build, otherSceneM, sceneManager);
     registerHandlerTable(*screen, otherSceneM);
     if (saveSystem) {

@@ -11,6 +11,8 @@ class ChangeBuySell;
 class UnlockProduct;
 class BitcoinUpdater;
 class SaveSystem;
+class OfflineManager;
+class AdManager;
 
 // The main panel, the area shop panels and every overlay, with their open and close buttons.
 void layoutPanels(SceneBuilder& build, SceneManager& scene);
@@ -35,3 +37,8 @@ void registerShopHandlers(Screen& screen, BaseSystem& base, ProductionMaxBuy& pr
 void layoutShell(SceneBuilder& build, OtherSceneM& shell, SceneManager& scene);
 // The save's export and import fields on the settings panel.
 void layoutSave(SceneBuilder& build, SceneManager& scene, SaveSystem& save);
+// The welcome-back panels' contents: the time away, the gain and the triple offer; after
+// layoutPanels, which makes the panels.
+void layoutOfflineGain(SceneBuilder& build, SceneManager& scene, OfflineManager& offline);
+// The advert bar on the main panel, the five-minute offer's contents and the reward notice.
+void layoutAdverts(SceneBuilder& build, SceneManager& scene, AdManager& ads);

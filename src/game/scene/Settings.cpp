@@ -7,10 +7,13 @@
 const std::vector<SettingRow>& Settings::table() {
     // name, default, secret, meaning
     static const std::vector<SettingRow> rows = {
-        {"encryptKey", std::string("q7Hd2LmX9vR4kT8pW1nZ6bC3yF"), true, "save pass phrase, 26 ASCII characters"},
-        {"initVector", std::string("Vr5nT2qW8eZ4mK1xLp"), true, "cipher initialisation text, 18 ASCII characters"},
+        {"encryptKey", std::string("q7Hd2LmX9vR4kT8pW1nZ6bC3yF"), true,
+         "save pass phrase, 26 ASCII characters"},
+        {"initVector", std::string("Vr5nT2qW8eZ4mK1xLp"), true,
+         "cipher initialisation text, 18 ASCII characters"},
         {"maxFrameSeconds", 1.0 / 3.0, false, "cap on one frame's real time, seconds"},
-        {"priceUrl", std::string("/v2/assets/bitcoin"), false, "Bitcoin price address (same origin by default)"},
+        {"priceUrl", std::string("/v2/assets/bitcoin"), false,
+         "Bitcoin price address (same origin by default)"},
         {"nativePriceUrl", std::string("http://127.0.0.1:8080/v2/assets/bitcoin"), false,
          "Bitcoin price address of the native runner"},
         {"httpTimeoutSeconds", 10.0, false, "time-out of one HTTP request, seconds"},
@@ -21,9 +24,13 @@ const std::vector<SettingRow>& Settings::table() {
         {"dailyDeadlineHours", 120.0, false, "time after which the streak lapses, hours"},
         {"imageActivationDelay", 120.0, false, "seconds before the timed image comes up"},
         {"imageDeactivationDelay", 10.0, false, "seconds the timed image stays up"},
-        {"adUnitId", std::string("demo-rewarded"), false, "rewarded advert unit"},
+        {"adUnitId", std::string("demo-rewarded"), true, "rewarded advert unit of the advertising account"},
+        {"adClientId", std::string(""), false,
+         "advertising client id (\"ca-pub-...\") for the browser's Ad Placement API; empty: the demo advert"},
+        {"demoAdSeconds", 5.0, false, "countdown of the browser's demo advert, seconds"},
         {"socialUrl", std::string("https://example.com/velmora"), false, "the studio's social-media page"},
-        {"storeUrl", std::string("https://example.com/velmora/crypto-tycoon"), false, "the game's store listing"},
+        {"storeUrl", std::string("https://example.com/velmora/crypto-tycoon"), false,
+         "the game's store listing"},
         {"privacyUrl", std::string("https://example.com/velmora/privacy"), false, "privacy policy page"},
         {"termsUrl", std::string("https://example.com/velmora/terms"), false, "terms of use page"},
         {"hiddenRestartMinutes", 10.0, false, "a tab hidden this long restarts the game screen (web)"},
@@ -34,7 +41,8 @@ const std::vector<SettingRow>& Settings::table() {
 }
 
 Settings::Settings() {
-    for (const SettingRow& row : table()) values_[row.name] = row.defaultValue;
+    for (const SettingRow& row : table())
+        values_[row.name] = row.defaultValue;
 }
 
 double Settings::number(const std::string& name) const {
@@ -62,7 +70,8 @@ bool Settings::set(const std::string& name, const SettingValue& value, std::stri
         return false;
     }
     if (it->second.index() != value.index()) {
-        error = "setting \"" + name + "\" takes " + (std::holds_alternative<double>(it->second) ? "a number" : "a text");
+        error = "setting \"" + name + "\" takes " +
+                (std::holds_alternative<double>(it->second) ? "a number" : "a text");
         return false;
     }
     it->second = value;
@@ -86,7 +95,8 @@ bool Settings::applyJson(const std::string& json, std::string& error) {
             error = "setting \"" + name + "\" must be a number or a text";
             return false;
         }
-        if (!copy.set(name, v, error)) return false;
+        if (!copy.set(name, v, error))
+            return false;
     }
     *this = std::move(copy);
     return true;
