@@ -33,6 +33,7 @@ struct GameFixture : ::testing::Test {
     Network* networkService = nullptr;
     UrlOpener* urlService = nullptr;
     Crypto* cryptoService = nullptr;  // with one the screen also has its SaveSystem
+    AdService* adService = nullptr;
 
     // Starts the game screen; `firstRunDone` marks the installation as already set up.
     void startGame(bool firstRunDone = true) {
@@ -44,6 +45,7 @@ struct GameFixture : ::testing::Test {
         platform.network = networkService;
         platform.urls = urlService;
         platform.crypto = cryptoService;
+        platform.ads = adService;
         host = std::make_unique<AppHost>(platform);
         registerGameScene(*host, config);
         ASSERT_TRUE(host->loadScreen(gameSceneName));

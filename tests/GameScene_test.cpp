@@ -59,7 +59,7 @@ TEST_F(GameSceneTest, EveryButtonCallsARegisteredHandlerWithAnIdItActsOn) {
     }
     EXPECT_GE(checked, 7 * 15 * 2 + 7 * 13) << "the shop's trade and unlock buttons at least";
     for (const char* name : {"SceneManager", "BaseSystem", "ProductionMaxBuy", "ChangeBuySell",
-                             "UnlockProduct", "OtherSceneM", "SaveSystem"}) {
+                             "UnlockProduct", "OtherSceneM", "SaveSystem", "OfflineManager", "AdManager"}) {
         EXPECT_EQ(controllersChecked.count(name), 1u) << "no button of " << name << " was checked";
     }
 }
