@@ -35,12 +35,12 @@ void layoutOfflineGain(SceneBuilder& build, SceneManager& scene, OfflineManager&
 void layoutAdverts(SceneBuilder& build, SceneManager& scene, AdManager& ads) {
     Panel& bar = build.panel("GameScene.AdBar", scene.GameP, "adbar");
     build.button("AdManager.ShowRewardedAd", &bar, "boost", "AdManager.ShowRewardedAd", "",
-                 "Watch an advert: 2x mining for 2 h");
+                 "Advert: 2x mining for 2 h");
     ads.TimeText = &build.label("AdManager.TimeText", &bar, "boost-time", "0h / 24h");
     ads.AdSliderFill = &build.image("AdManager.AdSliderFill", &bar, "boost-bar");
     ads.AdSliderFill->setFill(0);
     build.button("SceneManager.Ad5MinRewardedOpen", &bar, "gain-offer", "SceneManager.GameAndClose",
-                 "Ad5MinRewardedOpen", "5 minutes of BTC");
+                 "Ad5MinRewardedOpen", "Advert: 5 min of BTC");
 
     Panel* offer = scene.Ad5MinRewarded;
     build.label("GameScene.Ad5MinCaption", offer, "text",
