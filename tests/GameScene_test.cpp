@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "ShopFixture.h"
+#include "game/OfflineManager.h"
 #include "game/base/PlayerFields.h"
+#include "game/gain/AdManager.h"
 #include "host/native/OpenSslCrypto.h"
 
 namespace {
@@ -155,6 +157,18 @@ TEST_F(GameSceneTest, ControllersKeepTheElementsOfTheTreeUnderTheirDocumentedNam
             add(u.priceLabel, "UnlockProduct.UnlockP" + n + "Value" + s);
         }
     }
+    const auto& offline = controller<OfflineManager>("OfflineManager");
+    add(offline.timeAwayText, "OfflineManager.timeAwayText");
+    add(offline.GainsText, "OfflineManager.GainsText");
+    add(offline.GainsText1, "OfflineManager.GainsText1");
+    add(offline.GainsText3, "OfflineManager.GainsText3");
+    add(offline.DiamondValue, "OfflineManager.DiamondValue");
+    const auto& ads = controller<AdManager>("AdManager");
+    add(ads.TimeText, "AdManager.TimeText");
+    add(ads.AdSliderFill, "AdManager.AdSliderFill");
+    add(ads.Ad5MinRewarded, "AdManager.Ad5MinRewarded");
+    add(ads.ad5MinInformObject, "AdManager.ad5MinInformObject");
+    add(ads.ad5MinInformText, "AdManager.ad5MinInformText");
     expectInTree(host->screen()->elements(), checks);
 }
 

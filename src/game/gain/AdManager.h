@@ -3,8 +3,10 @@
 // runs the boost's timer, with a catch-up for the time away.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/Controller.h"
