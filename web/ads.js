@@ -17,6 +17,8 @@ export function createAds({ win = globalThis, doc = globalThis.document } = {}) 
   const adverts = new Map();
   let nextId = 1;
   let placement = null;
+  let ready = false;
+  const becomeReady = () => { ready = true; emit(AdEvent.initialised); };
 
   const emit = (kind, id = 0, value = 0, text = '') => {
     // Nothing more is reported for an advert the game destroyed.
@@ -46,9 +48,9 @@ export function createAds({ win = globalThis, doc = globalThis.document } = {}) 
         doc.head.append(script);
       }
       if (typeof win.adConfig === 'function') {
-        win.adConfig({ preloadAdBreaks: 'on', sound: 'on', onReady: () => emit(AdEvent.initialised) });
+        win.adConfig({ preloadAdBreaks: 'on', sound: 'on', onReady: becomeReady });
       } else {
-        emit(AdEvent.initialised);
+        becomeReady();
       }
     },
     load(id) {
@@ -90,7 +92,7 @@ export function createAds({ win = globalThis, doc = globalThis.document } = {}) 
   };
 
   const demo = {
-    init() { emit(AdEvent.initialised); },
+    init() { becomeReady(); },
     load(id) {
       Object.assign(adverts.get(id), { state: 'held' });
       emit(AdEvent.loaded, id, 0, 'demo advert');
@@ -143,6 +145,11 @@ export function createAds({ win = globalThis, doc = globalThis.document } = {}) 
   return {
     // The service chosen for this page: the Ad Placement API with a client id, else the demo.
     init(clientId, demoSeconds) {
+      // A game screen started again finds the service set up (the API is configured once a page).
+      if (placement) {
+        if (ready) emit(AdEvent.initialised);
+        return;
+      }
       placement = clientId ? { ...adPlacement, clientId } : { ...demo, demoSeconds };
       placement.init();
     },

@@ -170,7 +170,7 @@ for (const [name, viewport] of Object.entries(viewports)) {
     test('with an ad client id the Ad Placement API serves: viewed, dismissed, no fill', async () => {
       // A stub of the API: each adBreak call takes the next outcome; the placement is ready at once.
       const stub = () => {
-        const outcomes = ['viewed', 'dismissed', 'notReady'];
+        const outcomes = ['viewed', 'dismissed', 'notReady', 'viewed'];
         globalThis.adBreaks = [];
         globalThis.adConfig = (options) => { setTimeout(() => options.onReady?.(), 0); };
         globalThis.adBreak = (options) => {
@@ -222,6 +222,28 @@ for (const [name, viewport] of Object.entries(viewports)) {
         assert.equal(await page.evaluate(() => globalThis.adBreaks.length), 3);
         assert.equal(await el(page, 'AdManager.ad5MinInformObject').isVisible(), false);
         assert.match(await text(page, 'AdManager.TimeText'), /^(2h 00m|1h 59m) \/ 24h$/);
+
+        // A game screen started again (a tab hidden for long) asks anew, and the API serves again.
+        await page.evaluate(() => {
+          const realNow = Date.now.bind(Date);
+          const setHidden = (hidden) => {
+            Object.defineProperty(document, 'hidden', { configurable: true, get: () => hidden });
+            document.dispatchEvent(new Event('visibilitychange'));
+          };
+          setHidden(true);
+          Date.now = () => realNow() + 11 * 60 * 1000;
+          setHidden(false);
+          Date.now = realNow;
+        });
+        await held();
+        assert.equal(await page.evaluate(() => globalThis.adBreaks.length), 4);
+        // The new screen may welcome the player back first.
+        if (await el(page, 'SceneManager.OfflineGain').isVisible()) {
+          await el(page, 'SceneManager.OfflineGain.OfflineGainClose').click();
+          await noOverlay(page);
+        }
+        await el(page, 'AdManager.ShowRewardedAd').click();
+        await waitForText(page, 'AdManager.TimeText', { has: '3h ' });
 
         for (const line of [
           'Loading the rewarded ad.',
