@@ -242,8 +242,12 @@ for (const [name, viewport] of Object.entries(viewports)) {
           await el(page, 'SceneManager.OfflineGain.OfflineGainClose').click();
           await noOverlay(page);
         }
+        const hours = async () => Number(/^(\d+)h/.exec(await text(page, 'AdManager.TimeText'))[1]);
+        const before = await hours();
         await el(page, 'AdManager.ShowRewardedAd').click();
-        await waitForText(page, 'AdManager.TimeText', { has: '3h ' });
+        await page.waitForFunction(
+          (h) => Number(/^(\d+)h/.exec(document.querySelector('[data-address="AdManager.TimeText"]').dataset.text)[1]) >= h + 1,
+          before, { timeout: 8000 });
 
         for (const line of [
           'Loading the rewarded ad.',
