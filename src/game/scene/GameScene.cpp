@@ -4,6 +4,7 @@
 #include "game/ChangeBuySell.h"
 #include "game/ImageController.h"
 #include "game/MapSystem.h"
+#include "game/OfflineManager.h"
 #include "game/OtherSceneM.h"
 #include "game/PotionsSystem.h"
 #include "game/ProductionMaxBuy.h"
@@ -18,6 +19,7 @@
 #include "game/base/MemoryPlayerStore.h"
 #include "game/base/SaveSystem.h"
 #include "game/dailyrewards/DailyRewards.h"
+#include "game/gain/AdManager.h"
 #include "game/scene/Layout.h"
 #include "game/scene/SceneBuilder.h"
 #include "host/AppHost.h"
@@ -85,6 +87,9 @@ std::unique_ptr<Screen> buildGameScene(AppHost& host, const GameSceneConfig& con
     auto& dailyRewards = screen->add<DailyRewards>(host);
     auto& rebirthSystem = screen->add<RebirthSystem>(host);
     auto& mapSystem = screen->add<MapSystem>();
+    auto& unlockProduct = screen->add<UnlockProduct>();        // after BaseSystem: reads the loaded record
+    auto& offlineManager = screen->add<OfflineManager>(host);  // after BaseSystem: reads the loaded record
+    auto& adManager = screen->add<AdManager>(host, config.settings.text("adUnitId"));
     auto& otherSceneM =
         screen->add<OtherSceneM>(host, config.settings.text("socialUrl"), config.settings.text("storeUrl"));
     auto& potions = screen->add<PotionsSystem>(host);
@@ -115,6 +120,10 @@ std::unique_ptr<Screen> buildGameScene(AppHost& host, const GameSceneConfig& con
     rebirthSystem.Scenemanager = &sceneManager;
     mapSystem.baseSystem = &baseSystem;
     mapSystem.Scenemanager = &sceneManager;
+    offlineManager.baseSystem = &baseSystem;
+    adManager.basesystem = &baseSystem;
+    baseSystem.offlineEarningsCatchUp = [&offlineManager] { offlineManager.LoadOfflineProduction(); };
+    baseSystem.speedBoostCatchUp = [&adManager] { adManager.GameTimerOfflineAd(); };
     proMax.Scenemanager = &sceneManager;
     changeBuySell.sceneManager = &sceneManager;
     unlockProduct.Basesystem = &baseSystem;
@@ -145,6 +154,10 @@ std::unique_ptr<Screen> buildGameScene(AppHost& host, const GameSceneConfig& con
     layoutMap(build, sceneManager, mapSystem);
     layoutAlgorithms(build, sceneManager, algorithms);
     registerHandlerTable(*screen, algorithms);
+    layoutOfflineGain(build, sceneManager, offlineManager);
+    registerHandlerTable(*screen, offlineManager);
+    layoutAdverts(build, sceneManager, adManager);
+    registerHandlerTable(*screen, adManager);
     layoutShell(build, otherSceneM, sceneManager);
     registerHandlerTable(*screen, otherSceneM);
     layoutPotions(build, sceneManager, potions);

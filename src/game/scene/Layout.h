@@ -22,6 +22,8 @@ class SoundManager;
 class RebirthSystem;
 class MapSystem;
 class Algorithms;
+class OfflineManager;
+class AdManager;
 
 // The main panel, the area shop panels and every overlay, with their open and close buttons.
 void layoutPanels(SceneBuilder& build, SceneManager& scene);
@@ -67,3 +69,8 @@ void layoutRebirth(SceneBuilder& build, SceneManager& scene, RebirthSystem& rebi
 void layoutMap(SceneBuilder& build, SceneManager& scene, MapSystem& map);
 // The hash-algorithm panel's choices and the redraw notice; after layoutPanels.
 void layoutAlgorithms(SceneBuilder& build, SceneManager& scene, Algorithms& algorithms);
+// The welcome-back panels' contents: the time away, the gain and the triple offer; after
+// layoutPanels, which makes the panels.
+void layoutOfflineGain(SceneBuilder& build, SceneManager& scene, OfflineManager& offline);
+// The advert bar on the main panel, the five-minute offer's contents and the reward notice.
+void layoutAdverts(SceneBuilder& build, SceneManager& scene, AdManager& ads);
