@@ -87,7 +87,6 @@ std::unique_ptr<Screen> buildGameScene(AppHost& host, const GameSceneConfig& con
     auto& dailyRewards = screen->add<DailyRewards>(host);
     auto& rebirthSystem = screen->add<RebirthSystem>(host);
     auto& mapSystem = screen->add<MapSystem>();
-    auto& unlockProduct = screen->add<UnlockProduct>();        // after BaseSystem: reads the loaded record
     auto& offlineManager = screen->add<OfflineManager>(host);  // after BaseSystem: reads the loaded record
     auto& adManager = screen->add<AdManager>(host, config.settings.text("adUnitId"));
     auto& otherSceneM =
