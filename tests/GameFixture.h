@@ -34,6 +34,7 @@ struct GameFixture : ::testing::Test {
     UrlOpener* urlService = nullptr;
     Crypto* cryptoService = nullptr;  // with one the screen also has its SaveSystem
     Audio* audioService = nullptr;
+    AdService* adService = nullptr;
 
     // Starts the game screen; `firstRunDone` marks the installation as already set up.
     void startGame(bool firstRunDone = true) {
@@ -46,6 +47,7 @@ struct GameFixture : ::testing::Test {
         platform.urls = urlService;
         platform.crypto = cryptoService;
         platform.audio = audioService;
+        platform.ads = adService;
         host = std::make_unique<AppHost>(platform);
         registerGameScene(*host, config);
         ASSERT_TRUE(host->loadScreen(gameSceneName));

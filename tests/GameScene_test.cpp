@@ -12,6 +12,9 @@
 #include "game/base/PlayerFields.h"
 #include "game/dailyrewards/DailyRewards.h"
 #include "game/dailyrewards/RewardKind.h"
+#include "game/OfflineManager.h"
+#include "game/base/PlayerFields.h"
+#include "game/gain/AdManager.h"
 #include "host/native/OpenSslCrypto.h"
 
 namespace {
@@ -63,7 +66,7 @@ TEST_F(GameSceneTest, EveryButtonCallsARegisteredHandlerWithAnIdItActsOn) {
     EXPECT_GE(checked, 7 * 15 * 2 + 7 * 13) << "the shop's trade and unlock buttons at least";
     for (const char* name : {"SceneManager", "BaseSystem", "ProductionMaxBuy", "ChangeBuySell",
                              "UnlockProduct", "OtherSceneM", "SaveSystem", "StoreUp", "DailyRewards",
-                             "RebirthSystem", "Algorithms"}) {
+                             "RebirthSystem", "Algorithms", "OfflineManager", "AdManager"}) {
         EXPECT_EQ(controllersChecked.count(name), 1u) << "no button of " << name << " was checked";
     }
 }
@@ -184,6 +187,18 @@ TEST_F(GameSceneTest, ControllersKeepTheElementsOfTheTreeUnderTheirDocumentedNam
             add(u.priceLabel, "UnlockProduct.UnlockP" + n + "Value" + s);
         }
     }
+    const auto& offline = controller<OfflineManager>("OfflineManager");
+    add(offline.timeAwayText, "OfflineManager.timeAwayText");
+    add(offline.GainsText, "OfflineManager.GainsText");
+    add(offline.GainsText1, "OfflineManager.GainsText1");
+    add(offline.GainsText3, "OfflineManager.GainsText3");
+    add(offline.DiamondValue, "OfflineManager.DiamondValue");
+    const auto& ads = controller<AdManager>("AdManager");
+    add(ads.TimeText, "AdManager.TimeText");
+    add(ads.AdSliderFill, "AdManager.AdSliderFill");
+    add(ads.Ad5MinRewarded, "AdManager.Ad5MinRewarded");
+    add(ads.ad5MinInformObject, "AdManager.ad5MinInformObject");
+    add(ads.ad5MinInformText, "AdManager.ad5MinInformText");
     expectInTree(host->screen()->elements(), checks);
 }
 

@@ -140,12 +140,12 @@ TEST_F(MainDisplay, EnergyOverviewShowsTheBalanceAndTheMiningShare) {
         {3, 0, "1.20 KW", "300 W", "100%"},    {3, 30, "1.20 KW", "300 W", "200%"},
         {0, 0, "0 W", "1.50 KW", "100%"},      {40, 0, "16.00 KW", "-14500 W", "9.38%"},
     };
-    data().gameSpeedIncome = 2;
     call("SceneManager.GameAndClose", "EnergyOpen");
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.gpus) + " GPUs, boost " + std::to_string(c.boostSeconds));
         data().gpu(1, 1).num = c.gpus;
         data().gameSpeedTimer = c.boostSeconds;
+        data().gameSpeedIncome = c.boostSeconds > 0 ? 2 : 1;  // as the advert timer keeps it
         base().EnergyBalance->setColor(Color::white());
         frames(1);
         EXPECT_EQ(text("BaseSystem.Energyproduction"), "1.50 KW");

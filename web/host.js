@@ -1,9 +1,10 @@
 // The browser services the game's C++ side calls (see src/host/web/): localStorage, fetch,
-// reachability, new tabs, sound, the log, and the noble crypto libraries. Installed as
-// globalThis.tycoonHost before the module starts, so the module's imports find it.
+// reachability, new tabs, sound, the log, rewarded adverts and the noble crypto libraries.
+// Installed as globalThis.tycoonHost before the module starts, so the module's imports find it.
 import { cbc } from './vendor/noble-ciphers/aes.js';
 import { sha1 } from './vendor/noble-hashes/legacy.js';
 import { createAudio } from './audio.js';
+import { createAds } from './ads.js';
 
 export function createHost({
   storage = globalThis.localStorage, fetchImpl = globalThis.fetch?.bind(globalThis), audio = createAudio(),
@@ -93,13 +94,20 @@ export function createHost({
         .catch((e) => finish(0, null, e?.name === 'AbortError' ? 'timed out' : `no connection (${e?.message ?? e})`));
       return id;
     },
-    // Called by the page before each frame: what arrived since the last one becomes visible.
+    // Called by the page before each frame: what arrived since the last one becomes visible, and
+    // the adverts' news reaches the game.
     beginFrame() {
       for (const request of arrived.splice(0)) {
         Object.assign(request, request.pending);
         delete request.pending;
       }
+      for (const e of host.ads.takeEvents()) {
+        module.ccall('tycoon_ad_event', null, ['number', 'number', 'number', 'string'], [e.kind, e.id, e.value, e.text]);
+      }
     },
+
+    // --- rewarded adverts (ads.js)
+    ads: createAds(),
     httpStatus(id) { return requests.get(id)?.status ?? 0; },
     httpBody(id) { return requests.get(id)?.body ?? ''; },
     httpError(id) { return requests.get(id)?.error ?? 'request dropped'; },

@@ -105,6 +105,7 @@ bool Runner::start(std::string& error) {
     platform.network = &s.network;
     platform.urls = &s.urls;
     platform.audio = &s.audio;
+    platform.ads = &s.ads;
     if (s.options.liveHttp) {
         auto live = std::make_unique<CurlHttpClient>(s.config->settings.number("httpTimeoutSeconds"));
         s.liveHttp = live.get();

@@ -22,6 +22,7 @@
 #include "host/native/CurlHttpClient.h"
 #include "host/native/OpenSslCrypto.h"
 #include "host/testing/RecordingAudio.h"
+#include "host/testing/ScriptedAdService.h"
 #include "host/testing/ScriptedHttpClient.h"
 
 // A command's failure: the exit status (1 an expectation, 2 a bad command) and the message.
@@ -43,6 +44,7 @@ struct RunnerContext {
     RecordingAudio audio;
     // Holds the game screen's load while a script drives it (`load-progress`, `load-done`).
     std::shared_ptr<LoadGate> loadGate = std::make_shared<LoadGate>();
+    ScriptedAdService ads;  // before the host: the game screen's advert goes before the service
     // Declared before the host, so no request outlives its client.
     std::unique_ptr<HttpClient> http;
     ScriptedHttpClient* scriptedHttp = nullptr;  // without --live-http

@@ -1,4 +1,5 @@
 // The runner's commands as one table: verb, usage and what it does. README.md lists them too.
+#include <charconv>
 #include <cmath>
 #include <sstream>
 
@@ -124,6 +125,43 @@ void networkVerb(Context& c, const Args& a) {
     if (a.first != "on" && a.first != "off")
         fail(2, "network takes on or off");
     c.network.online = a.first == "on";
+}
+
+// The scripted advertising service's answers and events; one with nothing to act on does nothing.
+void adVerb(Context& c, const Args& a) {
+    ScriptedAdService& ads = c.ads;
+    const std::string text = unquote(a.tail);
+    if (a.first == "ready") {
+        ads.ready();
+    } else if (a.first == "fail") {
+        ads.fail(text);
+    } else if (a.first == "reward") {
+        ads.reward();
+    } else if (a.first == "close") {
+        ads.close();
+    } else if (a.first == "open-fail") {
+        ads.openFail(text);
+    } else if (a.first == "paid") {
+        std::istringstream words(a.tail);
+        std::string value;
+        std::string currency;
+        words >> value >> currency;
+        int64_t amount = 0;
+        const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), amount);
+        if (value.empty() || error != std::errc() || end != value.data() + value.size() || currency.empty())
+            fail(2, "ad paid takes VALUE CURRENCY, VALUE a 64-bit integer");
+        ads.paid(amount, currency);
+    } else if (a.first == "impression") {
+        ads.impression();
+    } else if (a.first == "clicked") {
+        ads.clicked();
+    } else if (a.first == "opened") {
+        ads.opened();
+    } else {
+        fail(2,
+             "ad takes ready, fail TEXT, reward, close, open-fail TEXT, paid VALUE CURRENCY, impression, "
+             "clicked or opened");
+    }
 }
 
 void backVerb(Context& c, const Args&) {
@@ -296,6 +334,7 @@ const std::vector<RunnerVerb>& runnerVerbs() {
         {"expect-state", "expect-state ADDRESS K=V...   fails unless the element's state is so", expectStateVerb},
         {"http",         "http URL STATUS BODY          the next GET of URL answers so", httpVerb},
         {"network",      "network on|off                the device's network is reachable or not", networkVerb},
+        {"ad",           "ad ready|fail TEXT|reward|close|open-fail TEXT|paid VALUE CURRENCY|impression|clicked|opened  the advertising service answers", adVerb},
         {"back",         "back                          the back key goes down before the next frame", backVerb},
         {"prefs",        "prefs KEY                     KEY = VALUE, or KEY missing", prefsVerb},
         {"pref-set",     "pref-set KEY VALUE            sets a preference (an integer or a text)", prefSetVerb},

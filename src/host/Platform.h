@@ -12,6 +12,7 @@ class HttpClient;
 class Network;
 class UrlOpener;
 class Audio;
+class AdService;
 
 struct Platform {
     Preferences& preferences;
@@ -24,4 +25,5 @@ struct Platform {
     Network* network = nullptr;
     UrlOpener* urls = nullptr;
     Audio* audio = nullptr;
+    AdService* ads = nullptr;
 };

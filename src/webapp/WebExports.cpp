@@ -75,6 +75,11 @@ EMSCRIPTEN_KEEPALIVE int tycoon_set_slider(const char* address, float value) {
 EMSCRIPTEN_KEEPALIVE int tycoon_select_link(const char* address, const char* linkId) {
     return game->selectLink(address, linkId) ? 1 : 0;
 }
+// The page's advert module reports what happened to a load or an advert (WebAdService::Event).
+EMSCRIPTEN_KEEPALIVE void tycoon_ad_event(int event, int id, double value, const char* text) {
+    if (game)
+        game->adEvent(event, id, value, text ? text : "");
+}
 EMSCRIPTEN_KEEPALIVE const char* tycoon_setting(const char* name) {
     return keep(game->setting(name));
 }

@@ -79,7 +79,10 @@ WebGame::WebGame(const std::string& settings, float downloadShare, std::string& 
     if (!settings.empty() && !config_->settings.applyJson(settings, error))
         log_.error("settings: " + error);
     http_ = std::make_unique<WebHttpClient>(config_->settings.number("httpTimeoutSeconds"));
+    ads_ = std::make_unique<WebAdService>(config_->settings.text("adClientId"),
+                                          config_->settings.number("demoAdSeconds"));
     Platform& platform = host_.platform();
+    platform.ads = ads_.get();
     platform.network = &network_;
     platform.urls = &urls_;
     platform.http = http_.get();

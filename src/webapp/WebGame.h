@@ -12,6 +12,7 @@
 #include "host/Log.h"
 #include "host/Random.h"
 #include "host/web/WebAudio.h"
+#include "host/web/WebAdService.h"
 #include "host/web/WebClock.h"
 #include "host/web/WebCrypto.h"
 #include "host/web/WebFileSystem.h"
@@ -48,6 +49,11 @@ public:
     bool setInput(const std::string& address, const std::string& text);
     bool setSlider(const std::string& address, float value);
     bool selectLink(const std::string& address, const std::string& linkId);
+    // An event of the page's advert module (see WebAdService).
+    void adEvent(int event, int id, double value, const std::string& text) {
+        if (ads_)
+            ads_->deliver(event, id, value, text);
+    }
     // A setting's value as JSON (a number or a text; null for an unknown or secret one).
     std::string setting(const std::string& name) const;
 
@@ -64,6 +70,7 @@ private:
     WebAudio audio_;
     std::unique_ptr<WebHttpClient> http_;
     WebCrypto crypto_;
+    std::unique_ptr<WebAdService> ads_;  // outlives the game screen's advert
     std::shared_ptr<GameSceneConfig> config_;
     AppHost host_;
     uint32_t screenCount_ = 0;

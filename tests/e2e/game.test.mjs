@@ -233,6 +233,10 @@ for (const [name, viewport] of Object.entries(viewports)) {
           .filter((b) => { const r = b.getBoundingClientRect(); return r.width < 44 || r.height < 44; })
           .map((b) => b.dataset.address));
         assert.deepEqual(small, [], 'every button is at least 44 px square');
+        // The reloads before brought the welcome back up.
+        if (await el(page, 'SceneManager.OfflineGain').isVisible()) {
+          await el(page, 'SceneManager.OfflineGain.OfflineGainClose').click();
+        }
         await el(page, 'SceneManager.StoreOpen').click();
         await el(page, 'SceneManager.Store').waitFor({ state: 'visible' });
         assert.ok(await hasNoHorizontalScroll(page), 'with a sheet open');

@@ -50,6 +50,12 @@ async function openSaved(viewport, line, initScript) {
     localStorage.setItem('tycoon:pref:BTCStart2', 'i:1');
   }, [saveKey, line]);
   await page.goto(stack.url);
+  // The loading screen hands over to the game screen in a frame: with frames driven by the test,
+  // each poll drives one.
+  await page.waitForFunction(() => {
+    window.driveFrames?.(1, 60);
+    return document.querySelector('[data-address="BaseSystem.Cash"]') !== null;
+  }, null, { polling: 50 });
   await el(page, 'BaseSystem.Cash').waitFor();
   return browser;
 }

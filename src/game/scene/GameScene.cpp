@@ -6,6 +6,7 @@
 #include "game/HelpTexts.h"
 #include "game/ImageController.h"
 #include "game/MapSystem.h"
+#include "game/OfflineManager.h"
 #include "game/OtherSceneM.h"
 #include "game/PotionsSystem.h"
 #include "game/ProductionMaxBuy.h"
@@ -20,6 +21,7 @@
 #include "game/base/MemoryPlayerStore.h"
 #include "game/base/SaveSystem.h"
 #include "game/dailyrewards/DailyRewards.h"
+#include "game/gain/AdManager.h"
 #include "game/scene/Layout.h"
 #include "game/scene/SceneBuilder.h"
 #include "host/AppHost.h"
@@ -87,6 +89,8 @@ std::unique_ptr<Screen> buildGameScene(AppHost& host, const GameSceneConfig& con
     auto& dailyRewards = screen->add<DailyRewards>(host);
     auto& rebirthSystem = screen->add<RebirthSystem>(host);
     auto& mapSystem = screen->add<MapSystem>();
+    auto& offlineManager = screen->add<OfflineManager>(host);  // after BaseSystem: reads the loaded record
+    auto& adManager = screen->add<AdManager>(host, config.settings.text("adUnitId"));
     auto& otherSceneM =
         screen->add<OtherSceneM>(host, config.settings.text("socialUrl"), config.settings.text("storeUrl"));
     auto& potions = screen->add<PotionsSystem>(host);
@@ -119,6 +123,10 @@ std::unique_ptr<Screen> buildGameScene(AppHost& host, const GameSceneConfig& con
     rebirthSystem.Scenemanager = &sceneManager;
     mapSystem.baseSystem = &baseSystem;
     mapSystem.Scenemanager = &sceneManager;
+    offlineManager.baseSystem = &baseSystem;
+    adManager.basesystem = &baseSystem;
+    baseSystem.offlineEarningsCatchUp = [&offlineManager] { offlineManager.LoadOfflineProduction(); };
+    baseSystem.speedBoostCatchUp = [&adManager] { adManager.GameTimerOfflineAd(); };
     proMax.Scenemanager = &sceneManager;
     changeBuySell.sceneManager = &sceneManager;
     unlockProduct.Basesystem = &baseSystem;
@@ -149,6 +157,10 @@ std::unique_ptr<Screen> buildGameScene(AppHost& host, const GameSceneConfig& con
     layoutMap(build, sceneManager, mapSystem);
     layoutAlgorithms(build, sceneManager, algorithms);
     registerHandlerTable(*screen, algorithms);
+    layoutOfflineGain(build, sceneManager, offlineManager);
+    registerHandlerTable(*screen, offlineManager);
+    layoutAdverts(build, sceneManager, adManager);
+    registerHandlerTable(*screen, adManager);
     layoutShell(build, otherSceneM, sceneManager);
     registerHandlerTable(*screen, otherSceneM);
     layoutPotions(build, sceneManager, potions);

@@ -24,6 +24,8 @@ class MapSystem;
 class Algorithms;
 class FarmView;
 class HelpTexts;
+class OfflineManager;
+class AdManager;
 
 // The main panel, the area shop panels and every overlay, with their open and close buttons.
 void layoutPanels(SceneBuilder& build, SceneManager& scene);
@@ -75,3 +77,8 @@ void layoutFarm(SceneBuilder& build, SceneManager& scene, FarmView& farm);
 // The explanations on hover or long press ("<element>.Help"); after every layout whose elements
 // they explain.
 void layoutHelp(SceneBuilder& build, HelpTexts& help);
+// The welcome-back panels' contents: the time away, the gain and the triple offer; after
+// layoutPanels, which makes the panels.
+void layoutOfflineGain(SceneBuilder& build, SceneManager& scene, OfflineManager& offline);
+// The advert bar on the main panel, the five-minute offer's contents and the reward notice.
+void layoutAdverts(SceneBuilder& build, SceneManager& scene, AdManager& ads);

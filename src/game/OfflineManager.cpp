@@ -1,0 +1,107 @@
+#include "game/OfflineManager.h"
+
+#include "game/SceneManager.h"
+#include "game/base/BaseSystem.h"
+#include "game/base/CryptoMethods.h"
+#include "game/base/DurationParts.h"
+#include "game/base/OfflineTime.h"
+#include "host/AppHost.h"
+#include "host/Log.h"
+
+namespace {
+
+void setShown(Panel* panel, bool shown) {
+    if (panel)
+        panel->setShown(shown);
+}
+
+void setText(Label* label, const std::string& text) {
+    if (label)
+        label->setText(text);
+}
+
+std::string twoDigits(int64_t value) {
+    return (value < 10 ? "0" : "") + std::to_string(value);
+}
+
+}  // namespace
+
+void OfflineManager::Start() {
+    if (!baseSystem)
+        return;
+    const BigAmount& diamond = baseSystem->Data.Diamond;
+    setText(DiamondValue, diamond > BigAmount(100000) ? CryptoMethods::NotationMethod(diamond, "F0")
+                                                      : diamond.toFormat("F0"));
+}
+
+std::string OfflineManager::TimeAwayText(float seconds) {
+    const DurationParts d(seconds);
+    const std::string cyan = "<color=#00FFFF>";
+    if (seconds > 86400)
+        return cyan + std::to_string(d.totalDays()) + " d " + std::to_string(d.hoursPart()) + " h " +
+               twoDigits(d.minutesPart()) + " m";
+    if (seconds > 3600)
+        return cyan + std::to_string(d.totalHours()) + " h " + twoDigits(d.minutesPart()) + " m";
+    if (seconds > 60)
+        return cyan + std::to_string(d.totalMinutes()) + " m " + std::to_string(d.secondsPart()) + " s";
+    return cyan + std::to_string(d.totalSeconds()) + " s";
+}
+
+void OfflineManager::LoadOfflineProduction() {
+    if (!baseSystem || !baseSystem->Data.offlineProgressCheck)
+        return;
+    const Platform& platform = host_.platform();
+    // A save in the future (the clock set back) already counts as no time away.
+    const std::optional<double> away = OfflineTime::secondsAway(platform.preferences, platform.clock);
+    if (!away) {
+        platform.log.error(
+            "offline earnings: the time of the last save is missing or unreadable; nothing is credited");
+        return;
+    }
+    if (sceneManager)
+        setShown(sceneManager->OfflineGain, true);
+
+    const float t = static_cast<float>(*away);
+    setText(timeAwayText, TimeAwayText(t));
+
+    PlayerData& data = baseSystem->Data;
+    const BigAmount gain = data.BTCPerSecond * BigAmount(t / 10.0f) / BigAmount(100);
+    data.BTC += gain;
+    const char* format = gain > BigAmount(1) ? "F2" : "F4";
+    setText(GainsText, CryptoMethods::NotationMethod(gain, format) + " ");
+    setText(GainsText1, CryptoMethods::NotationMethod(gain, format) + " ");
+    setText(GainsText3, CryptoMethods::NotationMethod(gain * BigAmount(3), format) + " ");
+    coinsGains = gain;
+}
+
+void OfflineManager::Offline3xGain() {
+    if (!baseSystem)
+        return;
+    PlayerData& data = baseSystem->Data;
+    if (data.Diamond >= BigAmount(triplePrice)) {
+        data.Diamond -= BigAmount(triplePrice);
+        data.BTC += coinsGains * BigAmount(2);
+        return;
+    }
+    if (!sceneManager)
+        return;
+    setShown(sceneManager->EnoughDiamond, true);
+    setShown(sceneManager->OfflineGain, false);
+    setShown(sceneManager->OfflineGain3xConfirm, false);
+    setShown(sceneManager->OfflineGain3xOk, false);
+}
+
+void OfflineManager::ConfirmOffline3xGain() {
+    if (sceneManager)
+        sceneManager->GameAndClose("OfflineGain3xYes");
+    Offline3xGain();
+}
+
+const std::vector<HandlerRow<OfflineManager>>& OfflineManager::handlerTable() {
+    using O = OfflineManager;
+    static const std::vector<HandlerRow<O>> table = {
+        plainHandler("Offline3xGain", &O::Offline3xGain),
+        plainHandler("ConfirmOffline3xGain", &O::ConfirmOffline3xGain),
+    };
+    return table;
+}

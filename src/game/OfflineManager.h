@@ -1,0 +1,52 @@
+// OfflineManager: the welcome back. Credits a thousandth of the saved rate for every second
+// away, once per start-up, shows the time away and the gain, and sells the triple of that gain
+// for Diamonds.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "game/base/BigAmount.h"
+#include "game/base/ControllerState.h"
+#include "host/Controller.h"
+#include "host/Element.h"
+#include "host/HandlerTable.h"
+
+class AppHost;
+class BaseSystem;
+class SceneManager;
+
+class OfflineManager : public Controller, public HasState {
+public:
+    explicit OfflineManager(AppHost& host) : host_(host) {}
+    const char* name() const override { return "OfflineManager"; }
+    void Start() override;
+
+    BaseSystem* baseSystem = nullptr;
+    SceneManager* sceneManager = nullptr;
+    Label* timeAwayText = nullptr;
+    Label* GainsText = nullptr;
+    Label* GainsText1 = nullptr;
+    Label* GainsText3 = nullptr;
+    Label* DiamondValue = nullptr;
+
+    BigAmount coinsGains;  // credited at this start-up; not saved
+
+    static constexpr int32_t triplePrice = 200;  // Diamonds
+
+    // Once, by the central controller's start-up, right after the record is loaded.
+    void LoadOfflineProduction();
+    void Offline3xGain();
+    // The confirmation's button: the panel step "OfflineGain3xYes", then the purchase (a refusal
+    // closes the panels the step opened).
+    void ConfirmOffline3xGain();
+
+    // "<color=#00FFFF>1 h 01 m" for 3661 s: the row of the first bound the time passes.
+    static std::string TimeAwayText(float seconds);
+
+    std::vector<StateField> stateFields() override { return {stateField("coinsGains", coinsGains)}; }
+    static const std::vector<HandlerRow<OfflineManager>>& handlerTable();
+
+private:
+    AppHost& host_;
+};

@@ -1,0 +1,160 @@
+#include "game/gain/AdManager.h"
+
+#include "game/SceneManager.h"
+#include "game/base/BaseSystem.h"
+#include "game/base/CryptoMethods.h"
+#include "game/base/DurationParts.h"
+#include "game/base/OfflineTime.h"
+#include "host/AdService.h"
+#include "host/AppHost.h"
+#include "host/Log.h"
+
+AdManager::~AdManager() {
+    if (rewardedAd && service())
+        service()->destroy(*rewardedAd);
+}
+
+AdService* AdManager::service() const {
+    return host_.platform().ads;
+}
+
+void AdManager::Start() {
+    if (AdService* ads = service())
+        ads->initialize(whileAlive([this] { LoadRewardedAd(); }));
+}
+
+void AdManager::LoadRewardedAd() {
+    AdService* ads = service();
+    if (!ads)
+        return;
+    if (rewardedAd) {
+        ads->destroy(*rewardedAd);
+        rewardedAd.reset();
+    }
+    Log& log = host_.platform().log;
+    log.info("Loading the rewarded ad.");
+    ads->load(_adUnitId, ads->buildRequest(),
+              whileAlive([this, &log](std::shared_ptr<RewardedAd> ad, const std::string& error) {
+                  if (!ad || !error.empty()) {
+                      // Not retried: nothing loads again until an advert closes or fails to open.
+                      log.error("Rewarded ad failed to load an ad with error : " + error);
+                      return;
+                  }
+                  log.info("Rewarded ad loaded with response : " + ad->responseInfo());
+                  rewardedAd = std::move(ad);
+                  subscribe(*rewardedAd);
+              }));
+}
+
+void AdManager::subscribe(RewardedAd& ad) {
+    Log& log = host_.platform().log;
+    ad.onPaid = [&log](int64_t value, const std::string& currency) {
+        log.info("Rewarded ad paid " + std::to_string(value) + " " + currency + ".");
+    };
+    ad.onImpressionRecorded = [&log] { log.info("Rewarded ad recorded an impression."); };
+    ad.onClicked = [&log] { log.info("Rewarded ad was clicked."); };
+    ad.onFullScreenContentOpened = [&log] { log.info("Rewarded ad full screen content opened."); };
+    ad.onFullScreenContentClosed = whileAlive([this, &log] {
+        log.info("Rewarded ad full screen content closed.");
+        LoadRewardedAd();
+    });
+    ad.onFullScreenContentFailed = whileAlive([this, &log](const std::string& error) {
+        log.error("Rewarded ad failed to open full screen content with error : " + error);
+        LoadRewardedAd();
+    });
+}
+
+bool AdManager::advertReady() const {
+    return rewardedAd && service() && service()->canShow(*rewardedAd);
+}
+
+void AdManager::showAdvert(std::function<void()> onReward) {
+    service()->show(*rewardedAd, whileAlive(std::move(onReward)));
+}
+
+void AdManager::ShowRewardedAd() {
+    if (!basesystem || !advertReady() || basesystem->Data.gameSpeedTimer > lastBoostAbove)
+        return;
+    showAdvert([this] { basesystem->Data.gameSpeedTimer += boostPerAdvert; });
+}
+
+void AdManager::ShowRewardedAd5Min() {
+    if (!basesystem || !advertReady())
+        return;
+    showAdvert([this] {
+        PlayerData& data = basesystem->Data;
+        const BigAmount gain = data.BTCPerSecond * BigAmount(gainSeconds);
+        data.BTC += gain;
+        if (ad5MinInformObject)
+            ad5MinInformObject->setShown(true);
+        if (ad5MinInformText)
+            ad5MinInformText->setText(CryptoMethods::NotationMethod(gain, "F2"));
+    });
+}
+
+void AdManager::Close5MinAd() {
+    if (ad5MinInformObject)
+        ad5MinInformObject->setShown(false);
+}
+
+std::string AdManager::BoostTimeText(float secondsLeft) {
+    if (!(secondsLeft > 0))
+        return "0h / 24h";
+    const DurationParts d(secondsLeft);
+    const int64_t minutes = d.minutesPart();
+    return std::to_string(d.totalHours()) + "h " + (minutes < 10 ? "0" : "") + std::to_string(minutes) +
+           "m / 24h";
+}
+
+void AdManager::Update(float deltaTime) {
+    if (!basesystem)
+        return;
+    PlayerData& data = basesystem->Data;
+    if (TimeText)
+        TimeText->setText(BoostTimeText(data.gameSpeedTimer));
+    if (data.gameSpeedTimer > 0) {
+        data.gameSpeedTimer -= deltaTime;
+        data.gameSpeedIncome = 2;
+    } else {
+        data.gameSpeedIncome = 1;
+    }
+    if (AdSliderFill)
+        AdSliderFill->setFill(data.gameSpeedTimer / boostCap);
+    const SceneManager* scene = basesystem->Scenemanager;
+    if (Ad5MinRewarded && scene && scene->Ad5MinRewarded && scene->Ad5MinRewarded->shown())
+        Ad5MinRewarded->setText(
+            CryptoMethods::NotationMethod(data.BTCPerSecond * BigAmount(gainSeconds), "F2"));
+}
+
+void AdManager::GameTimerOfflineAd() {
+    if (!basesystem || !basesystem->Data.gameTimeBottomAd)
+        return;
+    const Platform& platform = host_.platform();
+    const std::optional<double> away = OfflineTime::secondsAway(platform.preferences, platform.clock);
+    if (!away) {
+        platform.log.error(
+            "speed boost: the time of the last save is missing or unreadable; no time is charged");
+        return;
+    }
+    PlayerData& data = basesystem->Data;
+    const float e = static_cast<float>(*away);
+    const float t = data.gameSpeedTimer;
+    if (t > 0) {
+        // The boost survives only if more than the time away is left after taking it off.
+        const float d = t - e;
+        data.gameSpeedTimer = d > e ? d : 0;
+        data.gameSpeedIncome = 2;
+    } else {
+        data.gameSpeedIncome = 1;
+    }
+}
+
+const std::vector<HandlerRow<AdManager>>& AdManager::handlerTable() {
+    using A = AdManager;
+    static const std::vector<HandlerRow<A>> table = {
+        plainHandler("ShowRewardedAd", &A::ShowRewardedAd),
+        plainHandler("ShowRewardedAd5Min", &A::ShowRewardedAd5Min),
+        plainHandler("Close5MinAd", &A::Close5MinAd),
+    };
+    return table;
+}
