@@ -116,6 +116,16 @@ export function amount(label) {
 }
 
 // The game's first start opens the welcome panel and then the guide; closes both.
+// A reload brings up the welcome back (the game was away, however briefly): closes it when it is
+// up, and says whether it was.
+export async function closeWelcomeBack(page) {
+  const panel = el(page, 'SceneManager.OfflineGain');
+  if (!(await panel.isVisible())) return false;
+  await el(page, 'SceneManager.OfflineGain.OfflineGainClose').click();
+  await panel.waitFor({ state: 'hidden' });
+  return true;
+}
+
 export async function passFirstRun(page) {
   await el(page, 'SceneManager.PermissionNew.PermissionClose').click();
   await el(page, 'SceneManager.Guide.GuideClose').click();

@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { amount, artifacts, el, repo, saveTool, startStack, text, viewports, waitForText } from './harness.mjs';
+import { amount, artifacts, closeWelcomeBack, el, repo, saveTool, startStack, text, viewports, waitForText } from './harness.mjs';
 
 const fixture = JSON.parse(readFileSync(path.join(repo, 'tests/fixtures/save-fixture.json'), 'utf8'));
 const saveKey = 'tycoon:file:saves/CryptoPlayerdata.txt';
@@ -139,6 +139,8 @@ for (const [name, viewport] of Object.entries(viewports)) {
         const before = await page.evaluate((key) => localStorage.getItem(key), saveKey);
         await page.waitForFunction(([key, old]) => localStorage.getItem(key) !== old, [saveKey, before], { polling: 50 });
         await page.reload();
+        await el(page, 'BaseSystem.Cash').waitFor();
+        await closeWelcomeBack(page);
         await el(page, 'SceneManager.PotionsOpen').click();
         assert.equal(await waitForText(page, 'PotionsSystem.Mining2xAmountText', { is: 'USE (1)' }), 'USE (1)');
         await el(page, 'PotionsSystem.Mining2xTime').waitFor({ state: 'visible' });

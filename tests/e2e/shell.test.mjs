@@ -4,7 +4,7 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import path from 'node:path';
-import { artifacts, el, passFirstRun, startStack, viewports } from './harness.mjs';
+import { artifacts, closeWelcomeBack, el, passFirstRun, startStack, viewports } from './harness.mjs';
 
 let stack;
 before(async () => { stack = await startStack(); });
@@ -182,12 +182,13 @@ for (const [name, viewport] of Object.entries(viewports)) {
 
         await page.reload();
         await el(page, 'BaseSystem.Cash').waitFor();
+        const closedWelcome = await closeWelcomeBack(page);
         await el(page, 'SceneManager.SettingsOpen').click();
         const after = await audio(page);
         assert.equal(after.musicMuted, true);
         assert.equal(after.effectsMuted, true);
         assert.equal(after.clicks, 0, 'a muted click is not heard');
-        assert.equal(after.mutedClicks, 1);
+        assert.equal(after.mutedClicks, closedWelcome ? 2 : 1);
         assert.ok(await el(page, 'SoundManager.soundOffIcon').isVisible());
         assert.ok(await el(page, 'SoundManager.soundOffIconClick').isVisible());
         assert.equal(await el(page, 'SoundManager.soundOnIcon').isVisible(), false);
