@@ -184,6 +184,13 @@ for (const [name, viewport] of Object.entries(viewports)) {
         () => !document.querySelector('[data-address="FarmView.motion"]').hasAttribute('data-still'),
       );
       assert.equal(await rotorState(), 'running');
+      // Under reduced motion the farm is still too.
+      await page.emulateMedia({ reducedMotion: 'reduce' });
+      const animation = await el(page, 'FarmView.source1').evaluate(
+        (n) => getComputedStyle(n, '::after').animationName,
+      );
+      assert.equal(animation, 'none');
+      await page.emulateMedia({ reducedMotion: 'no-preference' });
       await el(page, 'GameScene.Farm').scrollIntoViewIfNeeded();
       await page.screenshot({ path: path.join(artifacts, `layout-farm-${name}.png`) });
       // Offline the game clock stands, and the farm with it.
