@@ -61,7 +61,6 @@ function rebuild() {
   api.dirty();  // the description already holds every current state
   shownScreens = api.screenCount();
   help.attach(renderer);
-  saveFile.attach();
   focusTopOverlay();
   markTabs();
 }
@@ -112,7 +111,7 @@ view.addEventListener('click', (event) => {
   if (refusal) console.debug('not pressed:', button.dataset.address, refusal);
 });
 // After the press above: Copy and Download act on the text the press put in the export field.
-const saveFile = createSaveFile({ view, renderer, api, patch: () => renderer.patch(JSON.parse(api.dirty())) });
+createSaveFile({ view, renderer, api, patch: () => renderer.patch(JSON.parse(api.dirty())) });
 // The game sees every change to a text field as it is typed or pasted.
 view.addEventListener('input', (event) => {
   const input = event.target;

@@ -121,6 +121,12 @@ export class Renderer {
         if (title) node.setAttribute('aria-labelledby', cssId(title.a));
       }
       if (item.r === 'title' || item.r === 'help') node.id = cssId(item.a);
+      // A field is named by its caption, when the scene gives it one.
+      const caption = item.k === 'input' ? this.nodes.get(`${item.a}.Caption`) : null;
+      if (caption) {
+        caption.id = cssId(`${item.a}.Caption`);
+        node.setAttribute('aria-labelledby', caption.id);
+      }
       this.apply(node, item, true);
     }
   }

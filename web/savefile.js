@@ -72,13 +72,4 @@ export function createSaveFile({ view, renderer, api, patch }) {
     if (refusal) console.debug('not imported:', refusal);
     patch();
   });
-
-  return {
-    // The file field is named by its caption.
-    attach() {
-      const input = view.querySelector('input[type="file"][data-address]');
-      const caption = input?.parentElement?.querySelector('.r-caption');
-      if (input && caption) input.setAttribute('aria-label', caption.textContent);
-    },
-  };
 }

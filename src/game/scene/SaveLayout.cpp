@@ -9,6 +9,8 @@
 void layoutSave(SceneBuilder& build, SceneManager& scene, SaveSystem& save) {
     Panel& box = build.panel("GameScene.SaveTransfer", scene.Settings, "save-transfer");
     build.label("GameScene.SaveTransferTitle", &box, "subtitle", "Copy or paste your save");
+    build.label("SaveSystem.exportValue.Caption", &box, "caption",
+                "Your save, to keep or move to another device");
     save.exportValue = &build.input("SaveSystem.exportValue", &box, "save-text");
     Panel& exportRow = build.panel("GameScene.SaveExportRow", &box, "save-actions");
     build.button("SaveSystem.ExportPlayer2", &exportRow, "save-button", "SaveSystem.ExportPlayer2", "",
@@ -23,6 +25,8 @@ void layoutSave(SceneBuilder& build, SceneManager& scene, SaveSystem& save) {
         .setShown(false);
     build.label("GameScene.SaveDownloaded", &box, "save-note", "Save file downloaded.").setShown(false);
 
+    build.label("SaveSystem.importValue.Caption", &box, "caption",
+                "Paste a save here, or choose its file, to play it");
     save.importValue = &build.input("SaveSystem.importValue", &box, "save-text");
     Panel& importRow = build.panel("GameScene.SaveImportRow", &box, "save-actions");
     build.button("SaveSystem.ImportPlayer2", &importRow, "save-button", "SaveSystem.ImportPlayer2", "0",
