@@ -289,3 +289,46 @@ TEST_F(GameSceneTest, EveryShopStartsBuyingInOneUnitBatches) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every balance, shop row, panel figure and the farm carries its explanation; each explanation
+// names an element that exists. The fixed texts and the shown area's GPU texts say something.
+TEST_F(GameSceneTest, EachExplainedElementHasItsHelpText) {
+    const ElementTree& tree = host->screen()->elements();
+    // The element explained, and whether its text is written by now.
+    std::vector<std::pair<std::string, bool>> explained;
+    for (const char* fixed :
+         {"GameScene.Hud.BTC", "GameScene.Hud.BTCPerSecond", "GameScene.Hud.Cash", "GameScene.Hud.Diamond",
+          "GameScene.ShopBar.Slots", "BitcoinUpdater.bitcoinText", "BaseSystem.ExchangeBTCText",
+          "BaseSystem.ExchangeBTC20Text", "BaseSystem.TotalMultiExcBTCText", "BaseSystem.Energyproduction",
+          "BaseSystem.Energyutilization", "BaseSystem.EnergyBalance", "BaseSystem.MiningPercent",
+          "GameScene.Farm", "GameScene.Farm.Power"})
+        explained.emplace_back(fixed, true);
+    for (int area = 1; area <= areaCount; ++area) {
+        const std::string s = areaSuffix(area);
+        for (int k = 1; k <= gpuKindCount; ++k)
+            explained.emplace_back((k == 1 ? "GameScene.GPUP" : "UnlockProduct.GPUP") + std::to_string(k) + s,
+                                   area == 1);
+        for (int k = 1; k <= energyKindCount; ++k)
+            explained.emplace_back(
+                (k == 1 ? "GameScene.EnergyP" : "UnlockProduct.EnergyP") + std::to_string(k) + s, true);
+    }
+    frames(2);
+    for (const auto& [address, written] : explained) {
+        const auto* help = tree.findAs<Label>(address + ".Help");
+        ASSERT_NE(help, nullptr) << address;
+        EXPECT_EQ(help->role(), "help");
+        if (written) {
+            EXPECT_FALSE(help->text().empty()) << address;
+        }
+    }
+    for (const Element* e : tree.all()) {
+        const std::string& a = e->address();
+        if (a.ends_with(".Help")) {
+            EXPECT_NE(tree.find(a.substr(0, a.size() - 5)), nullptr) << a << " explains nothing";
+        }
+    }
+}
+
+}  // namespace

@@ -14,6 +14,7 @@
 #include "game/base/RecordFormat.h"
 #include "game/base/SaveSystem.h"
 #include "game/scene/GameScene.h"
+#include "game/scene/Settings.h"
 #include "host/AppHost.h"
 #include "host/FileSystem.h"
 #include "host/Log.h"
@@ -448,6 +449,21 @@ TEST_F(SavedGame, ABadImportChangesNothing) {
         EXPECT_EQ(files.files(), before);
         EXPECT_EQ(base().Data.Cash, BigAmount(555));
     }
+}
+
+TEST_F(SavedGame, AnImportsSuccessAndFailureLookDifferent) {
+    start();
+    frames(31);
+    auto& message = element<Label>("SaveSystem.importMessage");
+    auto& field = element<InputField>("SaveSystem.importValue");
+    field.setText("hello");
+    call("SaveSystem.ImportPlayer2", "0");
+    EXPECT_EQ(message.color(), Color::parseHtml(Settings().text("saveErrorColor")));
+    field.setText(saves().codec().encode(withCash(7)));
+    call("SaveSystem.ImportPlayer2", "0");
+    EXPECT_EQ(message.text(), "Save imported.");
+    EXPECT_EQ(message.color(), Color::parseHtml(Settings().text("saveDoneColor")));
+    EXPECT_NE(message.color(), Color::parseHtml(Settings().text("saveErrorColor")));
 }
 
 TEST_F(SavedGame, AGoodImportIsLiveAtOnceAndSurvivesThePeriodicSaves) {

@@ -5,6 +5,8 @@ import createTycoon from './tycoon.js';
 import { createHost } from './host.js';
 import { downloadGame, downloadShare } from './loading.js';
 import { Renderer } from './render.js';
+import { createHelp } from './help.js';
+import { createSaveFile } from './savefile.js';
 
 const view = document.getElementById('game');
 const status = document.getElementById('status');
@@ -52,11 +54,13 @@ if (settingsError) console.warn('settings not taken:', settingsError);
 let lastFocusedOverlay = null;
 const renderer = new Renderer(view, { onShownChange: () => { focusTopOverlay(); markTabs(); } });
 let shownScreens = -1;
+const help = createHelp(view);
 
 function rebuild() {
   renderer.build(JSON.parse(api.tree()));
   api.dirty();  // the description already holds every current state
   shownScreens = api.screenCount();
+  help.attach(renderer);
   focusTopOverlay();
   markTabs();
 }
@@ -106,6 +110,8 @@ view.addEventListener('click', (event) => {
   const refusal = api.click(button.dataset.address);
   if (refusal) console.debug('not pressed:', button.dataset.address, refusal);
 });
+// After the press above: Copy and Download act on the text the press put in the export field.
+createSaveFile({ view, renderer, api, patch: () => renderer.patch(JSON.parse(api.dirty())) });
 // The game sees every change to a text field as it is typed or pasted.
 view.addEventListener('input', (event) => {
   const input = event.target;
@@ -156,6 +162,7 @@ function step(now) {
   api.advance(seconds);
   if (api.screenCount() !== shownScreens) rebuild();
   else renderer.patch(JSON.parse(api.dirty()));
+  help.refresh();
   if (api.quitRequested()) {
     leave();
     return;

@@ -15,6 +15,8 @@ function css(hex) {
 export const overlayRoles = new Set(['sheet', 'dialog']);
 
 const decorativeImage = (role) => /^icon-|-icon$|background$/.test(role ?? '');
+// The farm's pictures: drawn by the style sheet from their fill, their counts read as text.
+const drawingImage = (role) => /^farm-(room|rack|source)$/.test(role ?? '');
 
 function makeNode(item, parentItem) {
   let node;
@@ -37,6 +39,10 @@ function makeNode(item, parentItem) {
         break;
       }
       if (/^tip/.test(item.r)) break;
+      if (drawingImage(item.r)) {
+        node.append(Object.assign(document.createElement('div'), { className: 'fill' }));
+        break;
+      }
       node.setAttribute('role', 'progressbar');
       node.setAttribute('aria-valuemin', '0');
       node.setAttribute('aria-valuemax', '100');
@@ -57,8 +63,13 @@ function makeNode(item, parentItem) {
       Object.assign(node, { min: '0', max: '1', step: '0.01' });
       break;
     case 'input':
-      // A field for a long text (a save to copy or paste) keeps its line breaks.
-      if (/text/.test(item.r)) {
+      // A field for a long text (a save to copy or paste) keeps its line breaks; a file field
+      // opens the device's file chooser.
+      if (/file/.test(item.r)) {
+        node = document.createElement('input');
+        node.type = 'file';
+        node.accept = '.txt,text/plain';
+      } else if (/text/.test(item.r)) {
         node = document.createElement('textarea');
         node.rows = 3;
       } else {
@@ -109,7 +120,13 @@ export class Renderer {
         const title = tree.find((t) => t.p === item.a && t.r === 'title');
         if (title) node.setAttribute('aria-labelledby', cssId(title.a));
       }
-      if (item.r === 'title') node.id = cssId(item.a);
+      if (item.r === 'title' || item.r === 'help') node.id = cssId(item.a);
+      // A field is named by its caption, when the scene gives it one.
+      const caption = item.k === 'input' ? this.nodes.get(`${item.a}.Caption`) : null;
+      if (caption) {
+        caption.id = cssId(`${item.a}.Caption`);
+        node.setAttribute('aria-labelledby', caption.id);
+      }
       this.apply(node, item, true);
     }
   }
@@ -144,8 +161,11 @@ export class Renderer {
         if (!node.firstChild?.classList?.contains('fill')) break;
         const percent = Math.round(Math.max(0, Math.min(1, item.f)) * 1000) / 10;
         node.firstChild.style.width = `${percent}%`;
-        if (!decorativeImage(item.r)) node.setAttribute('aria-valuenow', String(percent));
+        if (!decorativeImage(item.r) && !drawingImage(item.r)) node.setAttribute('aria-valuenow', String(percent));
         node.style.setProperty('--tint', item.c && item.c !== white ? css(item.c) : '');
+        // The fill as a number for the style sheet (the farm's drawings), and whether it is none.
+        node.style.setProperty('--fill', String(Math.max(0, Math.min(1, item.f))));
+        node.toggleAttribute('data-still', !(item.f > 0));
         break;
       }
       case 'button':
@@ -161,6 +181,7 @@ export class Renderer {
         }
         break;
       case 'input':
+        if (node.type === 'file') break;
         if (document.activeElement !== node && node.value !== item.t) node.value = item.t;
         break;
       case 'group':
@@ -190,6 +211,6 @@ export class Renderer {
   }
 }
 
-function cssId(address) {
+export function cssId(address) {
   return `el-${address.replace(/[^A-Za-z0-9_-]/g, '_')}`;
 }

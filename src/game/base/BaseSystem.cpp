@@ -172,9 +172,13 @@ void BaseSystem::OtherButton(const std::string& otherID) {
     if (otherID != "SellBitcoin")
         return;
     const double price = Bitcoinupdater ? Bitcoinupdater->bitcoinValue : 0.0;
-    const BigAmount value = Data.BTC * BigAmount(price) * Data.RebirthIncome;
-    Data.Cash += value - value / BigAmount(5);  // a fifth goes as commission
+    Data.Cash += SaleCash(Data.BTC, price);
     Data.BTC = BigAmount();
+}
+
+BigAmount BaseSystem::SaleCash(const BigAmount& btc, double price) const {
+    const BigAmount value = btc * BigAmount(price) * Data.RebirthIncome;
+    return value - value / BigAmount(5);  // a fifth goes as commission
 }
 
 void BaseSystem::FullReset() {

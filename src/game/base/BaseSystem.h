@@ -143,6 +143,8 @@ public:
 
     // [SECTION] Handlers and small operations
     void OtherButton(const std::string& otherID);
+    // The Cash a sale of `btc` pays at `price`: with the rebirth bonus, less the fifth of commission.
+    BigAmount SaleCash(const BigAmount& btc, double price) const;
     void FullReset();
     void AddDiamond(int32_t value);
     void AddSlot(int32_t value);

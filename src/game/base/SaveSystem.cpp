@@ -167,9 +167,11 @@ void SaveSystem::ExportPlayer2() {
 }
 
 void SaveSystem::ImportPlayer2(int32_t id) {
-    auto say = [this](const char* text) {
-        if (importMessage)
-            importMessage->setText(text);
+    auto say = [this](const char* text, bool worked = false) {
+        if (!importMessage)
+            return;
+        importMessage->setText(text);
+        importMessage->setColor(worked ? doneColor : errorColor);
     };
     const std::string text = importValue ? trimmed(importValue->text()) : std::string();
     DecodedSave decoded = codec_.decode(text);
@@ -191,7 +193,7 @@ void SaveSystem::ImportPlayer2(int32_t id) {
     }
     if (onImported)
         onImported();
-    say(importDoneText);
+    say(importDoneText, true);
 }
 
 void SaveSystem::ClearFields() {

@@ -59,6 +59,9 @@ public:
     InputField* importValue = nullptr;
     InputField* exportValue = nullptr;
     Label* importMessage = nullptr;  // beside the import field: what became of the last import
+    // The message's colour after an import that worked and after one that did not.
+    Color doneColor = Color::white();
+    Color errorColor = Color::white();
 
     static constexpr const char* importInvalidText = "That save text is not valid.";
     static constexpr const char* importFailedText = "The save could not be written.";

@@ -2,6 +2,8 @@
 
 #include "game/Algorithms.h"
 #include "game/ChangeBuySell.h"
+#include "game/FarmView.h"
+#include "game/HelpTexts.h"
 #include "game/ImageController.h"
 #include "game/MapSystem.h"
 #include "game/OfflineManager.h"
@@ -10,8 +12,8 @@
 #include "game/ProductionMaxBuy.h"
 #include "game/RebirthSystem.h"
 #include "game/SceneManager.h"
-#include "game/StoreUp.h"
 #include "game/SoundManager.h"
+#include "game/StoreUp.h"
 #include "game/UnlockProduct.h"
 #include "game/XpController.h"
 #include "game/base/BaseSystem.h"
@@ -93,6 +95,8 @@ std::unique_ptr<Screen> buildGameScene(AppHost& host, const GameSceneConfig& con
         screen->add<OtherSceneM>(host, config.settings.text("socialUrl"), config.settings.text("storeUrl"));
     auto& potions = screen->add<PotionsSystem>(host);
     auto& xp = screen->add<XpController>();
+    auto& farm = screen->add<FarmView>(host);
+    auto& help = screen->add<HelpTexts>();
     auto& imageController = screen->add<ImageController>(host, config.settings.text("privacyUrl"),
                                                          config.settings.text("termsUrl"));
     imageController.activationDelay = static_cast<float>(config.settings.number("imageActivationDelay"));
@@ -166,12 +170,22 @@ std::unique_ptr<Screen> buildGameScene(AppHost& host, const GameSceneConfig& con
     registerHandlerTable(*screen, imageController);
     screen->keep(layoutSound(build, sceneManager, soundManager));
     registerHandlerTable(*screen, soundManager);
+    farm.baseSystem = &baseSystem;
+    farm.enoughColor = settingColor(config.settings, "farmPowerColor");
+    farm.shortColor = settingColor(config.settings, "farmShortColor");
+    layoutFarm(build, sceneManager, farm);
+    help.baseSystem = &baseSystem;
+    help.bitcoinUpdater = &bitcoinUpdater;
+    help.scene = &sceneManager;
+    layoutHelp(build, help);
     if (saveSystem) {
         saveSystem->baseSystem = &baseSystem;
         saveSystem->onImported = [&unlockProduct, &storeUp] {
             unlockProduct.ApplyAllStates();
             storeUp.Save();
         };
+        saveSystem->doneColor = settingColor(config.settings, "saveDoneColor");
+        saveSystem->errorColor = settingColor(config.settings, "saveErrorColor");
         layoutSave(build, sceneManager, *saveSystem);
         registerHandlerTable(*screen, *saveSystem);
     }

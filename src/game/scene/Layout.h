@@ -22,6 +22,8 @@ class SoundManager;
 class RebirthSystem;
 class MapSystem;
 class Algorithms;
+class FarmView;
+class HelpTexts;
 class OfflineManager;
 class AdManager;
 
@@ -69,6 +71,12 @@ void layoutRebirth(SceneBuilder& build, SceneManager& scene, RebirthSystem& rebi
 void layoutMap(SceneBuilder& build, SceneManager& scene, MapSystem& map);
 // The hash-algorithm panel's choices and the redraw notice; after layoutPanels.
 void layoutAlgorithms(SceneBuilder& build, SceneManager& scene, Algorithms& algorithms);
+// The farm above the shop: racks, generators, the power bar and the room whose fill is the
+// farm's motion; after layoutPanels, which makes the main panel.
+void layoutFarm(SceneBuilder& build, SceneManager& scene, FarmView& farm);
+// The explanations on hover or long press ("<element>.Help"); after every layout whose elements
+// they explain.
+void layoutHelp(SceneBuilder& build, HelpTexts& help);
 // The welcome-back panels' contents: the time away, the gain and the triple offer; after
 // layoutPanels, which makes the panels.
 void layoutOfflineGain(SceneBuilder& build, SceneManager& scene, OfflineManager& offline);

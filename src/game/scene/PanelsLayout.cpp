@@ -10,22 +10,24 @@
 
 namespace {
 
-// The main panel's buttons that open an overlay.
+// The main panel's buttons that open an overlay; the core ones sit in the tab bar, which a phone
+// keeps at the bottom of the screen, the others in the menu.
 struct OpenButton {
     const char* handler;
     const char* id;
     const char* caption;
+    bool inTabBar;
 };
 // clang-format off
 const OpenButton menuButtons[] = {
-    {"GameAndClose",      "TradeOpen",    "Sell BTC"},
-    {"GameAndClose",      "EnergyOpen",   "Energy"},
-    {"GameAndClose",      "StoreOpen",    "Store"},
-    {"GameAndClose",      "MapsOpen",     "Map"},
-    {"GameAndClose",      "PotionsOpen",  "Potions"},
-    {"GameAndClose",      "RebirthOpen",  "Rebirth"},
-    {"GameStore",         "AlgorithmsOpen", "Algorithm"},
-    {"SettingsOpenClose", "SettingsOpen", "Settings"},
+    {"GameAndClose",      "TradeOpen",      "Sell BTC",  true},
+    {"GameAndClose",      "EnergyOpen",     "Energy",    true},
+    {"GameAndClose",      "MapsOpen",       "Map",       true},
+    {"GameAndClose",      "StoreOpen",      "Store",     true},
+    {"GameAndClose",      "PotionsOpen",    "Potions",   false},
+    {"GameAndClose",      "RebirthOpen",    "Rebirth",   false},
+    {"GameStore",         "AlgorithmsOpen", "Algorithm", false},
+    {"SettingsOpenClose", "SettingsOpen",   "Settings",  false},
 };
 // clang-format on
 
@@ -37,9 +39,14 @@ void layoutPanels(SceneBuilder& build, SceneManager& scene) {
     Panel& game = build.panel(prefix + "GameP", nullptr, "main");
     scene.GameP = &game;
 
+    Panel& tabBar = build.panel("GameScene.TabBar", &game, "tabbar");
+    // The shop's own tab: back to the current area's GPUs.
+    build.button("GameScene.TabBar.Shop", &tabBar, "tabbar-button", "SceneManager.ChangeMapArea", "GameGPU",
+                 "Shop");
     Panel& menu = build.panel("GameScene.Menu", &game, "menu");
     for (const OpenButton& b : menuButtons) {
-        build.button(prefix + b.id, &menu, "menu-button", prefix + b.handler, b.id, b.caption);
+        build.button(prefix + b.id, b.inTabBar ? &tabBar : &menu,
+                     b.inTabBar ? "tabbar-button" : "menu-button", prefix + b.handler, b.id, b.caption);
     }
 
     Panel& tabs = build.panel("GameScene.ShopTabs", &game, "tabs");

@@ -1,4 +1,6 @@
-// The save's export and import fields on the settings panel, and their buttons.
+// The save's export and import fields on the settings panel, and their buttons. Copy and Download
+// show the save text first (the export's handler); the page then copies or downloads what the
+// field holds. A chosen file's text goes into the import field and is imported.
 #include "game/SceneManager.h"
 #include "game/base/SaveSystem.h"
 #include "game/scene/Layout.h"
@@ -7,10 +9,31 @@
 void layoutSave(SceneBuilder& build, SceneManager& scene, SaveSystem& save) {
     Panel& box = build.panel("GameScene.SaveTransfer", scene.Settings, "save-transfer");
     build.label("GameScene.SaveTransferTitle", &box, "subtitle", "Copy or paste your save");
+    build.label("SaveSystem.exportValue.Caption", &box, "caption",
+                "Your save, to keep or move to another device");
     save.exportValue = &build.input("SaveSystem.exportValue", &box, "save-text");
-    build.button("SaveSystem.ExportPlayer2", &box, "save-button", "SaveSystem.ExportPlayer2", "", "Export");
+    Panel& exportRow = build.panel("GameScene.SaveExportRow", &box, "save-actions");
+    build.button("SaveSystem.ExportPlayer2", &exportRow, "save-button", "SaveSystem.ExportPlayer2", "",
+                 "Export");
+    build.button("GameScene.SaveCopy", &exportRow, "save-copy", "SaveSystem.ExportPlayer2", "", "Copy");
+    build.button("GameScene.SaveDownload", &exportRow, "save-download", "SaveSystem.ExportPlayer2", "",
+                 "Download");
+    build.label("GameScene.SaveCopied", &box, "save-note", "Save text copied.").setShown(false);
+    build
+        .label("GameScene.SaveCopyFailed", &box, "save-note-error",
+               "Copying was refused: select the text and copy it yourself.")
+        .setShown(false);
+    build.label("GameScene.SaveDownloaded", &box, "save-note", "Save file downloaded.").setShown(false);
+
+    build.label("SaveSystem.importValue.Caption", &box, "caption",
+                "Paste a save here, or choose its file, to play it");
     save.importValue = &build.input("SaveSystem.importValue", &box, "save-text");
-    build.button("SaveSystem.ImportPlayer2", &box, "save-button", "SaveSystem.ImportPlayer2", "0", "Import");
+    Panel& importRow = build.panel("GameScene.SaveImportRow", &box, "save-actions");
+    build.button("SaveSystem.ImportPlayer2", &importRow, "save-button", "SaveSystem.ImportPlayer2", "0",
+                 "Import");
+    Panel& picker = build.panel("GameScene.SaveFilePicker", &importRow, "file-picker");
+    build.label("GameScene.SaveFile.Caption", &picker, "caption", "Import a file");
+    build.input("GameScene.SaveFile", &picker, "save-file");
+    build.button("SaveSystem.ClearFields", &importRow, "save-button", "SaveSystem.ClearFields", "", "Clear");
     save.importMessage = &build.label("SaveSystem.importMessage", &box, "save-message");
-    build.button("SaveSystem.ClearFields", &box, "save-button", "SaveSystem.ClearFields", "", "Clear");
 }
