@@ -30,20 +30,17 @@ void addHandler(Screen& screen, const std::string& name, C& controller, void (C:
 
 void registerShopHandlers(Screen& screen, BaseSystem& base, ProductionMaxBuy& proMax, ChangeBuySell& buySell,
                           UnlockProduct& unlock) {
-    for (int area = 1; area <= areaCount; ++area) {
-        const size_t i = static_cast<size_t>(area - 1);
-        addIdHandler(screen, "BaseSystem." + BaseSystem::gpuTradeHandlerName(area), base,
-                     BaseSystem::gpuTradeHandlers[i]);
-        addIdHandler(screen, "BaseSystem." + BaseSystem::energyTradeHandlerName(area), base,
-                     BaseSystem::energyTradeHandlers[i]);
-        addIdHandler(screen, "UnlockProduct." + UnlockProduct::gpuUnlockHandlerName(area), unlock,
-                     UnlockProduct::gpuUnlockHandlers[i]);
-        addIdHandler(screen, "UnlockProduct." + UnlockProduct::energyUnlockHandlerName(area), unlock,
-                     UnlockProduct::energyUnlockHandlers[i]);
-        addHandler(screen, "UnlockProduct.SaveGPUArea" + std::to_string(area), unlock,
-                   UnlockProduct::gpuAppliers[i]);
-        addHandler(screen, "UnlockProduct.SaveEnergyArea" + std::to_string(area), unlock,
-                   UnlockProduct::energyAppliers[i]);
+    for (Family family : families) {
+        const size_t f = familyIndex(family);
+        for (int area = 1; area <= areaCount; ++area) {
+            const size_t i = static_cast<size_t>(area - 1);
+            addIdHandler(screen, "BaseSystem." + BaseSystem::tradeHandlerName(family, area), base,
+                         BaseSystem::tradeHandlers[f][i]);
+            addIdHandler(screen, "UnlockProduct." + UnlockProduct::unlockHandlerName(family, area), unlock,
+                         UnlockProduct::unlockHandlers[f][i]);
+            addHandler(screen, "UnlockProduct." + UnlockProduct::applierName(family, area), unlock,
+                       UnlockProduct::appliers[f][i]);
+        }
     }
     addIdHandler(screen, "BaseSystem.ChangeTextColor", base, &BaseSystem::ChangeTextColor);
     addIdHandler(screen, "BaseSystem.ChangeTextColor1", base, &BaseSystem::ChangeTextColor1);
