@@ -31,7 +31,8 @@ void ChangeBuySell::ToggleBuySell() {
     isBuyMode = !selling;
 }
 
-const std::vector<std::string>& ChangeBuySell::handlerIds(const std::string&) {
-    static const std::vector<std::string> none;
-    return none;
+const std::vector<HandlerRow<ChangeBuySell>>& ChangeBuySell::handlerTable() {
+    static const std::vector<HandlerRow<ChangeBuySell>> table = {
+        plainHandler("ToggleBuySell", &ChangeBuySell::ToggleBuySell)};
+    return table;
 }

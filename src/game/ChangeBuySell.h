@@ -8,6 +8,7 @@
 #include "game/base/Family.h"
 #include "host/Controller.h"
 #include "host/Element.h"
+#include "host/HandlerTable.h"
 
 class SceneManager;
 
@@ -31,6 +32,5 @@ public:
 
     void ToggleBuySell();
 
-    // The ids a handler acts on; empty for a handler that takes none (all of this controller's).
-    static const std::vector<std::string>& handlerIds(const std::string& handler);
+    static const std::vector<HandlerRow<ChangeBuySell>>& handlerTable();
 };

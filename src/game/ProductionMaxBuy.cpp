@@ -99,7 +99,8 @@ void ProductionMaxBuy::ChangeBuyMode() {
     }
 }
 
-const std::vector<std::string>& ProductionMaxBuy::handlerIds(const std::string&) {
-    static const std::vector<std::string> none;
-    return none;
+const std::vector<HandlerRow<ProductionMaxBuy>>& ProductionMaxBuy::handlerTable() {
+    static const std::vector<HandlerRow<ProductionMaxBuy>> table = {
+        plainHandler("ChangeBuyMode", &ProductionMaxBuy::ChangeBuyMode)};
+    return table;
 }

@@ -11,6 +11,7 @@
 #include "game/base/PlayerData.h"
 #include "host/Controller.h"
 #include "host/Element.h"
+#include "host/HandlerTable.h"
 
 class PlayerStore;
 class SceneManager;
@@ -44,8 +45,7 @@ public:
 
     // The units one press trades in `mode` (1, 10 or 100), or 0 for a mode outside the three.
     static int32_t modeQuantity(int32_t mode);
-    // The ids a handler acts on; empty for a handler that takes none (all of this controller's).
-    static const std::vector<std::string>& handlerIds(const std::string& handler);
+    static const std::vector<HandlerRow<ProductionMaxBuy>>& handlerTable();
 
 private:
     void loadSnapshot();

@@ -18,28 +18,8 @@ void setShown(Element* element, bool shown) {
 
 }  // namespace
 
-using U = UnlockProduct;
-
-const std::array<std::array<U::IdHandler, areaCount>, familyCount> U::unlockHandlers = {{
-    {&U::UnlockProductGPUID, &U::UnlockProductGPUID2, &U::UnlockProductGPUID3, &U::UnlockProductGPUID4,
-     &U::UnlockProductGPUID5, &U::UnlockProductGPUID6, &U::UnlockProductGPUID7},
-    {&U::UnlockEnergyProductID, &U::UnlockEnergyProductID2, &U::UnlockEnergyProductID3,
-     &U::UnlockEnergyProductID4, &U::UnlockEnergyProductID5, &U::UnlockEnergyProductID6,
-     &U::UnlockEnergyProductID7},
-}};
-const std::array<std::array<U::Applier, areaCount>, familyCount> U::appliers = {{
-    {&U::SaveGPUArea1, &U::SaveGPUArea2, &U::SaveGPUArea3, &U::SaveGPUArea4, &U::SaveGPUArea5,
-     &U::SaveGPUArea6, &U::SaveGPUArea7},
-    {&U::SaveEnergyArea1, &U::SaveEnergyArea2, &U::SaveEnergyArea3, &U::SaveEnergyArea4, &U::SaveEnergyArea5,
-     &U::SaveEnergyArea6, &U::SaveEnergyArea7},
-}};
-
 std::string UnlockProduct::unlockHandlerName(Family family, int area) {
     return familyTable(family).unlockHandler + (area == 1 ? std::string() : std::to_string(area));
-}
-
-std::string UnlockProduct::applierName(Family family, int area) {
-    return familyTable(family).stateApplier + std::to_string(area);
 }
 
 void UnlockProduct::Start() {
@@ -49,8 +29,8 @@ void UnlockProduct::Start() {
 void UnlockProduct::ApplyAllStates() {
     // Each reads the record the central controller has loaded.
     for (Family family : familiesInTurn) {
-        for (Applier applier : appliers[familyIndex(family)])
-            (this->*applier)();
+        for (int area = 1; area <= areaCount; ++area)
+            applyStates(family, area);
     }
 }
 
@@ -111,21 +91,38 @@ void UnlockProduct::showPrices(Family family, int area) {
     }
 }
 
-const std::vector<std::string>& UnlockProduct::handlerIds(const std::string& handler) {
-    static const std::vector<std::string> none;
-    static const std::array<std::vector<std::string>, familyCount> unlockIds = [] {
-        std::array<std::vector<std::string>, familyCount> all;
+const std::vector<HandlerRow<UnlockProduct>>& UnlockProduct::handlerTable() {
+    using U = UnlockProduct;
+    using IdWrapper = void (U::*)(const std::string&);
+    using Wrapper = void (U::*)();
+    // The named wrappers by family and area.
+    static constexpr IdWrapper unlockers[familyCount][areaCount] = {
+        {&U::UnlockProductGPUID, &U::UnlockProductGPUID2, &U::UnlockProductGPUID3, &U::UnlockProductGPUID4,
+         &U::UnlockProductGPUID5, &U::UnlockProductGPUID6, &U::UnlockProductGPUID7},
+        {&U::UnlockEnergyProductID, &U::UnlockEnergyProductID2, &U::UnlockEnergyProductID3,
+         &U::UnlockEnergyProductID4, &U::UnlockEnergyProductID5, &U::UnlockEnergyProductID6,
+         &U::UnlockEnergyProductID7},
+    };
+    static constexpr Wrapper appliers[familyCount][areaCount] = {
+        {&U::SaveGPUArea1, &U::SaveGPUArea2, &U::SaveGPUArea3, &U::SaveGPUArea4, &U::SaveGPUArea5,
+         &U::SaveGPUArea6, &U::SaveGPUArea7},
+        {&U::SaveEnergyArea1, &U::SaveEnergyArea2, &U::SaveEnergyArea3, &U::SaveEnergyArea4,
+         &U::SaveEnergyArea5, &U::SaveEnergyArea6, &U::SaveEnergyArea7},
+    };
+    static const std::vector<HandlerRow<U>> table = [] {
+        std::vector<HandlerRow<U>> rows;
         for (Family family : families) {
-            const FamilyTable& table = familyTable(family);
-            all[familyIndex(family)] = KindIds::all(table.unlockId, firstLockedKind, table.kindCount);
+            const FamilyTable& names = familyTable(family);
+            const size_t f = familyIndex(family);
+            const std::vector<std::string> ids =
+                KindIds::all(names.unlockId, firstLockedKind, names.kindCount);
+            for (int area = 1; area <= areaCount; ++area) {
+                rows.push_back(idHandler(unlockHandlerName(family, area), unlockers[f][area - 1], ids));
+                rows.push_back(
+                    plainHandler(names.stateApplier + std::to_string(area), appliers[f][area - 1]));
+            }
         }
-        return all;
+        return rows;
     }();
-    for (int area = 1; area <= areaCount; ++area) {
-        for (Family family : families) {
-            if (handler == unlockHandlerName(family, area))
-                return unlockIds[familyIndex(family)];
-        }
-    }
-    return none;
+    return table;
 }

@@ -11,6 +11,7 @@
 #include "host/Color.h"
 #include "host/Controller.h"
 #include "host/Element.h"
+#include "host/HandlerTable.h"
 
 class BaseSystem;
 class SceneManager;
@@ -77,18 +78,10 @@ public:
     void SaveEnergyArea7() { applyStates(Family::Energy, 7); }
     void applyStates(Family family, int area);
 
-    // The handlers by family and area (index area - 1), for registering them under their names.
-    using IdHandler = void (UnlockProduct::*)(const std::string&);
-    using Applier = void (UnlockProduct::*)();
-    static const std::array<std::array<IdHandler, areaCount>, familyCount> unlockHandlers;
-    static const std::array<std::array<Applier, areaCount>, familyCount> appliers;
     // "UnlockProductGPUID", "UnlockProductGPUID2" ...; "UnlockEnergyProductID" ...
     static std::string unlockHandlerName(Family family, int area);
-    // "SaveGPUArea1" ...; "SaveEnergyArea1" ...
-    static std::string applierName(Family family, int area);
 
-    // The ids a handler acts on; empty for a handler that takes none.
-    static const std::vector<std::string>& handlerIds(const std::string& handler);
+    static const std::vector<HandlerRow<UnlockProduct>>& handlerTable();
 
 private:
     void showPrices(Family family, int area);

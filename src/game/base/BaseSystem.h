@@ -14,6 +14,7 @@
 #include "game/base/PlayerData.h"
 #include "host/Controller.h"
 #include "host/Element.h"
+#include "host/HandlerTable.h"
 
 class AppHost;
 class PlayerStore;
@@ -99,14 +100,8 @@ public:
     // Buys or sells a batch of the kind `id` names in one area's shop of `family`.
     void buySell(Family family, int area, const std::string& id);
 
-    // The trading handlers by family and area (index area - 1), for registering them under their
-    // names.
-    using IdHandler = void (BaseSystem::*)(const std::string&);
-    static const std::array<std::array<IdHandler, areaCount>, familyCount> tradeHandlers;
     // "BuySellGPU", "BuySellGPUArea2" ...; "BuySellEnergy", "BuySellEnergyArea2" ...
     static std::string tradeHandlerName(Family family, int area);
-    // The ids a handler acts on; empty for a handler that takes none.
-    static const std::vector<std::string>& handlerIds(const std::string& handler);
 
     // [SECTION] Totals, recomputed from the record at every call
     BigAmount GPUTotalCoinsPerS() const;  // after the energy limit, before multipliers
@@ -137,7 +132,11 @@ public:
     void AddPotEnergy3x(int32_t value) { Data.Energy3xAmount += value; }
     void AddPotEnergy5x(int32_t value) { Data.Energy5xAmount += value; }
 
+    static const std::vector<HandlerRow<BaseSystem>>& handlerTable();
+
 private:
+    // The trading handlers' rows of the handler table, by family and area.
+    static std::vector<HandlerRow<BaseSystem>> tradeHandlerRows();
     void writeBalanceLabels();
     void writePanelLabels();
     void writeSlotLabel();

@@ -21,15 +21,6 @@ TradeId parseTradeId(const std::string& id, const FamilyTable& family) {
 
 }  // namespace
 
-using B = BaseSystem;
-
-const std::array<std::array<B::IdHandler, areaCount>, familyCount> B::tradeHandlers = {{
-    {&B::BuySellGPU, &B::BuySellGPUArea2, &B::BuySellGPUArea3, &B::BuySellGPUArea4, &B::BuySellGPUArea5,
-     &B::BuySellGPUArea6, &B::BuySellGPUArea7},
-    {&B::BuySellEnergy, &B::BuySellEnergyArea2, &B::BuySellEnergyArea3, &B::BuySellEnergyArea4,
-     &B::BuySellEnergyArea5, &B::BuySellEnergyArea6, &B::BuySellEnergyArea7},
-}};
-
 std::string BaseSystem::tradeHandlerName(Family family, int area) {
     return familyTable(family).tradeHandler + (area == 1 ? std::string() : "Area" + std::to_string(area));
 }
@@ -67,27 +58,26 @@ void BaseSystem::trade(bool buying, KindRecord kind) {
     kind.num += n;
 }
 
-const std::vector<std::string>& BaseSystem::handlerIds(const std::string& handler) {
-    static const std::vector<std::string> none;
-    static const std::vector<std::string> otherIds = {"SellBitcoin"};
-    static const std::array<std::vector<std::string>, familyCount> tradeIds = [] {
-        std::array<std::vector<std::string>, familyCount> all;
-        for (Family family : families) {
-            const FamilyTable& table = familyTable(family);
-            std::vector<std::string>& ids = all[familyIndex(family)];
-            ids = KindIds::all(table.buyId, 1, table.kindCount);
-            for (std::string& id : KindIds::all(table.sellId, 1, table.kindCount))
-                ids.push_back(std::move(id));
-        }
-        return all;
-    }();
-    if (handler == "OtherButton")
-        return otherIds;
-    for (int area = 1; area <= areaCount; ++area) {
-        for (Family family : families) {
-            if (handler == tradeHandlerName(family, area))
-                return tradeIds[familyIndex(family)];
+std::vector<HandlerRow<BaseSystem>> BaseSystem::tradeHandlerRows() {
+    using B = BaseSystem;
+    using Wrapper = void (B::*)(const std::string&);
+    // The named wrappers by family and area.
+    static constexpr Wrapper wrappers[familyCount][areaCount] = {
+        {&B::BuySellGPU, &B::BuySellGPUArea2, &B::BuySellGPUArea3, &B::BuySellGPUArea4, &B::BuySellGPUArea5,
+         &B::BuySellGPUArea6, &B::BuySellGPUArea7},
+        {&B::BuySellEnergy, &B::BuySellEnergyArea2, &B::BuySellEnergyArea3, &B::BuySellEnergyArea4,
+         &B::BuySellEnergyArea5, &B::BuySellEnergyArea6, &B::BuySellEnergyArea7},
+    };
+    std::vector<HandlerRow<B>> rows;
+    for (Family family : families) {
+        const FamilyTable& table = familyTable(family);
+        std::vector<std::string> ids = KindIds::all(table.buyId, 1, table.kindCount);
+        for (std::string& id : KindIds::all(table.sellId, 1, table.kindCount))
+            ids.push_back(std::move(id));
+        for (int area = 1; area <= areaCount; ++area) {
+            rows.push_back(
+                idHandler(tradeHandlerName(family, area), wrappers[familyIndex(family)][area - 1], ids));
         }
     }
-    return none;
+    return rows;
 }
