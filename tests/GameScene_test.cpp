@@ -9,12 +9,11 @@
 #include <vector>
 
 #include "ShopFixture.h"
+#include "game/OfflineManager.h"
 #include "game/StoreUp.h"
 #include "game/base/PlayerFields.h"
 #include "game/dailyrewards/DailyRewards.h"
 #include "game/dailyrewards/RewardKind.h"
-#include "game/OfflineManager.h"
-#include "game/base/PlayerFields.h"
 #include "game/gain/AdManager.h"
 #include "host/native/OpenSslCrypto.h"
 
