@@ -5,15 +5,15 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ShopFixture.h"
+#include "game/OfflineManager.h"
 #include "game/StoreUp.h"
 #include "game/base/PlayerFields.h"
 #include "game/dailyrewards/DailyRewards.h"
 #include "game/dailyrewards/RewardKind.h"
-#include "game/OfflineManager.h"
-#include "game/base/PlayerFields.h"
 #include "game/gain/AdManager.h"
 #include "host/native/OpenSslCrypto.h"
 
@@ -83,6 +83,73 @@ TEST_F(GameSceneTest, EveryHandlerIsRegisteredUnderItsControllersName) {
     }
 }
 
+// The documented addresses of one family's row elements: "#" stands for the kind number, and the
+// area suffix follows. A row label without a pattern is not on the family's rows.
+struct FamilyAddresses {
+    Family family;
+    int kindCount;
+    std::vector<std::pair<RowLabel, const char*>> labels;
+    const char* buy;
+    const char* sell;
+    const char* quantity;
+    const char* buyRow;
+    const char* sellRow;
+    const char* firstRow;  // kind 1's row, never locked
+    const char* row;
+    const char* unlockButton;
+    const char* unlockImage;
+    const char* unlockPrice;
+};
+
+const FamilyAddresses familyAddresses[] = {
+    {
+        .family = Family::Gpu,
+        .kindCount = 10,
+        .labels = {{&RowLabels::num, "BaseSystem.GPUNum#"},
+                   {&RowLabels::buyCost, "BaseSystem.GPU#BuyCost"},
+                   {&RowLabels::sellCost, "BaseSystem.GPU#SellCost"},
+                   {&RowLabels::perSecondInfo, "BaseSystem.GPU#PerSecondInfo"},
+                   {&RowLabels::utilizationInfo, "BaseSystem.GPU#UtilizationInfo"},
+                   {&RowLabels::productionInfo, nullptr}},
+        .buy = "ProductionMaxBuy.GPU#Button",
+        .sell = "ProductionMaxBuy.GPU#ButtonSell",
+        .quantity = "ProductionMaxBuy.gpu#",
+        .buyRow = "ChangeBuySell.GPU#Buy",
+        .sellRow = "ChangeBuySell.GPU#Sell",
+        .firstRow = "GameScene.GPUP#",
+        .row = "UnlockProduct.GPUP#",
+        .unlockButton = "UnlockProduct.UnlockGPUP#",
+        .unlockImage = "UnlockProduct.UnlockGPUP#B",
+        .unlockPrice = "UnlockProduct.GPUUnlockP#Value",
+    },
+    {
+        .family = Family::Energy,
+        .kindCount = 5,
+        .labels = {{&RowLabels::num, "BaseSystem.EneNum#"},
+                   {&RowLabels::buyCost, "BaseSystem.Ene#BuyCost"},
+                   {&RowLabels::sellCost, "BaseSystem.Ene#SellCost"},
+                   {&RowLabels::perSecondInfo, nullptr},
+                   {&RowLabels::utilizationInfo, nullptr},
+                   {&RowLabels::productionInfo, "BaseSystem.Ene#productionInfo"}},
+        .buy = "ProductionMaxBuy.Energy#Button",
+        .sell = "ProductionMaxBuy.Energy#ButtonSell",
+        .quantity = "ProductionMaxBuy.energy#",
+        .buyRow = "ChangeBuySell.Energy#Buy",
+        .sellRow = "ChangeBuySell.Energy#Sell",
+        .firstRow = "GameScene.EnergyP#",
+        .row = "UnlockProduct.EnergyP#",
+        .unlockButton = "UnlockProduct.UnlockEnergyP#",
+        .unlockImage = "UnlockProduct.UnlockEnergyP#B",
+        .unlockPrice = "UnlockProduct.UnlockP#Value",
+    },
+};
+
+std::string kindAddress(const char* pattern, int area, int kind) {
+    std::string address = pattern;
+    address.replace(address.find('#'), 1, std::to_string(kind));
+    return address + areaSuffix(area);
+}
+
 // Checks one element a controller keeps: present, in the tree, under its documented address.
 struct ElementCheck {
     const Element* element;
@@ -141,50 +208,33 @@ TEST_F(GameSceneTest, ControllersKeepTheElementsOfTheTreeUnderTheirDocumentedNam
     }
     add(buySell().BuySellText, "ChangeBuySell.BuySellText");
 
-    for (int a = 1; a <= areaCount; ++a) {
-        const std::string s = areaSuffix(a);
-        ProductionMaxBuy::AreaControls& pm = proMax().controls(a);
-        ChangeBuySell::AreaRows& rows = buySell().rows(a);
-        for (int k = 1; k <= gpuKindCount; ++k) {
-            const std::string n = std::to_string(k);
-            const BaseSystem::GpuRowLabels& l = b.gpuRow(a, k);
-            add(l.num, "BaseSystem.GPUNum" + n + s);
-            add(l.buyCost, "BaseSystem.GPU" + n + "BuyCost" + s);
-            add(l.sellCost, "BaseSystem.GPU" + n + "SellCost" + s);
-            add(l.perSecondInfo, "BaseSystem.GPU" + n + "PerSecondInfo" + s);
-            add(l.utilizationInfo, "BaseSystem.GPU" + n + "UtilizationInfo" + s);
-            add(pm.GPUButton[k - 1], "ProductionMaxBuy.GPU" + n + "Button" + s);
-            add(pm.GPUButtonSell[k - 1], "ProductionMaxBuy.GPU" + n + "ButtonSell" + s);
-            add(pm.gpu[k - 1], "ProductionMaxBuy.gpu" + n + s);
-            add(rows.GPUBuy[k - 1], "ChangeBuySell.GPU" + n + "Buy" + s);
-            add(rows.GPUSell[k - 1], "ChangeBuySell.GPU" + n + "Sell" + s);
-            if (k == 1)
-                continue;
-            const UnlockProduct::LockedKind& u = unlock().gpuKind(a, k);
-            add(u.row, "UnlockProduct.GPUP" + n + s);
-            add(u.unlockButton, "UnlockProduct.UnlockGPUP" + n + s);
-            add(u.unlockImage, "UnlockProduct.UnlockGPUP" + n + "B" + s);
-            add(u.priceLabel, "UnlockProduct.GPUUnlockP" + n + "Value" + s);
-        }
-        for (int k = 1; k <= energyKindCount; ++k) {
-            const std::string n = std::to_string(k);
-            const BaseSystem::EnergyRowLabels& l = b.energyRow(a, k);
-            add(l.num, "BaseSystem.EneNum" + n + s);
-            add(l.buyCost, "BaseSystem.Ene" + n + "BuyCost" + s);
-            add(l.sellCost, "BaseSystem.Ene" + n + "SellCost" + s);
-            add(l.productionInfo, "BaseSystem.Ene" + n + "productionInfo" + s);
-            add(pm.EnergyButton[k - 1], "ProductionMaxBuy.Energy" + n + "Button" + s);
-            add(pm.EnergyButtonSell[k - 1], "ProductionMaxBuy.Energy" + n + "ButtonSell" + s);
-            add(pm.energy[k - 1], "ProductionMaxBuy.energy" + n + s);
-            add(rows.EnergyBuy[k - 1], "ChangeBuySell.Energy" + n + "Buy" + s);
-            add(rows.EnergySell[k - 1], "ChangeBuySell.Energy" + n + "Sell" + s);
-            if (k == 1)
-                continue;
-            const UnlockProduct::LockedKind& u = unlock().energyKind(a, k);
-            add(u.row, "UnlockProduct.EnergyP" + n + s);
-            add(u.unlockButton, "UnlockProduct.UnlockEnergyP" + n + s);
-            add(u.unlockImage, "UnlockProduct.UnlockEnergyP" + n + "B" + s);
-            add(u.priceLabel, "UnlockProduct.UnlockP" + n + "Value" + s);
+    for (const FamilyAddresses& f : familyAddresses) {
+        for (int a = 1; a <= areaCount; ++a) {
+            for (int k = 1; k <= f.kindCount; ++k) {
+                auto address = [&](const char* pattern) { return kindAddress(pattern, a, k); };
+                const RowLabels& labels = b.rowLabels.at(f.family, a, k);
+                for (const auto& [label, pattern] : f.labels) {
+                    if (pattern) {
+                        add(labels.*label, address(pattern));
+                    } else {
+                        EXPECT_EQ(labels.*label, nullptr) << "not on this row: " << address(f.row);
+                    }
+                }
+                const ProductionMaxBuy::RowControls& controls = proMax().rowControls.at(f.family, a, k);
+                add(controls.buy, address(f.buy));
+                add(controls.sell, address(f.sell));
+                add(controls.quantity, address(f.quantity));
+                const ChangeBuySell::TradeRows& rows = buySell().tradeRows.at(f.family, a, k);
+                add(rows.buy, address(f.buyRow));
+                add(rows.sell, address(f.sellRow));
+                if (k == 1)
+                    continue;
+                const UnlockProduct::LockedKind& u = unlock().lockedKinds.at(f.family, a, k);
+                add(u.row, address(f.row));
+                add(u.unlockButton, address(f.unlockButton));
+                add(u.unlockImage, address(f.unlockImage));
+                add(u.priceLabel, address(f.unlockPrice));
+            }
         }
     }
     const auto& offline = controller<OfflineManager>("OfflineManager");
@@ -205,32 +255,23 @@ TEST_F(GameSceneTest, ControllersKeepTheElementsOfTheTreeUnderTheirDocumentedNam
 // Where each shop element sits: a wrong parent shows a button in the wrong shop or leaves it on
 // screen when its row is hidden.
 TEST_F(GameSceneTest, ShopElementsSitInTheirAreasPanelsAndRows) {
-    for (int a = 1; a <= areaCount; ++a) {
-        Panel* gpuShop = scene().gpuPanel(a);
-        Panel* energyShop = scene().energyPanel(a);
-        for (int k = 1; k <= gpuKindCount; ++k) {
-            Element* row = k == 1 ? host->screen()->elements().find("GameScene.GPUP1" + areaSuffix(a))
-                                  : unlock().gpuKind(a, k).row;
-            ASSERT_NE(row, nullptr);
-            EXPECT_EQ(row->parent(), gpuShop) << row->address();
-            EXPECT_EQ(buySell().rows(a).GPUBuy[k - 1]->parent(), row);
-            EXPECT_EQ(buySell().rows(a).GPUSell[k - 1]->parent(), row);
-            EXPECT_EQ(proMax().controls(a).GPUButton[k - 1]->parent(), buySell().rows(a).GPUBuy[k - 1]);
-            EXPECT_EQ(proMax().controls(a).GPUButtonSell[k - 1]->parent(), buySell().rows(a).GPUSell[k - 1]);
-            if (k > 1) {
-                EXPECT_EQ(unlock().gpuKind(a, k).unlockButton->parent(), gpuShop);
-            }
-        }
-        for (int k = 1; k <= energyKindCount; ++k) {
-            Element* row = k == 1 ? host->screen()->elements().find("GameScene.EnergyP1" + areaSuffix(a))
-                                  : unlock().energyKind(a, k).row;
-            ASSERT_NE(row, nullptr);
-            EXPECT_EQ(row->parent(), energyShop) << row->address();
-            EXPECT_EQ(proMax().controls(a).EnergyButton[k - 1]->parent(), buySell().rows(a).EnergyBuy[k - 1]);
-            EXPECT_EQ(proMax().controls(a).EnergyButtonSell[k - 1]->parent(),
-                      buySell().rows(a).EnergySell[k - 1]);
-            if (k > 1) {
-                EXPECT_EQ(unlock().energyKind(a, k).unlockButton->parent(), energyShop);
+    for (const FamilyAddresses& f : familyAddresses) {
+        for (int a = 1; a <= areaCount; ++a) {
+            Panel* shop = scene().shopPanel(f.family, a);
+            for (int k = 1; k <= f.kindCount; ++k) {
+                Element* row =
+                    host->screen()->elements().find(kindAddress(k == 1 ? f.firstRow : f.row, a, k));
+                ASSERT_NE(row, nullptr);
+                EXPECT_EQ(row->parent(), shop) << row->address();
+                const ChangeBuySell::TradeRows& rows = buySell().tradeRows.at(f.family, a, k);
+                const ProductionMaxBuy::RowControls& controls = proMax().rowControls.at(f.family, a, k);
+                EXPECT_EQ(rows.buy->parent(), row);
+                EXPECT_EQ(rows.sell->parent(), row);
+                EXPECT_EQ(controls.buy->parent(), rows.buy);
+                EXPECT_EQ(controls.sell->parent(), rows.sell);
+                if (k > 1) {
+                    EXPECT_EQ(unlock().lockedKinds.at(f.family, a, k).unlockButton->parent(), shop);
+                }
             }
         }
     }
@@ -274,16 +315,13 @@ TEST_F(GameSceneTest, EveryShopStartsBuyingInOneUnitBatches) {
     frames(1);
     EXPECT_EQ(text("ChangeBuySell.BuySellText"), "BUY");
     EXPECT_EQ(text("ProductionMaxBuy.BuyModeText"), "1x");
-    for (int a = 1; a <= areaCount; ++a) {
-        for (int k = 1; k <= gpuKindCount; ++k) {
-            EXPECT_TRUE(buySell().rows(a).GPUBuy[k - 1]->shown());
-            EXPECT_FALSE(buySell().rows(a).GPUSell[k - 1]->shown());
-            EXPECT_EQ(proMax().controls(a).gpu[k - 1]->text(), "1x");
-        }
-        for (int k = 1; k <= energyKindCount; ++k) {
-            EXPECT_TRUE(buySell().rows(a).EnergyBuy[k - 1]->shown());
-            EXPECT_FALSE(buySell().rows(a).EnergySell[k - 1]->shown());
-            EXPECT_EQ(proMax().controls(a).energy[k - 1]->text(), "1x");
+    for (const FamilyAddresses& f : familyAddresses) {
+        for (int a = 1; a <= areaCount; ++a) {
+            for (int k = 1; k <= f.kindCount; ++k) {
+                EXPECT_TRUE(buySell().tradeRows.at(f.family, a, k).buy->shown());
+                EXPECT_FALSE(buySell().tradeRows.at(f.family, a, k).sell->shown());
+                EXPECT_EQ(proMax().rowControls.at(f.family, a, k).quantity->text(), "1x");
+            }
         }
     }
 }

@@ -10,8 +10,6 @@ namespace {
 
 // [SECTION] Trading
 
-enum class Family { Gpu, Energy };
-
 struct TradeCase {
     const char* what;
     Family family;
@@ -27,6 +25,14 @@ struct TradeCase {
 };
 
 using Trading = ShopFixture;
+
+// Area 1's shop of each family by its documented names: the trade handler and the count of kind 2.
+struct AreaOneShop {
+    const char* handler;
+    const char* owned;
+};
+const AreaOneShop areaOneShops[] = {{"BaseSystem.BuySellGPU", "GPU2Num"},
+                                    {"BaseSystem.BuySellEnergy", "Energy2Num"}};
 
 TEST_F(Trading, BatchesAreBoughtAndSoldWholeOrNotAtAll) {
     // Kind 2 of area 1: a GPU costs 225 and sells for 45, an energy source costs 1600 and sells
@@ -58,13 +64,10 @@ TEST_F(Trading, BatchesAreBoughtAndSoldWholeOrNotAtAll) {
         proMax().BuyMode = c.mode;
         data().SlotLimit = big(c.slotLimit);
         data().Cash = big(c.cash);
-        int32_t& owned = c.family == Family::Gpu ? data().gpu(1, 2).num : data().energy(1, 2).num;
+        const AreaOneShop& shop = areaOneShops[familyIndex(c.family)];
+        int32_t& owned = *intFieldByName(data(), shop.owned);
         owned = c.owned;
-        if (c.family == Family::Gpu) {
-            base().BuySellGPU(c.id);
-        } else {
-            base().BuySellEnergy(c.id);
-        }
+        call(shop.handler, c.id);
         // BigAmount sums round in the last digit; cents are what a player sees.
         EXPECT_EQ(data().Cash.toFixed(2), big(c.cash2).toFixed(2));
         EXPECT_EQ(owned, c.owned2);
@@ -91,14 +94,14 @@ TEST_F(Trading, EachAreasHandlerTradesOnlyThatAreasKind) {
         data() = PlayerData();
         data().Cash = big("1e30");
         data().SlotLimit = BigAmount(1000);
-        call("BaseSystem." + BaseSystem::gpuTradeHandlerName(area), "BuyGPU4");
-        call("BaseSystem." + BaseSystem::energyTradeHandlerName(area), "BuyEnergy3");
+        call("BaseSystem." + BaseSystem::tradeHandlerName(Family::Gpu, area), "BuyGPU4");
+        call("BaseSystem." + BaseSystem::tradeHandlerName(Family::Energy, area), "BuyEnergy3");
         EXPECT_EQ(data().Cash, big("1e30") - data().gpu(area, 4).cost - data().energy(area, 3).cost);
         for (int other = 1; other <= areaCount; ++other) {
             EXPECT_EQ(data().gpu(other, 4).num, other == area ? 1 : 0) << "area " << other;
             EXPECT_EQ(data().energy(other, 3).num, other == area ? 1 : 0) << "area " << other;
         }
-        call("BaseSystem." + BaseSystem::gpuTradeHandlerName(area), "SellGPU4");
+        call("BaseSystem." + BaseSystem::tradeHandlerName(Family::Gpu, area), "SellGPU4");
         EXPECT_EQ(data().gpu(area, 4).num, 0);
     }
 }
@@ -136,8 +139,8 @@ using BatchModes = ShopFixture;
 TEST_F(BatchModes, ButtonsFollowTheSavedGameNotTheLiveOne) {
     data().Cash = BigAmount(250);  // two GPUs of kind 1 at 125
     saveAndReload();
-    Button& buy = *proMax().controls(1).GPUButton[0];
-    Button& sell = *proMax().controls(1).GPUButtonSell[0];
+    Button& buy = *proMax().rowControls.at(Family::Gpu, 1, 1).buy;
+    Button& sell = *proMax().rowControls.at(Family::Gpu, 1, 1).sell;
     EXPECT_TRUE(buy.enabled());
     EXPECT_FALSE(sell.enabled());
 
@@ -177,8 +180,8 @@ TEST_F(BatchModes, ButtonsAnswerTheBatchOfTheMode) {
         saveAndReload();
         proMax().BuyMode = c.mode;
         frames(1);
-        EXPECT_EQ(proMax().controls(1).GPUButton[0]->enabled(), c.buy);
-        EXPECT_EQ(proMax().controls(1).GPUButtonSell[0]->enabled(), c.sell);
+        EXPECT_EQ(proMax().rowControls.at(Family::Gpu, 1, 1).buy->enabled(), c.buy);
+        EXPECT_EQ(proMax().rowControls.at(Family::Gpu, 1, 1).sell->enabled(), c.sell);
     }
 }
 
@@ -186,14 +189,14 @@ TEST_F(BatchModes, OnlyTheShownShopsButtonsAreSet) {
     // Area 1's GPU shop is shown; its energy shop and every other area are not.
     data().Cash = BigAmount(0);
     saveAndReload();
-    EXPECT_FALSE(proMax().controls(1).GPUButton[0]->enabled());
-    EXPECT_TRUE(proMax().controls(1).EnergyButton[0]->enabled());  // as laid out, never set
-    EXPECT_TRUE(proMax().controls(4).GPUButton[0]->enabled());
+    EXPECT_FALSE(proMax().rowControls.at(Family::Gpu, 1, 1).buy->enabled());
+    EXPECT_TRUE(proMax().rowControls.at(Family::Energy, 1, 1).buy->enabled());  // as laid out, never set
+    EXPECT_TRUE(proMax().rowControls.at(Family::Gpu, 4, 1).buy->enabled());
     call("SceneManager.ChangeMapArea", "GameEnergy");
     frames(1);
-    EXPECT_FALSE(proMax().controls(1).EnergyButton[0]->enabled());
-    EXPECT_TRUE(proMax().controls(1).EnergyButtonSell[0]->enabled());  // one energy unit owned
-    EXPECT_TRUE(proMax().controls(4).GPUButton[0]->enabled());
+    EXPECT_FALSE(proMax().rowControls.at(Family::Energy, 1, 1).buy->enabled());
+    EXPECT_TRUE(proMax().rowControls.at(Family::Energy, 1, 1).sell->enabled());  // one energy unit owned
+    EXPECT_TRUE(proMax().rowControls.at(Family::Gpu, 4, 1).buy->enabled());
 }
 
 // A save slot whose file is there but yields no record, as when both files are damaged.
@@ -267,23 +270,23 @@ TEST_F(BuySellToggle, SwitchesTheCurrentAreasRowsOfBothShopsOnly) {
     EXPECT_EQ(text("ChangeBuySell.BuySellText"), "SELL");
     EXPECT_FALSE(buySell().isBuyMode);
     for (int k = 1; k <= gpuKindCount; ++k) {
-        EXPECT_FALSE(buySell().rows(2).GPUBuy[k - 1]->shown());
-        EXPECT_TRUE(buySell().rows(2).GPUSell[k - 1]->shown());
-        EXPECT_TRUE(buySell().rows(1).GPUBuy[k - 1]->shown());
+        EXPECT_FALSE(buySell().tradeRows.at(Family::Gpu, 2, k).buy->shown());
+        EXPECT_TRUE(buySell().tradeRows.at(Family::Gpu, 2, k).sell->shown());
+        EXPECT_TRUE(buySell().tradeRows.at(Family::Gpu, 1, k).buy->shown());
     }
     for (int k = 1; k <= energyKindCount; ++k) {
-        EXPECT_FALSE(buySell().rows(2).EnergyBuy[k - 1]->shown());
-        EXPECT_TRUE(buySell().rows(2).EnergySell[k - 1]->shown());
+        EXPECT_FALSE(buySell().tradeRows.at(Family::Energy, 2, k).buy->shown());
+        EXPECT_TRUE(buySell().tradeRows.at(Family::Energy, 2, k).sell->shown());
     }
 
     // Another area keeps its buy rows under "SELL"; the next press shows its buy rows again.
     call("SceneManager.ChangeMapArea", "GoArea5");
-    EXPECT_TRUE(buySell().rows(5).GPUBuy[0]->shown());
+    EXPECT_TRUE(buySell().tradeRows.at(Family::Gpu, 5, 1).buy->shown());
     call("ChangeBuySell.ToggleBuySell");
     EXPECT_EQ(text("ChangeBuySell.BuySellText"), "BUY");
-    EXPECT_TRUE(buySell().rows(5).GPUBuy[0]->shown());
-    EXPECT_FALSE(buySell().rows(5).GPUSell[0]->shown());
-    EXPECT_TRUE(buySell().rows(2).GPUSell[0]->shown());  // left as it was
+    EXPECT_TRUE(buySell().tradeRows.at(Family::Gpu, 5, 1).buy->shown());
+    EXPECT_FALSE(buySell().tradeRows.at(Family::Gpu, 5, 1).sell->shown());
+    EXPECT_TRUE(buySell().tradeRows.at(Family::Gpu, 2, 1).sell->shown());  // left as it was
 }
 
 // [SECTION] Unlocking
@@ -304,7 +307,7 @@ TEST_F(Unlocking, PaysThePriceOnceAndShowsTheRow) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         data() = PlayerData();
-        UnlockProduct::LockedKind& kind = unlock().gpuKind(1, 7);
+        UnlockProduct::LockedKind& kind = unlock().lockedKinds.at(Family::Gpu, 1, 7);
         kind.row->setShown(false);
         kind.unlockButton->setShown(true);
         data().Cash = big(c.cash);
@@ -326,19 +329,21 @@ TEST_F(Unlocking, EachAreasHandlerUnlocksThatAreasKind) {
         SCOPED_TRACE("area " + std::to_string(area));
         data() = PlayerData();
         data().Cash = big("1e30");
-        call("UnlockProduct." + UnlockProduct::gpuUnlockHandlerName(area), "UnlockGPUP4");
-        call("UnlockProduct." + UnlockProduct::energyUnlockHandlerName(area), "UnlockEnergyP3");
+        call("UnlockProduct." + UnlockProduct::unlockHandlerName(Family::Gpu, area), "UnlockGPUP4");
+        call("UnlockProduct." + UnlockProduct::unlockHandlerName(Family::Energy, area), "UnlockEnergyP3");
         EXPECT_EQ(data().Cash,
                   big("1e30") - data().gpu(area, 4).unlockValue - data().energy(area, 3).unlockValue);
         for (int other = 1; other <= areaCount; ++other) {
             EXPECT_EQ(data().gpu(other, 4).unlock, other == area ? 2 : 1) << "area " << other;
             EXPECT_EQ(data().energy(other, 3).unlock, other == area ? 2 : 1) << "area " << other;
-            EXPECT_EQ(unlock().gpuKind(other, 4).row->shown(), other == area) << "area " << other;
-            EXPECT_EQ(unlock().energyKind(other, 3).row->shown(), other == area) << "area " << other;
+            EXPECT_EQ(unlock().lockedKinds.at(Family::Gpu, other, 4).row->shown(), other == area)
+                << "area " << other;
+            EXPECT_EQ(unlock().lockedKinds.at(Family::Energy, other, 3).row->shown(), other == area)
+                << "area " << other;
         }
         // Undo the rows for the next area.
-        unlock().gpuKind(area, 4).row->setShown(false);
-        unlock().energyKind(area, 3).row->setShown(false);
+        unlock().lockedKinds.at(Family::Gpu, area, 4).row->setShown(false);
+        unlock().lockedKinds.at(Family::Energy, area, 3).row->setShown(false);
     }
 }
 
@@ -373,13 +378,14 @@ TEST_F(Unlocking, TheStoredStatesDecideRowsAndButtonsAtCreation) {
     restart();
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE("state " + std::to_string(cases[i].state));
-        EXPECT_EQ(unlock().gpuKind(6, i + 2).row->shown(), cases[i].unlocked);
-        EXPECT_EQ(unlock().gpuKind(6, i + 2).unlockButton->shown(), !cases[i].unlocked);
-        EXPECT_EQ(unlock().energyKind(6, i + 2).row->shown(), cases[i].unlocked);
-        EXPECT_EQ(unlock().energyKind(6, i + 2).unlockButton->shown(), !cases[i].unlocked);
+        EXPECT_EQ(unlock().lockedKinds.at(Family::Gpu, 6, i + 2).row->shown(), cases[i].unlocked);
+        EXPECT_EQ(unlock().lockedKinds.at(Family::Gpu, 6, i + 2).unlockButton->shown(), !cases[i].unlocked);
+        EXPECT_EQ(unlock().lockedKinds.at(Family::Energy, 6, i + 2).row->shown(), cases[i].unlocked);
+        EXPECT_EQ(unlock().lockedKinds.at(Family::Energy, 6, i + 2).unlockButton->shown(),
+                  !cases[i].unlocked);
     }
-    EXPECT_FALSE(unlock().gpuKind(6, 6).row->shown());  // the rest stays locked
-    EXPECT_FALSE(unlock().gpuKind(5, 2).row->shown());
+    EXPECT_FALSE(unlock().lockedKinds.at(Family::Gpu, 6, 6).row->shown());  // the rest stays locked
+    EXPECT_FALSE(unlock().lockedKinds.at(Family::Gpu, 5, 2).row->shown());
 }
 
 TEST_F(Unlocking, AnUnlockSurvivesARestart) {
@@ -388,9 +394,9 @@ TEST_F(Unlocking, AnUnlockSurvivesARestart) {
     saveAndReload();
     restart();
     EXPECT_EQ(data().energy(4, 5).unlock, 2);
-    EXPECT_TRUE(unlock().energyKind(4, 5).row->shown());
-    EXPECT_FALSE(unlock().energyKind(4, 5).unlockButton->shown());
-    EXPECT_TRUE(unlock().energyKind(4, 4).unlockButton->shown());
+    EXPECT_TRUE(unlock().lockedKinds.at(Family::Energy, 4, 5).row->shown());
+    EXPECT_FALSE(unlock().lockedKinds.at(Family::Energy, 4, 5).unlockButton->shown());
+    EXPECT_TRUE(unlock().lockedKinds.at(Family::Energy, 4, 4).unlockButton->shown());
 }
 
 }  // namespace

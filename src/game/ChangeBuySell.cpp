@@ -4,12 +4,9 @@
 
 namespace {
 
-template <size_t N>
-void setShown(const std::array<Panel*, N>& rows, bool shown) {
-    for (Panel* row : rows) {
-        if (row)
-            row->setShown(shown);
-    }
+void setShown(Panel* row, bool shown) {
+    if (row)
+        row->setShown(shown);
 }
 
 }  // namespace
@@ -21,18 +18,21 @@ void ChangeBuySell::ToggleBuySell() {
         Panel* gpuPanel = sceneManager ? sceneManager->gpuPanel(area) : nullptr;
         if (!gpuPanel || !gpuPanel->shown())
             continue;
-        AreaRows& r = rows(area);
-        setShown(r.GPUBuy, !selling);
-        setShown(r.EnergyBuy, !selling);
-        setShown(r.GPUSell, selling);
-        setShown(r.EnergySell, selling);
+        for (Family family : families) {
+            for (int k = 1; k <= familyTable(family).kindCount; ++k) {
+                const TradeRows& rows = tradeRows.at(family, area, k);
+                setShown(rows.buy, !selling);
+                setShown(rows.sell, selling);
+            }
+        }
     }
     if (BuySellText)
         BuySellText->setText(selling ? "SELL" : "BUY");
     isBuyMode = !selling;
 }
 
-const std::vector<std::string>& ChangeBuySell::handlerIds(const std::string&) {
-    static const std::vector<std::string> none;
-    return none;
+const std::vector<HandlerRow<ChangeBuySell>>& ChangeBuySell::handlerTable() {
+    static const std::vector<HandlerRow<ChangeBuySell>> table = {
+        plainHandler("ToggleBuySell", &ChangeBuySell::ToggleBuySell)};
+    return table;
 }

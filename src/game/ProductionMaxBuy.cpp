@@ -57,33 +57,23 @@ void ProductionMaxBuy::loadSnapshot() {
 
 void ProductionMaxBuy::Update(float) {
     if (Scenemanager) {
-        for (int area = 1; area <= areaCount; ++area) {
-            if (Panel* panel = Scenemanager->gpuPanel(area); panel && panel->shown())
-                setAreaButtons(area, true);
-        }
-        for (int area = 1; area <= areaCount; ++area) {
-            if (Panel* panel = Scenemanager->energyPanel(area); panel && panel->shown())
-                setAreaButtons(area, false);
+        for (Family family : families) {
+            for (int area = 1; area <= areaCount; ++area) {
+                if (Panel* panel = Scenemanager->shopPanel(family, area); panel && panel->shown())
+                    setAreaButtons(family, area);
+            }
         }
     }
     loadSnapshot();
 }
 
-void ProductionMaxBuy::setAreaButtons(int area, bool gpus) {
+void ProductionMaxBuy::setAreaButtons(Family family, int area) {
     const int32_t quantity = modeQuantity(BuyMode);
-    AreaControls& c = controls(area);
-    if (gpus) {
-        for (int k = 1; k <= gpuKindCount; ++k) {
-            const GpuKind& kind = Data.gpu(area, k);
-            setRowButtons(c.GPUButton[k - 1], c.GPUButtonSell[k - 1], Data.Cash, kind.cost, kind.num,
-                          quantity);
-        }
-    } else {
-        for (int k = 1; k <= energyKindCount; ++k) {
-            const EnergyKind& kind = Data.energy(area, k);
-            setRowButtons(c.EnergyButton[k - 1], c.EnergyButtonSell[k - 1], Data.Cash, kind.cost, kind.num,
-                          quantity);
-        }
+    const FamilyTable& table = familyTable(family);
+    for (int k = 1; k <= table.kindCount; ++k) {
+        const KindRecord kind = table.record(Data, area, k);
+        const RowControls& row = rowControls.at(family, area, k);
+        setRowButtons(row.buy, row.sell, Data.Cash, kind.cost, kind.num, quantity);
     }
 }
 
@@ -99,21 +89,18 @@ void ProductionMaxBuy::ChangeBuyMode() {
     if (!Scenemanager || !Scenemanager->GameP || !Scenemanager->GameP->shown() || !BuyModeText)
         return;
     // GPU labels of every area first, then the energy labels.
-    for (AreaControls& c : areaControls) {
-        for (Label* label : c.gpu) {
-            if (label)
-                label->setText(BuyModeText->text());
-        }
-    }
-    for (AreaControls& c : areaControls) {
-        for (Label* label : c.energy) {
-            if (label)
-                label->setText(BuyModeText->text());
+    for (Family family : families) {
+        for (int area = 1; area <= areaCount; ++area) {
+            for (int k = 1; k <= familyTable(family).kindCount; ++k) {
+                if (Label* label = rowControls.at(family, area, k).quantity)
+                    label->setText(BuyModeText->text());
+            }
         }
     }
 }
 
-const std::vector<std::string>& ProductionMaxBuy::handlerIds(const std::string&) {
-    static const std::vector<std::string> none;
-    return none;
+const std::vector<HandlerRow<ProductionMaxBuy>>& ProductionMaxBuy::handlerTable() {
+    static const std::vector<HandlerRow<ProductionMaxBuy>> table = {
+        plainHandler("ChangeBuyMode", &ProductionMaxBuy::ChangeBuyMode)};
+    return table;
 }

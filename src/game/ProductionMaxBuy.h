@@ -3,14 +3,15 @@
 // snapshot of the save rather than from the live record.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "game/base/Family.h"
 #include "game/base/PlayerData.h"
 #include "host/Controller.h"
 #include "host/Element.h"
+#include "host/HandlerTable.h"
 
 class PlayerStore;
 class SceneManager;
@@ -26,18 +27,15 @@ public:
     PlayerData Data;
     SceneManager* Scenemanager = nullptr;
 
-    // One area's buttons and row quantity labels, by kind (index kind - 1): GPU3ButtonA4,
-    // GPU3ButtonSellA4, Energy5ButtonA7, Energy5ButtonSellA7, gpu10A2, energy2A6.
-    struct AreaControls {
-        std::array<Button*, gpuKindCount> GPUButton{};
-        std::array<Button*, gpuKindCount> GPUButtonSell{};
-        std::array<Button*, energyKindCount> EnergyButton{};
-        std::array<Button*, energyKindCount> EnergyButtonSell{};
-        std::array<Label*, gpuKindCount> gpu{};
-        std::array<Label*, energyKindCount> energy{};
+    // One kind's row controls, by family, area and kind: its buy and sell buttons (GPU3ButtonA4,
+    // GPU3ButtonSellA4, Energy5ButtonA7, Energy5ButtonSellA7) and its batch label (gpu10A2,
+    // energy2A6).
+    struct RowControls {
+        Button* buy = nullptr;
+        Button* sell = nullptr;
+        Label* quantity = nullptr;
     };
-    std::array<AreaControls, areaCount> areaControls{};
-    AreaControls& controls(int area) { return areaControls[area - 1]; }
+    KindGrid<RowControls> rowControls;
 
     Label* BuyModeText = nullptr;
     int32_t BuyMode = 0;  // 0: 1 unit, 1: 10 units, 2: 100 units
@@ -47,12 +45,11 @@ public:
 
     // The units one press trades in `mode` (1, 10 or 100), or 0 for a mode outside the three.
     static int32_t modeQuantity(int32_t mode);
-    // The ids a handler acts on; empty for a handler that takes none (all of this controller's).
-    static const std::vector<std::string>& handlerIds(const std::string& handler);
+    static const std::vector<HandlerRow<ProductionMaxBuy>>& handlerTable();
 
 private:
     void loadSnapshot();
-    void setAreaButtons(int area, bool gpus);
+    void setAreaButtons(Family family, int area);
 
     PlayerStore& store_;
 };

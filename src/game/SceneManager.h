@@ -3,9 +3,11 @@
 #pragma once
 
 #include <array>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "game/base/Family.h"
 #include "game/base/PlayerData.h"
 #include "host/Controller.h"
 #include "host/Element.h"
@@ -64,6 +66,10 @@ public:
 
     Panel* gpuPanel(int area) const { return Gamegpu[area - 1]; }
     Panel* energyPanel(int area) const { return Gameenergy[area - 1]; }
+    // One area's shop of a family: Gamegpu or Gameenergy.
+    Panel* shopPanel(Family family, int area) const {
+        return (this->*shopPanels[familyIndex(family)])[area - 1];
+    }
 
     void GameAndClose(const std::string& id);
     void ChangeMapArea(const std::string& id);
@@ -79,5 +85,9 @@ public:
     int currentAreaOnScreen() const;
 
 private:
+    static constexpr std::array<Panel*, areaCount> SceneManager::*shopPanels[] = {&SceneManager::Gamegpu,
+                                                                                  &SceneManager::Gameenergy};
+    static_assert(std::size(shopPanels) == familyCount);
+
     AppHost& host_;
 };

@@ -8,29 +8,8 @@
 
 namespace {
 
-// What tells the two families apart: the handler ids and the saved names of the states.
-struct FamilyInfo {
-    const char* idStem;     // "UnlockGPUP" + kind
-    const char* stateStem;  // "unlockgpup" + kind + area suffix
-    int lastKind;
-};
-constexpr FamilyInfo gpuFamily{"UnlockGPUP", "unlockgpup", gpuKindCount};
-constexpr FamilyInfo energyFamily{"UnlockEnergyP", "unlockenergyp", energyKindCount};
-
-// The saved state and price of one lockable kind.
-struct KindFields {
-    int32_t& state;
-    const BigAmount& price;
-};
-
-KindFields fieldsOf(PlayerData& data, bool gpu, int area, int kind) {
-    if (gpu) {
-        GpuKind& g = data.gpu(area, kind);
-        return {g.unlock, g.unlockValue};
-    }
-    EnergyKind& e = data.energy(area, kind);
-    return {e.unlock, e.unlockValue};
-}
+// The states are applied, and the prices shown, energy first and then GPUs.
+constexpr Family familiesInTurn[] = {Family::Energy, Family::Gpu};
 
 void setShown(Element* element, bool shown) {
     if (element)
@@ -39,36 +18,8 @@ void setShown(Element* element, bool shown) {
 
 }  // namespace
 
-using U = UnlockProduct;
-
-const std::array<U::IdHandler, areaCount> U::gpuUnlockHandlers = {
-    &U::UnlockProductGPUID,  &U::UnlockProductGPUID2, &U::UnlockProductGPUID3, &U::UnlockProductGPUID4,
-    &U::UnlockProductGPUID5, &U::UnlockProductGPUID6, &U::UnlockProductGPUID7,
-};
-const std::array<U::IdHandler, areaCount> U::energyUnlockHandlers = {
-    &U::UnlockEnergyProductID,  &U::UnlockEnergyProductID2, &U::UnlockEnergyProductID3,
-    &U::UnlockEnergyProductID4, &U::UnlockEnergyProductID5, &U::UnlockEnergyProductID6,
-    &U::UnlockEnergyProductID7,
-};
-const std::array<U::Applier, areaCount> U::gpuAppliers = {
-    &U::SaveGPUArea1, &U::SaveGPUArea2, &U::SaveGPUArea3, &U::SaveGPUArea4,
-    &U::SaveGPUArea5, &U::SaveGPUArea6, &U::SaveGPUArea7,
-};
-const std::array<U::Applier, areaCount> U::energyAppliers = {
-    &U::SaveEnergyArea1, &U::SaveEnergyArea2, &U::SaveEnergyArea3, &U::SaveEnergyArea4,
-    &U::SaveEnergyArea5, &U::SaveEnergyArea6, &U::SaveEnergyArea7,
-};
-
-std::string UnlockProduct::gpuUnlockHandlerName(int area) {
-    return "UnlockProductGPUID" + (area == 1 ? std::string() : std::to_string(area));
-}
-
-std::string UnlockProduct::energyUnlockHandlerName(int area) {
-    return "UnlockEnergyProductID" + (area == 1 ? std::string() : std::to_string(area));
-}
-
-UnlockProduct::LockedKind& UnlockProduct::elementsOf(Family family, int area, int kind) {
-    return family == Family::Gpu ? gpuKind(area, kind) : energyKind(area, kind);
+std::string UnlockProduct::unlockHandlerName(Family family, int area) {
+    return familyTable(family).unlockHandler + (area == 1 ? std::string() : std::to_string(area));
 }
 
 void UnlockProduct::Start() {
@@ -76,57 +27,41 @@ void UnlockProduct::Start() {
 }
 
 void UnlockProduct::ApplyAllStates() {
-    // Energy first, then GPUs; each reads the record the central controller has loaded.
-    for (Applier applier : energyAppliers)
-        (this->*applier)();
-    for (Applier applier : gpuAppliers)
-        (this->*applier)();
-}
-
-void UnlockProduct::unlockGpu(int area, const std::string& id) {
-    unlock(Family::Gpu, area, id);
-}
-
-void UnlockProduct::unlockEnergy(int area, const std::string& id) {
-    unlock(Family::Energy, area, id);
+    // Each reads the record the central controller has loaded.
+    for (Family family : familiesInTurn) {
+        for (int area = 1; area <= areaCount; ++area)
+            applyStates(family, area);
+    }
 }
 
 void UnlockProduct::unlock(Family family, int area, const std::string& id) {
-    const FamilyInfo& info = family == Family::Gpu ? gpuFamily : energyFamily;
-    const int kind = KindIds::kindOf(id, info.idStem, firstLockedKind, info.lastKind);
+    const FamilyTable& table = familyTable(family);
+    const int kind = KindIds::kindOf(id, table.unlockId, firstLockedKind, table.kindCount);
     if (kind == 0 || !Basesystem)
         return;
     PlayerData& data = Basesystem->Data;
-    const KindFields fields = fieldsOf(data, family == Family::Gpu, area, kind);
+    const KindRecord record = table.record(data, area, kind);
     // Too little Cash does nothing, without a notice: the grey button already says so.
-    if (data.Cash < fields.price)
+    if (data.Cash < record.unlockValue)
         return;
-    data.Cash -= fields.price;
+    data.Cash -= record.unlockValue;
     // The state is not checked: an unlocked kind's button is hidden, so it cannot be pressed.
-    fields.state += 1;
-    LockedKind& elements = elementsOf(family, area, kind);
+    record.unlock += 1;
+    LockedKind& elements = lockedKinds.at(family, area, kind);
     setShown(elements.unlockButton, false);
     setShown(elements.row, true);
-}
-
-void UnlockProduct::applyGpuStates(int area) {
-    applyStates(Family::Gpu, area);
-}
-
-void UnlockProduct::applyEnergyStates(int area) {
-    applyStates(Family::Energy, area);
 }
 
 void UnlockProduct::applyStates(Family family, int area) {
     if (!Basesystem)
         return;
-    const FamilyInfo& info = family == Family::Gpu ? gpuFamily : energyFamily;
-    for (int kind = firstLockedKind; kind <= info.lastKind; ++kind) {
+    const FamilyTable& table = familyTable(family);
+    for (int kind = firstLockedKind; kind <= table.kindCount; ++kind) {
         const int32_t* state =
-            intFieldByName(Basesystem->Data, info.stateStem + std::to_string(kind) + areaSuffix(area));
+            intFieldByName(Basesystem->Data, table.unlockSavedStem + std::to_string(kind) + areaSuffix(area));
         if (!state)
             continue;
-        LockedKind& elements = elementsOf(family, area, kind);
+        LockedKind& elements = lockedKinds.at(family, area, kind);
         setShown(elements.unlockButton, *state < 2);
         setShown(elements.row, *state > 1);
     }
@@ -135,22 +70,20 @@ void UnlockProduct::applyStates(Family family, int area) {
 void UnlockProduct::Update(float) {
     if (!scene || !Basesystem)
         return;
-    for (int area = 1; area <= areaCount; ++area) {
-        if (Panel* panel = scene->energyPanel(area); panel && panel->shown())
-            showPrices(Family::Energy, area);
-    }
-    for (int area = 1; area <= areaCount; ++area) {
-        if (Panel* panel = scene->gpuPanel(area); panel && panel->shown())
-            showPrices(Family::Gpu, area);
+    for (Family family : familiesInTurn) {
+        for (int area = 1; area <= areaCount; ++area) {
+            if (Panel* panel = scene->shopPanel(family, area); panel && panel->shown())
+                showPrices(family, area);
+        }
     }
 }
 
 void UnlockProduct::showPrices(Family family, int area) {
     PlayerData& data = Basesystem->Data;
-    const int lastKind = family == Family::Gpu ? gpuKindCount : energyKindCount;
-    for (int kind = firstLockedKind; kind <= lastKind; ++kind) {
-        const BigAmount& price = fieldsOf(data, family == Family::Gpu, area, kind).price;
-        LockedKind& elements = elementsOf(family, area, kind);
+    const FamilyTable& table = familyTable(family);
+    for (int kind = firstLockedKind; kind <= table.kindCount; ++kind) {
+        const BigAmount& price = table.record(data, area, kind).unlockValue;
+        LockedKind& elements = lockedKinds.at(family, area, kind);
         if (elements.priceLabel)
             elements.priceLabel->setText(CryptoMethods::NotationMethod(price, "F0"));
         if (elements.unlockImage)
@@ -158,17 +91,38 @@ void UnlockProduct::showPrices(Family family, int area) {
     }
 }
 
-const std::vector<std::string>& UnlockProduct::handlerIds(const std::string& handler) {
-    static const std::vector<std::string> none;
-    static const std::vector<std::string> gpuIds =
-        KindIds::all(gpuFamily.idStem, firstLockedKind, gpuKindCount);
-    static const std::vector<std::string> energyIds =
-        KindIds::all(energyFamily.idStem, firstLockedKind, energyKindCount);
-    for (int area = 1; area <= areaCount; ++area) {
-        if (handler == gpuUnlockHandlerName(area))
-            return gpuIds;
-        if (handler == energyUnlockHandlerName(area))
-            return energyIds;
-    }
-    return none;
+const std::vector<HandlerRow<UnlockProduct>>& UnlockProduct::handlerTable() {
+    using U = UnlockProduct;
+    using IdWrapper = void (U::*)(const std::string&);
+    using Wrapper = void (U::*)();
+    // The named wrappers by family and area.
+    static constexpr IdWrapper unlockers[familyCount][areaCount] = {
+        {&U::UnlockProductGPUID, &U::UnlockProductGPUID2, &U::UnlockProductGPUID3, &U::UnlockProductGPUID4,
+         &U::UnlockProductGPUID5, &U::UnlockProductGPUID6, &U::UnlockProductGPUID7},
+        {&U::UnlockEnergyProductID, &U::UnlockEnergyProductID2, &U::UnlockEnergyProductID3,
+         &U::UnlockEnergyProductID4, &U::UnlockEnergyProductID5, &U::UnlockEnergyProductID6,
+         &U::UnlockEnergyProductID7},
+    };
+    static constexpr Wrapper appliers[familyCount][areaCount] = {
+        {&U::SaveGPUArea1, &U::SaveGPUArea2, &U::SaveGPUArea3, &U::SaveGPUArea4, &U::SaveGPUArea5,
+         &U::SaveGPUArea6, &U::SaveGPUArea7},
+        {&U::SaveEnergyArea1, &U::SaveEnergyArea2, &U::SaveEnergyArea3, &U::SaveEnergyArea4,
+         &U::SaveEnergyArea5, &U::SaveEnergyArea6, &U::SaveEnergyArea7},
+    };
+    static const std::vector<HandlerRow<U>> table = [] {
+        std::vector<HandlerRow<U>> rows;
+        for (Family family : families) {
+            const FamilyTable& names = familyTable(family);
+            const size_t f = familyIndex(family);
+            const std::vector<std::string> ids =
+                KindIds::all(names.unlockId, firstLockedKind, names.kindCount);
+            for (int area = 1; area <= areaCount; ++area) {
+                rows.push_back(idHandler(unlockHandlerName(family, area), unlockers[f][area - 1], ids));
+                rows.push_back(
+                    plainHandler(names.stateApplier + std::to_string(area), appliers[f][area - 1]));
+            }
+        }
+        return rows;
+    }();
+    return table;
 }

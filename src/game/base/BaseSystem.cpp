@@ -192,3 +192,17 @@ void BaseSystem::AddDiamond(int32_t value) {
 void BaseSystem::AddSlot(int32_t value) {
     Data.SlotLimit += BigAmount(value);
 }
+
+const std::vector<HandlerRow<BaseSystem>>& BaseSystem::handlerTable() {
+    using B = BaseSystem;
+    static const std::vector<HandlerRow<B>> table = [] {
+        std::vector<HandlerRow<B>> rows = tradeHandlerRows();
+        rows.push_back(idHandler("OtherButton", &B::OtherButton, {"SellBitcoin"}));
+        rows.push_back(plainHandler("FullReset", &B::FullReset));
+        rows.push_back(textHandler("ChangeTextColor", &B::ChangeTextColor));
+        rows.push_back(textHandler("ChangeTextColor1", &B::ChangeTextColor1));
+        rows.push_back(plainHandler("ToggleTextVisibility", &B::ToggleTextVisibility));
+        return rows;
+    }();
+    return table;
+}

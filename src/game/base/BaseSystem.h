@@ -10,9 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "game/base/Family.h"
 #include "game/base/PlayerData.h"
 #include "host/Controller.h"
 #include "host/Element.h"
+#include "host/HandlerTable.h"
 
 class AppHost;
 class PlayerStore;
@@ -53,26 +55,10 @@ public:
     Label* BTCPerSecond = nullptr;
 
     // [SECTION] Labels of the panels, written while their panel is shown
-    // One GPU shop row: GPUNum3A2, GPU3BuyCostA2, GPU3SellCostA2, GPU3PerSecondInfoA2,
-    // GPU3UtilizationInfoA2 (no suffix in area 1).
-    struct GpuRowLabels {
-        Label* num = nullptr;
-        Label* buyCost = nullptr;
-        Label* sellCost = nullptr;
-        Label* perSecondInfo = nullptr;
-        Label* utilizationInfo = nullptr;
-    };
-    // One energy shop row: EneNum2A5, Ene2BuyCostA5, Ene2SellCostA5, Ene2productionInfoA5.
-    struct EnergyRowLabels {
-        Label* num = nullptr;
-        Label* buyCost = nullptr;
-        Label* sellCost = nullptr;
-        Label* productionInfo = nullptr;
-    };
-    std::array<std::array<GpuRowLabels, gpuKindCount>, areaCount> gpuRowLabels{};
-    std::array<std::array<EnergyRowLabels, energyKindCount>, areaCount> energyRowLabels{};
-    GpuRowLabels& gpuRow(int area, int kind) { return gpuRowLabels[area - 1][kind - 1]; }
-    EnergyRowLabels& energyRow(int area, int kind) { return energyRowLabels[area - 1][kind - 1]; }
+    // One kind's shop row by family, area and kind: GPUNum3A2, GPU3BuyCostA2, GPU3SellCostA2,
+    // GPU3PerSecondInfoA2, GPU3UtilizationInfoA2; EneNum2A5, Ene2BuyCostA5, Ene2SellCostA5,
+    // Ene2productionInfoA5 (no suffix in area 1).
+    KindGrid<RowLabels> rowLabels;
 
     Label* ExchangeBTCText = nullptr;
     Label* ExchangeBTC20Text = nullptr;
@@ -97,32 +83,25 @@ public:
 
     // [SECTION] Trading: one GPU and one energy handler per area, ids "BuyGPU1" ... "SellGPU10"
     // and "BuyEnergy1" ... "SellEnergy5"
-    void BuySellGPU(const std::string& BSGPUID) { buySellGpu(1, BSGPUID); }
-    void BuySellGPUArea2(const std::string& BSGPUID) { buySellGpu(2, BSGPUID); }
-    void BuySellGPUArea3(const std::string& BSGPUID) { buySellGpu(3, BSGPUID); }
-    void BuySellGPUArea4(const std::string& BSGPUID) { buySellGpu(4, BSGPUID); }
-    void BuySellGPUArea5(const std::string& BSGPUID) { buySellGpu(5, BSGPUID); }
-    void BuySellGPUArea6(const std::string& BSGPUID) { buySellGpu(6, BSGPUID); }
-    void BuySellGPUArea7(const std::string& BSGPUID) { buySellGpu(7, BSGPUID); }
-    void BuySellEnergy(const std::string& BSEnergyID) { buySellEnergy(1, BSEnergyID); }
-    void BuySellEnergyArea2(const std::string& BSEnergyID) { buySellEnergy(2, BSEnergyID); }
-    void BuySellEnergyArea3(const std::string& BSEnergyID) { buySellEnergy(3, BSEnergyID); }
-    void BuySellEnergyArea4(const std::string& BSEnergyID) { buySellEnergy(4, BSEnergyID); }
-    void BuySellEnergyArea5(const std::string& BSEnergyID) { buySellEnergy(5, BSEnergyID); }
-    void BuySellEnergyArea6(const std::string& BSEnergyID) { buySellEnergy(6, BSEnergyID); }
-    void BuySellEnergyArea7(const std::string& BSEnergyID) { buySellEnergy(7, BSEnergyID); }
-    void buySellGpu(int area, const std::string& id);
-    void buySellEnergy(int area, const std::string& id);
+    void BuySellGPU(const std::string& BSGPUID) { buySell(Family::Gpu, 1, BSGPUID); }
+    void BuySellGPUArea2(const std::string& BSGPUID) { buySell(Family::Gpu, 2, BSGPUID); }
+    void BuySellGPUArea3(const std::string& BSGPUID) { buySell(Family::Gpu, 3, BSGPUID); }
+    void BuySellGPUArea4(const std::string& BSGPUID) { buySell(Family::Gpu, 4, BSGPUID); }
+    void BuySellGPUArea5(const std::string& BSGPUID) { buySell(Family::Gpu, 5, BSGPUID); }
+    void BuySellGPUArea6(const std::string& BSGPUID) { buySell(Family::Gpu, 6, BSGPUID); }
+    void BuySellGPUArea7(const std::string& BSGPUID) { buySell(Family::Gpu, 7, BSGPUID); }
+    void BuySellEnergy(const std::string& BSEnergyID) { buySell(Family::Energy, 1, BSEnergyID); }
+    void BuySellEnergyArea2(const std::string& BSEnergyID) { buySell(Family::Energy, 2, BSEnergyID); }
+    void BuySellEnergyArea3(const std::string& BSEnergyID) { buySell(Family::Energy, 3, BSEnergyID); }
+    void BuySellEnergyArea4(const std::string& BSEnergyID) { buySell(Family::Energy, 4, BSEnergyID); }
+    void BuySellEnergyArea5(const std::string& BSEnergyID) { buySell(Family::Energy, 5, BSEnergyID); }
+    void BuySellEnergyArea6(const std::string& BSEnergyID) { buySell(Family::Energy, 6, BSEnergyID); }
+    void BuySellEnergyArea7(const std::string& BSEnergyID) { buySell(Family::Energy, 7, BSEnergyID); }
+    // Buys or sells a batch of the kind `id` names in one area's shop of `family`.
+    void buySell(Family family, int area, const std::string& id);
 
-    // The trading handlers by area (index area - 1), for registering them under their names.
-    using IdHandler = void (BaseSystem::*)(const std::string&);
-    static const std::array<IdHandler, areaCount> gpuTradeHandlers;
-    static const std::array<IdHandler, areaCount> energyTradeHandlers;
     // "BuySellGPU", "BuySellGPUArea2" ...; "BuySellEnergy", "BuySellEnergyArea2" ...
-    static std::string gpuTradeHandlerName(int area);
-    static std::string energyTradeHandlerName(int area);
-    // The ids a handler acts on; empty for a handler that takes none.
-    static const std::vector<std::string>& handlerIds(const std::string& handler);
+    static std::string tradeHandlerName(Family family, int area);
 
     // [SECTION] Totals, recomputed from the record at every call
     BigAmount GPUTotalCoinsPerS() const;  // after the energy limit, before multipliers
@@ -155,16 +134,21 @@ public:
     void AddPotEnergy3x(int32_t value) { Data.Energy3xAmount += value; }
     void AddPotEnergy5x(int32_t value) { Data.Energy5xAmount += value; }
 
+    static const std::vector<HandlerRow<BaseSystem>>& handlerTable();
+
 private:
+    // The trading handlers' rows of the handler table, by family and area.
+    static std::vector<HandlerRow<BaseSystem>> tradeHandlerRows();
     void writeBalanceLabels();
     void writePanelLabels();
     void writeSlotLabel();
-    void writeGpuShop(int area, int32_t quantity);
-    void writeEnergyShop(int area, int32_t quantity);
+    void writeShop(Family family, int area, int32_t quantity);
+    // A row's own figures, other than its prices.
+    void writeGpuFigures(RowLabels& labels, int area, int kind);
+    void writeEnergyFigures(RowLabels& labels, int area, int kind);
     void writeExchange();
     void writeEnergyOverview();
-    // Buys or sells a batch of one kind; the counts and prices of GPUs and energy alike.
-    void trade(bool buying, int32_t& owned, const BigAmount& cost, const BigAmount& sellPrice);
+    void trade(bool buying, KindRecord kind);
     void savePeriodically(float deltaTime);
     // Production / consumption when the energy falls short; nothing when it covers the GPUs.
     std::optional<BigAmount> energyRatio() const;

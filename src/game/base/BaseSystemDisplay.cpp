@@ -1,5 +1,7 @@
 // BaseSystem's main screen display: the balances every frame, the labels of each shown panel, the
 // energy warning's blink and the colour of the energy balance.
+#include <iterator>
+
 #include "game/ProductionMaxBuy.h"
 #include "game/SceneManager.h"
 #include "game/base/BaseSystem.h"
@@ -61,13 +63,11 @@ void BaseSystem::writePanelLabels() {
         writeSlotLabel();
     // 0 for a mode outside the three: the price labels then keep their text.
     const int32_t quantity = ProductionMaxBuy::modeQuantity(ProMax ? ProMax->BuyMode : 0);
-    for (int area = 1; area <= areaCount; ++area) {
-        if (shown(scene.gpuPanel(area)))
-            writeGpuShop(area, quantity);
-    }
-    for (int area = 1; area <= areaCount; ++area) {
-        if (shown(scene.energyPanel(area)))
-            writeEnergyShop(area, quantity);
+    for (Family family : families) {
+        for (int area = 1; area <= areaCount; ++area) {
+            if (shown(scene.shopPanel(family, area)))
+                writeShop(family, area, quantity);
+        }
     }
     if (shown(scene.Trade))
         writeExchange();
@@ -94,27 +94,33 @@ void BaseSystem::UpdateGPUInfo(Label* gpuNumText, Label* gpuPerSecondText, Label
     setText(gpuUtilizationText, watts(gpuUtilization));
 }
 
-void BaseSystem::writeGpuShop(int area, int32_t quantity) {
-    for (int k = 1; k <= gpuKindCount; ++k) {
-        const GpuKind& kind = Data.gpu(area, k);
-        GpuRowLabels& labels = gpuRow(area, k);
-        UpdateGPUInfo(labels.num, labels.perSecondInfo, labels.utilizationInfo, kind.num, kind.power,
-                      BigAmount(Data.mining2x), kind.utili);
-        if (quantity > 0)
+void BaseSystem::writeShop(Family family, int area, int32_t quantity) {
+    using FigureWriter = void (BaseSystem::*)(RowLabels&, int, int);
+    static constexpr FigureWriter figureWriters[] = {&BaseSystem::writeGpuFigures,
+                                                     &BaseSystem::writeEnergyFigures};
+    static_assert(std::size(figureWriters) == familyCount);
+    const FamilyTable& table = familyTable(family);
+    for (int k = 1; k <= table.kindCount; ++k) {
+        RowLabels& labels = rowLabels.at(family, area, k);
+        (this->*figureWriters[familyIndex(family)])(labels, area, k);
+        if (quantity > 0) {
+            const KindRecord kind = table.record(Data, area, k);
             writePrices(labels.buyCost, labels.sellCost, kind.cost, kind.sell, quantity);
+        }
     }
 }
 
-void BaseSystem::writeEnergyShop(int area, int32_t quantity) {
-    for (int k = 1; k <= energyKindCount; ++k) {
-        const EnergyKind& kind = Data.energy(area, k);
-        EnergyRowLabels& labels = energyRow(area, k);
-        setText(labels.num, money(BigAmount(kind.num), "F0"));
-        // The permanent doubling only: potions come and go, the row shows what a unit is.
-        setText(labels.productionInfo, watts(kind.prod * BigAmount(Data.energy2x)));
-        if (quantity > 0)
-            writePrices(labels.buyCost, labels.sellCost, kind.cost, kind.sell, quantity);
-    }
+void BaseSystem::writeGpuFigures(RowLabels& labels, int area, int kind) {
+    const GpuKind& gpu = Data.gpu(area, kind);
+    UpdateGPUInfo(labels.num, labels.perSecondInfo, labels.utilizationInfo, gpu.num, gpu.power,
+                  BigAmount(Data.mining2x), gpu.utili);
+}
+
+void BaseSystem::writeEnergyFigures(RowLabels& labels, int area, int kind) {
+    const EnergyKind& energy = Data.energy(area, kind);
+    setText(labels.num, money(BigAmount(energy.num), "F0"));
+    // The permanent doubling only: potions come and go, the row shows what a unit is.
+    setText(labels.productionInfo, watts(energy.prod * BigAmount(Data.energy2x)));
 }
 
 void BaseSystem::writeExchange() {

@@ -7,111 +7,77 @@
 
 namespace {
 
-const char* const buyGpu = "BuyGPU";
-const char* const sellGpu = "SellGPU";
-const char* const buyEnergy = "BuyEnergy";
-const char* const sellEnergy = "SellEnergy";
-
 // The kind an id names (0 for none) and whether it buys or sells.
 struct TradeId {
     int kind;
     bool buying;
 };
 
-TradeId parseTradeId(const std::string& id, const char* buyStem, const char* sellStem, int lastKind) {
-    if (const int kind = KindIds::kindOf(id, buyStem, 1, lastKind))
+TradeId parseTradeId(const std::string& id, const FamilyTable& family) {
+    if (const int kind = KindIds::kindOf(id, family.buyId, 1, family.kindCount))
         return {kind, true};
-    return {KindIds::kindOf(id, sellStem, 1, lastKind), false};
-}
-
-std::string areaHandlerName(const char* stem, int area) {
-    return stem + (area == 1 ? std::string() : "Area" + std::to_string(area));
+    return {KindIds::kindOf(id, family.sellId, 1, family.kindCount), false};
 }
 
 }  // namespace
 
-using B = BaseSystem;
-
-const std::array<B::IdHandler, areaCount> B::gpuTradeHandlers = {
-    &B::BuySellGPU,      &B::BuySellGPUArea2, &B::BuySellGPUArea3, &B::BuySellGPUArea4,
-    &B::BuySellGPUArea5, &B::BuySellGPUArea6, &B::BuySellGPUArea7,
-};
-const std::array<B::IdHandler, areaCount> B::energyTradeHandlers = {
-    &B::BuySellEnergy,      &B::BuySellEnergyArea2, &B::BuySellEnergyArea3, &B::BuySellEnergyArea4,
-    &B::BuySellEnergyArea5, &B::BuySellEnergyArea6, &B::BuySellEnergyArea7,
-};
-
-std::string BaseSystem::gpuTradeHandlerName(int area) {
-    return areaHandlerName("BuySellGPU", area);
+std::string BaseSystem::tradeHandlerName(Family family, int area) {
+    return familyTable(family).tradeHandler + (area == 1 ? std::string() : "Area" + std::to_string(area));
 }
 
-std::string BaseSystem::energyTradeHandlerName(int area) {
-    return areaHandlerName("BuySellEnergy", area);
-}
-
-void BaseSystem::buySellGpu(int area, const std::string& id) {
-    const TradeId t = parseTradeId(id, buyGpu, sellGpu, gpuKindCount);
+void BaseSystem::buySell(Family family, int area, const std::string& id) {
+    const FamilyTable& table = familyTable(family);
+    const TradeId t = parseTradeId(id, table);
     if (t.kind == 0)
         return;
-    GpuKind& gpu = Data.gpu(area, t.kind);
-    trade(t.buying, gpu.num, gpu.cost, gpu.sell);
+    trade(t.buying, table.record(Data, area, t.kind));
 }
 
-void BaseSystem::buySellEnergy(int area, const std::string& id) {
-    const TradeId t = parseTradeId(id, buyEnergy, sellEnergy, energyKindCount);
-    if (t.kind == 0)
-        return;
-    EnergyKind& energy = Data.energy(area, t.kind);
-    trade(t.buying, energy.num, energy.cost, energy.sell);
-}
-
-void BaseSystem::trade(bool buying, int32_t& owned, const BigAmount& cost, const BigAmount& sellPrice) {
+void BaseSystem::trade(bool buying, KindRecord kind) {
     // Any mode outside the three trades one unit.
     const int32_t modeUnits = ProductionMaxBuy::modeQuantity(ProMax ? ProMax->BuyMode : 0);
     const int32_t n = modeUnits > 0 ? modeUnits : 1;
     const BigAmount batch(n);
     if (!buying) {
         // A sale of more than is owned is ignored, silently.
-        if (owned < n)
+        if (kind.num < n)
             return;
-        owned -= n;
-        Data.Cash += sellPrice * batch;
+        kind.num -= n;
+        Data.Cash += kind.sell * batch;
         return;
     }
     // One pool of slots for every GPU and energy source of every area.
     const bool fits = TotalSlot() <= Data.SlotLimit - batch;
-    const BigAmount price = cost * batch;
+    const BigAmount price = kind.cost * batch;
     if (!fits || Data.Cash < price) {
         if (Scenemanager && Scenemanager->Inventoryorenough)
             Scenemanager->Inventoryorenough->setShown(true);
         return;
     }
     Data.Cash -= price;
-    owned += n;
+    kind.num += n;
 }
 
-const std::vector<std::string>& BaseSystem::handlerIds(const std::string& handler) {
-    static const std::vector<std::string> none;
-    static const std::vector<std::string> otherIds = {"SellBitcoin"};
-    static const std::vector<std::string> gpuIds = [] {
-        std::vector<std::string> ids = KindIds::all(buyGpu, 1, gpuKindCount);
-        for (std::string& id : KindIds::all(sellGpu, 1, gpuKindCount))
+std::vector<HandlerRow<BaseSystem>> BaseSystem::tradeHandlerRows() {
+    using B = BaseSystem;
+    using Wrapper = void (B::*)(const std::string&);
+    // The named wrappers by family and area.
+    static constexpr Wrapper wrappers[familyCount][areaCount] = {
+        {&B::BuySellGPU, &B::BuySellGPUArea2, &B::BuySellGPUArea3, &B::BuySellGPUArea4, &B::BuySellGPUArea5,
+         &B::BuySellGPUArea6, &B::BuySellGPUArea7},
+        {&B::BuySellEnergy, &B::BuySellEnergyArea2, &B::BuySellEnergyArea3, &B::BuySellEnergyArea4,
+         &B::BuySellEnergyArea5, &B::BuySellEnergyArea6, &B::BuySellEnergyArea7},
+    };
+    std::vector<HandlerRow<B>> rows;
+    for (Family family : families) {
+        const FamilyTable& table = familyTable(family);
+        std::vector<std::string> ids = KindIds::all(table.buyId, 1, table.kindCount);
+        for (std::string& id : KindIds::all(table.sellId, 1, table.kindCount))
             ids.push_back(std::move(id));
-        return ids;
-    }();
-    static const std::vector<std::string> energyIds = [] {
-        std::vector<std::string> ids = KindIds::all(buyEnergy, 1, energyKindCount);
-        for (std::string& id : KindIds::all(sellEnergy, 1, energyKindCount))
-            ids.push_back(std::move(id));
-        return ids;
-    }();
-    if (handler == "OtherButton")
-        return otherIds;
-    for (int area = 1; area <= areaCount; ++area) {
-        if (handler == gpuTradeHandlerName(area))
-            return gpuIds;
-        if (handler == energyTradeHandlerName(area))
-            return energyIds;
+        for (int area = 1; area <= areaCount; ++area) {
+            rows.push_back(
+                idHandler(tradeHandlerName(family, area), wrappers[familyIndex(family)][area - 1], ids));
+        }
     }
-    return none;
+    return rows;
 }

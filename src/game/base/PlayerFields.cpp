@@ -3,6 +3,9 @@
 #include <string>
 #include <type_traits>
 #include <unordered_map>
+#include <utility>
+
+#include "game/base/Family.h"
 
 static_assert(std::is_standard_layout_v<PlayerData>, "the field table reaches fields by offset");
 
@@ -18,12 +21,39 @@ public:
                                                 reinterpret_cast<const char*>(&proto_));
         fields_.push_back({std::move(name), fieldTypeFor<T>(), offset});
     }
-    const PlayerData& proto() const { return proto_; }
+    PlayerData& proto() { return proto_; }
 
 private:
     std::vector<FieldInfo>& fields_;
     PlayerData proto_;
 };
+
+// One area's columns of a family's kinds, each kind by kind: savedStem + kind + column + area
+// suffix ("GPU3PowerA2"). `kindOf` reaches a kind of the area; a column is its name and member.
+template <class KindOf, class... Columns>
+void addColumns(TableBuilder& t, const FamilyTable& family, int area, KindOf kindOf,
+                const Columns&... columns) {
+    const std::string s = areaSuffix(area);
+    auto addColumn = [&](const auto& column) {
+        for (int k = 1; k <= family.kindCount; ++k) {
+            t.add(family.savedStem + std::to_string(k) + column.first + s, kindOf(k).*column.second);
+        }
+    };
+    (addColumn(columns), ...);
+}
+
+// One area's unlock states of a family's lockable kinds, then their prices.
+void addUnlocks(TableBuilder& t, const FamilyTable& family, int area) {
+    const std::string s = areaSuffix(area);
+    PlayerData& d = t.proto();
+    for (int k = firstLockedKind; k <= family.kindCount; ++k) {
+        t.add(family.unlockSavedStem + std::to_string(k) + s, family.record(d, area, k).unlock);
+    }
+    for (int k = firstLockedKind; k <= family.kindCount; ++k) {
+        t.add(family.unlockSavedStem + std::to_string(k) + "value" + s,
+              family.record(d, area, k).unlockValue);
+    }
+}
 
 std::vector<FieldInfo> buildTable() {
     std::vector<FieldInfo> fields;
@@ -39,43 +69,22 @@ std::vector<FieldInfo> buildTable() {
     t.add("SlotLimit", d.SlotLimit);
     t.add("TotalEnergy", d.TotalEnergy);
 
-    // GPU blocks, area 1..7, each group kind by kind.
+    // GPU blocks, area 1..7, then energy blocks.
+    const FamilyTable& gpus = familyTable(Family::Gpu);
     for (int a = 1; a <= areaCount; ++a) {
-        const std::string s = areaSuffix(a);
-        auto each = [&](const char* stem, auto member, int firstKind) {
-            for (int k = firstKind; k <= gpuKindCount; ++k) {
-                t.add("GPU" + std::to_string(k) + stem + s, d.gpu(a, k).*member);
-            }
-        };
-        each("Num", &GpuKind::num, 1);
-        each("Power", &GpuKind::power, 1);
-        each("Cost", &GpuKind::cost, 1);
-        each("Sell", &GpuKind::sell, 1);
-        each("Utili", &GpuKind::utili, 1);
-        for (int k = 2; k <= gpuKindCount; ++k)
-            t.add("unlockgpup" + std::to_string(k) + s, d.gpu(a, k).unlock);
-        for (int k = 2; k <= gpuKindCount; ++k) {
-            t.add("unlockgpup" + std::to_string(k) + "value" + s, d.gpu(a, k).unlockValue);
-        }
+        addColumns(
+            t, gpus, a, [&](int k) -> const GpuKind& { return d.gpu(a, k); }, std::pair{"Num", &GpuKind::num},
+            std::pair{"Power", &GpuKind::power}, std::pair{"Cost", &GpuKind::cost},
+            std::pair{"Sell", &GpuKind::sell}, std::pair{"Utili", &GpuKind::utili});
+        addUnlocks(t, gpus, a);
     }
-    // Energy blocks, area 1..7.
+    const FamilyTable& energies = familyTable(Family::Energy);
     for (int a = 1; a <= areaCount; ++a) {
-        const std::string s = areaSuffix(a);
-        auto each = [&](const char* stem, auto member) {
-            for (int k = 1; k <= energyKindCount; ++k) {
-                t.add("Energy" + std::to_string(k) + stem + s, d.energy(a, k).*member);
-            }
-        };
-        each("Num", &EnergyKind::num);
-        each("Cost", &EnergyKind::cost);
-        each("Sell", &EnergyKind::sell);
-        each("Prod", &EnergyKind::prod);
-        for (int k = 2; k <= energyKindCount; ++k) {
-            t.add("unlockenergyp" + std::to_string(k) + s, d.energy(a, k).unlock);
-        }
-        for (int k = 2; k <= energyKindCount; ++k) {
-            t.add("unlockenergyp" + std::to_string(k) + "value" + s, d.energy(a, k).unlockValue);
-        }
+        addColumns(
+            t, energies, a, [&](int k) -> const EnergyKind& { return d.energy(a, k); },
+            std::pair{"Num", &EnergyKind::num}, std::pair{"Cost", &EnergyKind::cost},
+            std::pair{"Sell", &EnergyKind::sell}, std::pair{"Prod", &EnergyKind::prod});
+        addUnlocks(t, energies, a);
     }
 
     t.add("cryptonotationType", d.cryptonotationType);

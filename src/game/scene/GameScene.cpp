@@ -144,10 +144,12 @@ std::unique_ptr<Screen> buildGameScene(AppHost& host, const GameSceneConfig& con
     layoutHud(build, baseSystem);
     layoutTrade(build, sceneManager, bitcoinUpdater);
     registerHandlerTable(*screen, sceneManager);
-    registerHandlers(*screen, baseSystem);
+    registerHandlerTable(*screen, baseSystem);
     layoutShops(build, sceneManager, baseSystem, proMax, changeBuySell, unlockProduct);
     layoutDisplay(build, sceneManager, baseSystem, proMax, changeBuySell);
-    registerShopHandlers(*screen, baseSystem, proMax, changeBuySell, unlockProduct);
+    registerHandlerTable(*screen, proMax);
+    registerHandlerTable(*screen, changeBuySell);
+    registerHandlerTable(*screen, unlockProduct);
     layoutStore(build, sceneManager, storeUp, dailyRewards);
     registerHandlerTable(*screen, storeUp);
     layoutDailyRewards(build, sceneManager, dailyRewards);

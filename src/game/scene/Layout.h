@@ -4,7 +4,6 @@
 #include <memory>
 
 class SceneBuilder;
-class Screen;
 class SceneManager;
 class BaseSystem;
 class OtherSceneM;
@@ -33,8 +32,6 @@ void layoutPanels(SceneBuilder& build, SceneManager& scene);
 void layoutHud(SceneBuilder& build, BaseSystem& base);
 // The trade panel's price label and sell button; after layoutPanels, which makes the panel.
 void layoutTrade(SceneBuilder& build, SceneManager& scene, BitcoinUpdater& updater);
-// The named handlers of the central controller.
-void registerHandlers(Screen& screen, BaseSystem& base);
 // The rows of every area's GPU and energy shop, with their figures, buy, sell and unlock buttons;
 // after layoutPanels, which makes the shop panels.
 void layoutShops(SceneBuilder& build, SceneManager& scene, BaseSystem& base, ProductionMaxBuy& proMax,
@@ -43,9 +40,6 @@ void layoutShops(SceneBuilder& build, SceneManager& scene, BaseSystem& base, Pro
 // exchange figures on the trade panel and the energy overview.
 void layoutDisplay(SceneBuilder& build, SceneManager& scene, BaseSystem& base, ProductionMaxBuy& proMax,
                    ChangeBuySell& buySell);
-// The named handlers of trading, the batch mode, the toggle, unlocking and the display.
-void registerShopHandlers(Screen& screen, BaseSystem& base, ProductionMaxBuy& proMax, ChangeBuySell& buySell,
-                          UnlockProduct& unlock);
 // The exit panel and the offline warning above the game, and the settings' outside links.
 void layoutShell(SceneBuilder& build, OtherSceneM& shell, SceneManager& scene);
 // The save's export and import fields on the settings panel.
