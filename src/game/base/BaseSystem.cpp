@@ -65,20 +65,46 @@ void BaseSystem::savePeriodically(float deltaTime) {
     SaveTimer = 0;
 }
 
+namespace {
+
+// A potion's income field and the value it holds while the potion runs (0 when idle).
+struct PotionIncome {
+    int32_t PlayerData::*field;
+    int32_t running;
+};
+
+using D = PlayerData;
+// clang-format off
+constexpr PotionIncome miningIncomes[] = {
+    {&D::Mining2xIncome, 2}, {&D::Mining3xIncome, 3}, {&D::Mining5xIncome, 5}, {&D::Mining10xIncome, 10},
+    {&D::Huge30xIncomeMining, 30},
+};
+constexpr PotionIncome energyIncomes[] = {
+    {&D::Energy2xIncome, 2}, {&D::Energy3xIncome, 3}, {&D::Energy5xIncome, 5}, {&D::Energy10xIncome, 10},
+    {&D::Huge30xIncomeEnergy, 30},
+};
+// clang-format on
+
+// The sum of the incomes once any of them runs, else 1.
+template <size_t N>
+int32_t potionFactor(const PlayerData& d, const PotionIncome (&incomes)[N]) {
+    bool active = false;
+    int32_t sum = 0;
+    for (const PotionIncome& income : incomes) {
+        active = active || d.*income.field == income.running;
+        sum += d.*income.field;
+    }
+    return active ? sum : 1;
+}
+
+}  // namespace
+
 int32_t BaseSystem::MiningPotionFactor(const PlayerData& d) {
-    const bool active = d.Mining2xIncome == 2 || d.Mining3xIncome == 3 || d.Mining5xIncome == 5 ||
-                        d.Mining10xIncome == 10 || d.Huge30xIncomeMining == 30;
-    if (!active)
-        return 1;
-    return d.Mining2xIncome + d.Mining3xIncome + d.Mining5xIncome + d.Mining10xIncome + d.Huge30xIncomeMining;
+    return potionFactor(d, miningIncomes);
 }
 
 int32_t BaseSystem::EnergyPotionFactor(const PlayerData& d) {
-    const bool active = d.Energy2xIncome == 2 || d.Energy3xIncome == 3 || d.Energy5xIncome == 5 ||
-                        d.Energy10xIncome == 10 || d.Huge30xIncomeEnergy == 30;
-    if (!active)
-        return 1;
-    return d.Energy2xIncome + d.Energy3xIncome + d.Energy5xIncome + d.Energy10xIncome + d.Huge30xIncomeEnergy;
+    return potionFactor(d, energyIncomes);
 }
 
 BigAmount BaseSystem::TotalEnergy() const {
