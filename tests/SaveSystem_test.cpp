@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "SaveTestKit.h"
+#include "game/ProductionMaxBuy.h"
 #include "game/base/Base64.h"
 #include "game/base/BaseSystem.h"
 #include "game/base/OfflineTime.h"
@@ -377,10 +378,37 @@ TEST_F(SavedGame, ARestartedGameLoadsWhatWasSaved) {
     EXPECT_EQ(base().Data.Cash, BigAmount(4321));
 }
 
-TEST_F(SavedGame, ABackupWithoutAMainFileIsNotRead) {
-    files.put(backupFile, save.codec().encode(withCash(77)) + "\n");
+// A main file lost while the backup is whole: the start-up takes the backup's game, not a new one
+// that would overwrite the backup at its fourth save, and writes it back as the main file.
+TEST_F(SavedGame, ABackupWithoutAMainFileIsTheGame) {
+    PlayerData kept = withCash(0);
+    kept.Cash = BigAmount(7118.6);
+    kept.gpu(2, 3).num = 12;
+    files.put(backupFile, save.codec().encode(kept) + "\n");
+    EXPECT_FALSE(save.SaveExists("CryptoPlayerdata")) << "as documented: the main file alone counts";
     start();
-    EXPECT_EQ(base().Data.Cash, PlayerData().Cash);
+    EXPECT_EQ(base().Data.Cash, kept.Cash);
+    EXPECT_EQ(file(mainFile), file(backupFile));
+    auto& quantities = *static_cast<ProductionMaxBuy*>(host->screen()->controller("ProductionMaxBuy"));
+    EXPECT_EQ(quantities.Data.gpu(2, 3).num, 12) << "the shop's snapshot is the same game";
+    frames(31 * 5);  // past the fourth save, which goes to the backup
+    EXPECT_EQ(save.codec().decode(file(backupFile)).record->Cash, kept.Cash);
+    EXPECT_EQ(save.codec().decode(file(mainFile)).record->gpu(2, 3).num, 12);
+    ASSERT_FALSE(log.entries().empty());
+    EXPECT_NE(log.entries().front().text.find("wrote it back as the main file"), std::string::npos)
+        << log.entries().front().text;
+}
+
+// The shop's snapshot on its own: with the main file gone between two frames it follows the backup.
+TEST_F(SavedGame, TheShopSnapshotFallsBackToTheBackupToo) {
+    start();
+    base().Data.Cash = BigAmount(4321);
+    frames(31 * 4);  // saves 1-3 to the main file, 4 to the backup
+    auto& quantities = *static_cast<ProductionMaxBuy*>(host->screen()->controller("ProductionMaxBuy"));
+    files = MemoryFileSystem();
+    files.put(backupFile, save.codec().encode(withCash(99)) + "\n");
+    frames(1);
+    EXPECT_EQ(quantities.Data.Cash, BigAmount(99));
 }
 
 TEST_F(SavedGame, AGameLoadedFromTheBackupSurvivesAQuitBeforeTheNextSave) {

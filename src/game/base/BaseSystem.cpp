@@ -18,12 +18,11 @@ const char* const firstRunKey = "BTCStart2";
 void BaseSystem::Start() {
     host_.setTargetFrameRate(60);
     host_.timers().every(TimeBase::Game, blinkInterval, blinkInterval, [this] { ToggleTextVisibility(); });
-    if (store_.exists()) {
-        // Neither file yielding a record leaves the starting values; the store keeps the
-        // damaged files aside before anything overwrites them.
-        if (auto loaded = store_.load())
-            Data = *loaded;
-    }
+    // Loaded even without a main file: a backup alone is a game that a new one would overwrite
+    // within two seconds. Neither file yielding a record leaves the starting values; the store
+    // keeps the damaged files aside before anything overwrites them.
+    if (auto loaded = store_.load())
+        Data = *loaded;
     CryptoMethods::CryptoNotationSettings = Data.cryptonotationType;
     for (const auto* catchUp : {&offlineEarningsCatchUp, &speedBoostCatchUp, &potionsCatchUp}) {
         if (*catchUp)
