@@ -130,6 +130,9 @@ TEST_F(Tool, ErrorsAreOneLineAndStatusOne) {
     record.erase("Cash");
     writeFile(dir / "partial.json", record.dump());
     writeFile(dir / "broken.json", "{\"Cash\": ");
+    Json negative = fixture()["record"];
+    negative["GPU2NumA3"] = -1;
+    writeFile(dir / "negative.json", negative.dump());
     ASSERT_EQ(::mkfifo((dir / "fifo.txt").c_str(), 0600), 0);
     fs::create_symlink("/dev/zero", dir / "zero.txt");
     writeFile(dir / "huge.txt", "A");
@@ -149,6 +152,8 @@ TEST_F(Tool, ErrorsAreOneLineAndStatusOne) {
         {"save encode --settings " + path("settings.json") + " " + path("partial.json"),
          "missing field \"Cash\""},
         {"save encode --settings " + path("settings.json") + " " + path("broken.json"), "not JSON"},
+        {"save encode --settings " + path("settings.json") + " " + path("negative.json"),
+         "field \"GPU2NumA3\" is negative"},
     };
     for (const auto& c : cases) {
         const ToolRun run = tycoon(c.args);
