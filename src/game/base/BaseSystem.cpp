@@ -84,16 +84,17 @@ constexpr PotionIncome energyIncomes[] = {
 };
 // clang-format on
 
-// The sum of the incomes once any of them runs, else 1.
+// The sum of the incomes once any of them runs, else 1. Summed in 64 bits: a record may hold any
+// income up to the 32-bit limits.
 template <size_t N>
 int32_t potionFactor(const PlayerData& d, const PotionIncome (&incomes)[N]) {
     bool active = false;
-    int32_t sum = 0;
+    int64_t sum = 0;
     for (const PotionIncome& income : incomes) {
         active = active || d.*income.field == income.running;
         sum += d.*income.field;
     }
-    return active ? sum : 1;
+    return active ? clampedCount(sum) : 1;
 }
 
 }  // namespace
@@ -180,7 +181,8 @@ int64_t BaseSystem::slotsInUse() const {
 }
 
 BigAmount BaseSystem::TotalSlot() const {
-    return BigAmount(static_cast<int32_t>(slotsInUse()));
+    // Counted in 64 bits and kept whole: past 2^31 units a 32-bit total would wrap below the limit.
+    return BigAmount(static_cast<double>(slotsInUse()));
 }
 
 BigAmount BaseSystem::ComputeBTCPerSecond() const {
