@@ -4,6 +4,8 @@
 
 #include <fstream>
 #include <iterator>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <vector>
 
@@ -56,6 +58,20 @@ TEST(PlayerRecordLayout, FlagsAreFoundByTheirBuiltNames) {
     EXPECT_EQ(intFieldByName(data, "unlockgpup1"), nullptr);  // kind 1 is never locked
     EXPECT_EQ(intFieldByName(data, "Cash"), nullptr);         // not an integer field
     EXPECT_EQ(intFieldByName(data, "unlockGPUP2"), nullptr);  // names match exactly
+}
+
+// Only the counts and the four balances refuse a negative value; every other field keeps what its
+// type can hold.
+TEST(PlayerRecordLayout, ExactlyTheCountsAndBalancesMayNotBeNegative) {
+    const std::regex count("(GPU([1-9]|10)|Energy[1-5])Num(A[2-7])?");
+    const std::set<std::string> balances = {"BTC", "Cash", "Diamond", "SlotLimit"};
+    size_t notNegative = 0;
+    for (const FieldInfo& f : playerFields()) {
+        const bool expected = std::regex_match(f.name, count) || balances.count(f.name) != 0;
+        EXPECT_EQ(f.rule == FieldRule::NotNegative, expected) << f.name;
+        notNegative += f.rule == FieldRule::NotNegative;
+    }
+    EXPECT_EQ(notNegative, size_t{7 * 10 + 7 * 5 + 4});
 }
 
 TEST(StartingValues, NewGameBalancesAndFlags) {

@@ -1,11 +1,15 @@
-// A writer killed at random moments while it saves, hundreds of times over, on the real file
-// system: whatever moment the kill lands on, the next start finds a record, and not an old one.
+// A game killed at random moments while it saves, hundreds of times over, on the real file system:
+// whatever moment the kill lands on, the next start finds the game, not a new one nor an old one,
+// the backup stays, and no temporary file piles up.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <iostream>
 #include <random>
 
 #include "game/base/SaveSystem.h"
@@ -35,13 +39,16 @@ struct Services {
     Platform platform{preferences, files, clock, random, log, &crypto};
 };
 
-// Saves records with Cash = base + 1, base + 2, ... and reports each finished save on `done`,
-// until it is killed.
-[[noreturn]] void writer(const fs::path& root, int32_t base, int done) {
+// A game that starts as the game does (stale temporaries swept, the save loaded) and goes on
+// saving: the record of save i holds Cash = the loaded Cash + i. Each finished save is reported on
+// `done`, until the process is killed.
+[[noreturn]] void writer(const fs::path& root, int done) {
     Services s(root);
     SaveSystem::backUpCount = 0;  // a new program
     SaveSystem save(s.platform, s.crypto, key, iv);
-    PlayerData data;
+    save.Start();
+    PlayerData data = save.LoadPlayer(name).value_or(PlayerData());
+    const int32_t base = data.Cash.toInt32();
     for (int32_t i = 1;; ++i) {
         data.Cash = BigAmount(base + i);
         save.SavePlayer(data, name);
@@ -51,28 +58,60 @@ struct Services {
     }
 }
 
-TEST(SaveCrash, AKilledWriterAlwaysLeavesARecordToLoad) {
+// One byte from the writer, or false when none comes within a few seconds: the test stays bounded
+// even if a writer hangs.
+bool awaitTick(int fd) {
+    pollfd ready{fd, POLLIN, 0};
+    char tick;
+    return ::poll(&ready, 1, 10'000) == 1 && ::read(fd, &tick, 1) == 1;
+}
+
+// Temporary files of writes in the two save folders.
+int temporaries(const fs::path& root) {
+    int count = 0;
+    for (const char* folder : {"saves", "backups"}) {
+        std::error_code ec;
+        for (const auto& entry : fs::directory_iterator(root / folder, ec))
+            count += entry.path().filename().string().find(".tmp") != std::string::npos;
+    }
+    return count;
+}
+
+// Cash of the record in the backup file, or -1 when it holds none.
+int32_t backupCash(Services& s, const SaveSystem& save) {
+    const auto text = s.files.readFile(std::string(SaveSystem::savePathBackUP()) + name + ".txt");
+    const DecodedSave decoded = save.codec().decode(text.value_or(""));
+    return decoded.record ? decoded.record->Cash.toInt32() : -1;
+}
+
+// Hundreds of starts of one game, each killed at a random moment in its first saves: every next
+// start finds the game where the last finished saves left it (never a new game), the backup, once
+// written, is never lost or set back, and the temporaries of the killed writes are swept.
+TEST(SaveCrash, AGameKilledWhileSavingIsFoundAgainAtEveryStart) {
     const fs::path root = fs::temp_directory_path() / ("tycoon-save-crash-" + std::to_string(::getpid()));
     fs::remove_all(root);
     fs::create_directories(root);
     std::mt19937 rng(20260301);
     constexpr int rounds = 300;
+    int32_t cash = 0;     // what the last start loaded: the next writer goes on from it
+    int32_t backup = -1;  // the backup's Cash once there is one
+    int temporariesSwept = 0;
     for (int round = 0; round < rounds; ++round) {
-        const int32_t base = round * 100'000;
         int pipe[2];
         ASSERT_EQ(::pipe(pipe), 0);
         const pid_t pid = ::fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
             ::close(pipe[0]);
-            writer(root, base, pipe[1]);
+            writer(root, pipe[1]);
         }
         ::close(pipe[1]);
-        // Let it finish a few saves, then kill it somewhere inside a later one.
+        // Let it finish a few saves (the fourth goes to the backup), then kill it somewhere inside
+        // a later one.
         const int finished = std::uniform_int_distribution<int>(1, 6)(rng);
-        char tick;
-        for (int i = 0; i < finished; ++i)
-            ASSERT_EQ(::read(pipe[0], &tick, 1), 1);
+        bool ticked = true;
+        for (int i = 0; i < finished && ticked; ++i)
+            ticked = awaitTick(pipe[0]);
         const int spin = std::uniform_int_distribution<int>(0, 4'000'000)(rng);
         volatile int spun = 0;
         while (spun < spin)
@@ -80,18 +119,39 @@ TEST(SaveCrash, AKilledWriterAlwaysLeavesARecordToLoad) {
         ::kill(pid, SIGKILL);
         ::waitpid(pid, nullptr, 0);
         ::close(pipe[0]);
+        ASSERT_TRUE(ticked) << "round " << round << ": the writer stopped saving";
 
+        const int left = temporaries(root);
         Services s(root);
         SaveSystem reader(s.platform, s.crypto, key, iv);
+        reader.Start();
+        temporariesSwept += left;
+        ASSERT_EQ(temporaries(root), 0) << "round " << round;
         ASSERT_TRUE(reader.SaveExists(name)) << "round " << round;
         const auto loaded = reader.LoadPlayer(name);
         ASSERT_TRUE(loaded) << "round " << round << ": "
                             << (s.log.entries().empty() ? "" : s.log.entries().back().text);
         // The main file holds the latest of saves 1-3, 5-7, ...: at least the one before the last
         // finished save.
-        EXPECT_GE(loaded->Cash.toInt32(), base + finished - 1) << "round " << round;
+        const int32_t now = loaded->Cash.toInt32();
+        EXPECT_GE(now, cash + finished - 1) << "round " << round;
         EXPECT_TRUE(s.log.entries().empty()) << "round " << round << ": " << s.log.entries().front().text;
+
+        const int32_t backupNow = backupCash(s, reader);
+        if (finished >= 4) {
+            EXPECT_GE(backupNow, cash + 4) << "round " << round << ": the fourth save is the backup";
+        }
+        if (backup >= 0) {
+            EXPECT_GE(backupNow, backup) << "round " << round << ": the backup was lost or set back";
+        }
+        backup = std::max(backup, backupNow);
+        cash = now;
     }
+    ASSERT_GE(backup, 0) << "some rounds reached the backup";
+    // About one kill in five lands inside a write; none at all would mean the sweep went untried.
+    EXPECT_GT(temporariesSwept, 0);
+    std::cout << "kills: " << rounds << ", temporaries swept: " << temporariesSwept
+              << ", Cash reached: " << cash << '\n';
     fs::remove_all(root);
 }
 

@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "SaveTestKit.h"
+#include "game/ProductionMaxBuy.h"
 #include "game/base/Base64.h"
 #include "game/base/BaseSystem.h"
 #include "game/base/OfflineTime.h"
@@ -377,10 +378,37 @@ TEST_F(SavedGame, ARestartedGameLoadsWhatWasSaved) {
     EXPECT_EQ(base().Data.Cash, BigAmount(4321));
 }
 
-TEST_F(SavedGame, ABackupWithoutAMainFileIsNotRead) {
-    files.put(backupFile, save.codec().encode(withCash(77)) + "\n");
+// A main file lost while the backup is whole: the start-up takes the backup's game, not a new one
+// that would overwrite the backup at its fourth save, and writes it back as the main file.
+TEST_F(SavedGame, ABackupWithoutAMainFileIsTheGame) {
+    PlayerData kept = withCash(0);
+    kept.Cash = BigAmount(7118.6);
+    kept.gpu(2, 3).num = 12;
+    files.put(backupFile, save.codec().encode(kept) + "\n");
+    EXPECT_FALSE(save.SaveExists("CryptoPlayerdata")) << "as documented: the main file alone counts";
     start();
-    EXPECT_EQ(base().Data.Cash, PlayerData().Cash);
+    EXPECT_EQ(base().Data.Cash, kept.Cash);
+    EXPECT_EQ(file(mainFile), file(backupFile));
+    auto& quantities = *static_cast<ProductionMaxBuy*>(host->screen()->controller("ProductionMaxBuy"));
+    EXPECT_EQ(quantities.Data.gpu(2, 3).num, 12) << "the shop's snapshot is the same game";
+    frames(31 * 5);  // past the fourth save, which goes to the backup
+    EXPECT_EQ(save.codec().decode(file(backupFile)).record->Cash, kept.Cash);
+    EXPECT_EQ(save.codec().decode(file(mainFile)).record->gpu(2, 3).num, 12);
+    ASSERT_FALSE(log.entries().empty());
+    EXPECT_NE(log.entries().front().text.find("wrote it back as the main file"), std::string::npos)
+        << log.entries().front().text;
+}
+
+// The shop's snapshot on its own: with the main file gone between two frames it follows the backup.
+TEST_F(SavedGame, TheShopSnapshotFallsBackToTheBackupToo) {
+    start();
+    base().Data.Cash = BigAmount(4321);
+    frames(31 * 4);  // saves 1-3 to the main file, 4 to the backup
+    auto& quantities = *static_cast<ProductionMaxBuy*>(host->screen()->controller("ProductionMaxBuy"));
+    files = MemoryFileSystem();
+    files.put(backupFile, save.codec().encode(withCash(99)) + "\n");
+    frames(1);
+    EXPECT_EQ(quantities.Data.Cash, BigAmount(99));
 }
 
 TEST_F(SavedGame, AGameLoadedFromTheBackupSurvivesAQuitBeforeTheNextSave) {
@@ -504,6 +532,101 @@ TEST_F(SavedGame, AnImportedGamesDoublingsShowAsOwnedAtOnce) {
     call("SaveSystem.ImportPlayer2", "0");
     EXPECT_TRUE(element<Label>("StoreUp.Mining2xOwned").shown());
     EXPECT_FALSE(element<Label>("StoreUp.Exp2xOwned").shown());
+}
+
+// Values that play never makes, validly encrypted: refused as a damaged record wherever a record
+// comes in. The rest of each row's kind stays valid.
+struct HostileValue {
+    const char* field;
+    FieldValue value;
+    bool refused;
+};
+
+const std::vector<HostileValue>& hostileValues() {
+    static const std::vector<HostileValue> rows = {
+        {"GPU1Num", int32_t{-1}, true},
+        {"GPU10NumA7", std::numeric_limits<int32_t>::min(), true},
+        {"Energy3NumA4", int32_t{-1}, true},
+        {"BTC", BigAmount(-0.001), true},
+        {"Cash", BigAmount(-500), true},
+        {"Diamond", BigAmount(-1), true},
+        {"SlotLimit", BigAmount(-1), true},
+        {"Cash", BigAmount::fromParts(1.5, 9'000'000'000'000'000'000), true},
+        {"RebirthIncome", BigAmount::fromParts(1.0, -maxKeptExponent - 1), true},
+        {"TargetXp", BigAmount::fromParts(9.5, maxKeptExponent + 1), true},
+        // Valid, however odd:
+        {"GPU10NumA7", std::numeric_limits<int32_t>::max(), false},
+        {"Cash", BigAmount::fromParts(1.5, maxKeptExponent), false},
+        {"BTCPerSecond", BigAmount::fromParts(2.0, -maxKeptExponent), false},
+        {"TotalEnergy", BigAmount(-3), false},
+        {"Mining2xTimer", -0.25f, false},
+        {"gameSpeedTimer", -3.0f, false},
+        {"Huge30xTimer", std::numeric_limits<float>::max(), false},
+        {"unlockgpup3A2", int32_t{0}, false},
+        {"unlockgpup3A2", int32_t{3}, false},
+        {"unlockenergyp2", int32_t{-7}, false},
+        {"Mining2xAmount", int32_t{-4}, false},
+        {"Level", int32_t{-1}, false},
+    };
+    return rows;
+}
+
+PlayerData withValue(const HostileValue& row) {
+    PlayerData data = withCash(1234);
+    setField(data, *findPlayerField(row.field), row.value);
+    return data;
+}
+
+TEST_F(SaveFiles, ValuesPlayNeverMakesAreADamagedRecord) {
+    for (const HostileValue& row : hostileValues()) {
+        SCOPED_TRACE(std::string(row.field) + " = " + fieldValueText(row.value));
+        files = MemoryFileSystem();
+        log.clear();
+        SaveSystem fresh(platform, crypto, key, iv);
+        const std::string text = fresh.codec().encode(withValue(row)) + "\n";
+        files.put(mainFile, text);
+        files.put(backupFile, fresh.codec().encode(withCash(2)) + "\n");
+
+        const auto loaded = fresh.LoadPlayer("CryptoPlayerdata");
+        ASSERT_TRUE(loaded);
+        const FieldValue got = getField(*loaded, *findPlayerField(row.field));
+        if (row.refused) {
+            EXPECT_EQ(loaded->Cash, BigAmount(2)) << "the backup";
+            EXPECT_EQ(file(mainFile + ".damaged-20260301T120000Z"), text);
+            ASSERT_EQ(errors(), 1u);
+            EXPECT_NE(log.entries().back().text.find("damaged record: field " + std::string(row.field)),
+                      std::string::npos)
+                << log.entries().back().text;
+            // Nor is such a record ever written.
+            EXPECT_FALSE(fresh.SavePlayer(withValue(row), "CryptoPlayerdata"));
+        } else {
+            EXPECT_EQ(got, row.value);
+            EXPECT_EQ(errors(), 0u);
+        }
+    }
+}
+
+TEST_F(SavedGame, AnImportOfValuesPlayNeverMakesChangesNothing) {
+    start();
+    base().Data.Cash = BigAmount(555);
+    frames(31);
+    for (const HostileValue& row : hostileValues()) {
+        SCOPED_TRACE(std::string(row.field) + " = " + fieldValueText(row.value));
+        const auto before = files.files();
+        const PlayerData live = base().Data;
+        element<InputField>("SaveSystem.importValue").setText(saves().codec().encode(withValue(row)));
+        call("SaveSystem.ImportPlayer2", "0");
+        if (row.refused) {
+            EXPECT_EQ(element<Label>("SaveSystem.importMessage").text(), "That save text is not valid.");
+            EXPECT_EQ(files.files(), before);
+            EXPECT_TRUE(savekit::differences(base().Data, live).empty());
+        } else {
+            EXPECT_EQ(element<Label>("SaveSystem.importMessage").text(), "Save imported.");
+            EXPECT_EQ(getField(base().Data, *findPlayerField(row.field)), row.value);
+            frames(1);  // and the game plays on with it (the sanitizers would tell otherwise)
+            base().Data = live;
+        }
+    }
 }
 
 TEST_F(SavedGame, ImportWithAnotherIdWritesBesideTheFolders) {

@@ -1,6 +1,7 @@
 // The save line fixture shared with other implementations of the save layers, the `tycoon save`
 // tool, the runner's preference commands, and a game kept in a data folder between two runs.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -53,7 +54,8 @@ struct Tool : ::testing::Test {
 
     ToolRun tycoon(const std::string& args, const std::string& input = {}) {
         writeFile(dir / "stdin", input);
-        const std::string command = std::string(TYCOON_BINARY) + " " + args + " <" +
+        // Bounded: a tool that blocked on a file would be killed and fail, never hang the run.
+        const std::string command = "timeout -s KILL 60 " + std::string(TYCOON_BINARY) + " " + args + " <" +
                                     (dir / "stdin").string() + " >" + (dir / "stdout").string() + " 2>" +
                                     (dir / "stderr").string();
         const int raw = std::system(command.c_str());
@@ -128,6 +130,13 @@ TEST_F(Tool, ErrorsAreOneLineAndStatusOne) {
     record.erase("Cash");
     writeFile(dir / "partial.json", record.dump());
     writeFile(dir / "broken.json", "{\"Cash\": ");
+    Json negative = fixture()["record"];
+    negative["GPU2NumA3"] = -1;
+    writeFile(dir / "negative.json", negative.dump());
+    ASSERT_EQ(::mkfifo((dir / "fifo.txt").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", dir / "zero.txt");
+    writeFile(dir / "huge.txt", "A");
+    fs::resize_file(dir / "huge.txt", (4 << 20) + 1);
     const struct {
         std::string args;
         const char* error;
@@ -135,9 +144,16 @@ TEST_F(Tool, ErrorsAreOneLineAndStatusOne) {
         {"save decode " + path("save.txt"), "does not decrypt"},  // the default key is not the fixture's
         {"save decode --settings " + path("settings.json") + " " + path("damaged.txt"), "not Base64"},
         {"save decode --settings " + path("settings.json") + " " + path("nothing.txt"), "cannot read"},
+        // Refused by their type and size before a byte is read: no wait for a writer, no 4 GiB.
+        {"save decode --settings " + path("settings.json") + " " + path("fifo.txt"), "is not a regular file"},
+        {"save decode --settings " + path("settings.json") + " " + path("zero.txt"), "is not a regular file"},
+        {"save decode --settings " + path("settings.json") + " " + path("huge.txt"), "is larger than"},
+        {"save encode --settings " + path("zero.txt") + " " + path("record.json"), "is not a regular file"},
         {"save encode --settings " + path("settings.json") + " " + path("partial.json"),
          "missing field \"Cash\""},
         {"save encode --settings " + path("settings.json") + " " + path("broken.json"), "not JSON"},
+        {"save encode --settings " + path("settings.json") + " " + path("negative.json"),
+         "field \"GPU2NumA3\" is negative"},
     };
     for (const auto& c : cases) {
         const ToolRun run = tycoon(c.args);

@@ -73,7 +73,11 @@ FieldValue parseOrFail(FieldType type, const std::string& text) {
 
 void setVerb(Context& c, const Args& a) {
     const FieldInfo& f = c.field(a.first);
-    setField(c.base().Data, f, parseOrFail(f.type, a.tail));
+    const FieldValue value = parseOrFail(f.type, a.tail);
+    // What a save could never load again is refused here too (a negative count).
+    if (const char* fault = fieldFault(f, value))
+        fail(2, "bad value \"" + a.tail + "\": field " + f.name + " " + fault);
+    setField(c.base().Data, f, value);
 }
 
 // "Controller.field" of a controller that exposes its state.

@@ -1,13 +1,12 @@
 #include "cli/SaveTool.h"
 
-#include <fstream>
 #include <iostream>
 #include <optional>
-#include <sstream>
 
 #include "game/base/RecordJson.h"
 #include "game/base/SaveCodec.h"
 #include "game/scene/Settings.h"
+#include "host/native/NativeFileSystem.h"
 #include "host/native/OpenSslCrypto.h"
 
 namespace {
@@ -17,15 +16,10 @@ const char* const saveUsage =
     "  tycoon save decode [--settings FILE] SAVE-FILE    prints the record of a save file as JSON\n"
     "  tycoon save encode [--settings FILE] JSON-FILE    prints the save line of a record given as JSON\n";
 
-std::optional<std::string> readWhole(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad())
-        return std::nullopt;
-    return text.str();
+// Files given on the command line are refused by their type and size before they are read: a
+// FIFO or a link to a device must not hang or exhaust the tool.
+std::optional<std::string> readWhole(const std::string& path, std::string& why) {
+    return readRegularFile(path, FileSystem::maxFileBytes, &why);
 }
 
 int fail(const std::string& message) {
@@ -34,9 +28,10 @@ int fail(const std::string& message) {
 }
 
 int decode(const SaveCodec& codec, const std::string& file) {
-    const auto text = readWhole(file);
+    std::string why;
+    const auto text = readWhole(file, why);
     if (!text)
-        return fail("cannot read " + file);
+        return fail("cannot read " + file + ": it " + why);
     const DecodedSave decoded = codec.decode(*text);
     if (!decoded.record)
         return fail(file + ": " + decoded.error);
@@ -45,9 +40,10 @@ int decode(const SaveCodec& codec, const std::string& file) {
 }
 
 int encode(const SaveCodec& codec, const std::string& file) {
-    const auto text = readWhole(file);
+    std::string why;
+    const auto text = readWhole(file, why);
     if (!text)
-        return fail("cannot read " + file);
+        return fail("cannot read " + file + ": it " + why);
     const auto json = nlohmann::ordered_json::parse(*text, nullptr, false);
     if (json.is_discarded())
         return fail(file + ": not JSON");
@@ -82,10 +78,10 @@ int saveTool(const std::vector<std::string>& args) {
 
     Settings settings;
     if (!settingsFile.empty()) {
-        const auto text = readWhole(settingsFile);
         std::string error;
+        const auto text = readWhole(settingsFile, error);
         if (!text)
-            return fail("cannot read settings file " + settingsFile);
+            return fail("cannot read settings file " + settingsFile + ": it " + error);
         if (!settings.applyJson(*text, error))
             return fail(settingsFile + ": " + error);
     }

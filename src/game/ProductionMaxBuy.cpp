@@ -45,14 +45,12 @@ void ProductionMaxBuy::Start() {
 }
 
 void ProductionMaxBuy::loadSnapshot() {
-    if (!store_.exists()) {
-        Data = PlayerData();
-        return;
-    }
-    // A save that exists but yields no record keeps the last snapshot, so the buttons go on
-    // following the last good state.
+    // The backup counts too when the main file is missing, as at start-up. A save that exists but
+    // yields no record keeps the last snapshot, so the buttons go on following the last good state.
     if (auto loaded = store_.load())
         Data = std::move(*loaded);
+    else if (!store_.exists())
+        Data = PlayerData();
 }
 
 void ProductionMaxBuy::Update(float) {

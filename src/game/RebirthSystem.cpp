@@ -2,6 +2,7 @@
 
 #include "game/SceneManager.h"
 #include "game/base/BaseSystem.h"
+#include "game/base/Counts.h"
 #include "game/base/CryptoMethods.h"
 #include "host/AppHost.h"
 
@@ -45,7 +46,7 @@ void RebirthSystem::rebirth() {
     d.energy(1, 1).num = 1;
     d.Cash = BigAmount(500);
     d.BTC = BigAmount();
-    d.RebirthNum += 1;
+    d.RebirthNum = clampedCountSum(d.RebirthNum, 1);
     d.Rebirthprice = d.Rebirthprice * BigAmount(1.5);
     d.RebirthIncome = d.RebirthIncome * BigAmount(1.3);
     d.RebirthExpBonus = d.RebirthExpBonus * BigAmount(1.1);

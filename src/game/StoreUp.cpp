@@ -3,6 +3,7 @@
 #include "game/SceneManager.h"
 #include "game/StoreOffer.h"
 #include "game/base/BaseSystem.h"
+#include "game/base/Counts.h"
 #include "game/base/CryptoMethods.h"
 
 namespace {
@@ -79,7 +80,7 @@ void StoreUp::apply(const StoreOffer& offer) {
             break;
         case StoreEffect::Doubling:
         case StoreEffect::Potion:
-            data.*offer.counter += 1;
+            data.*offer.counter = clampedCountSum(data.*offer.counter, 1);
             break;
     }
 }

@@ -2,6 +2,7 @@
 
 #include "game/SceneManager.h"
 #include "game/base/BaseSystem.h"
+#include "game/base/Counts.h"
 #include "game/base/CryptoMethods.h"
 #include "game/base/KindIds.h"
 #include "game/base/PlayerFields.h"
@@ -46,7 +47,7 @@ void UnlockProduct::unlock(Family family, int area, const std::string& id) {
         return;
     data.Cash -= record.unlockValue;
     // The state is not checked: an unlocked kind's button is hidden, so it cannot be pressed.
-    record.unlock += 1;
+    record.unlock = clampedCountSum(record.unlock, 1);
     LockedKind& elements = lockedKinds.at(family, area, kind);
     setShown(elements.unlockButton, false);
     setShown(elements.row, true);

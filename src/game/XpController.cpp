@@ -4,6 +4,7 @@
 
 #include "game/OtherSceneM.h"
 #include "game/base/BaseSystem.h"
+#include "game/base/Counts.h"
 
 void XpController::Update(float) {
     // The game stands still under the no-internet warning, and so does the experience.
@@ -24,7 +25,7 @@ void XpController::ExperienceController() {
         XpProgressBar->setFill((data.CurrentXp / data.TargetXp).toFloat());
     if (data.CurrentXp >= data.TargetXp) {
         data.CurrentXp -= data.TargetXp;
-        data.Level += 1;
+        data.Level = clampedCountSum(data.Level, 1);
         data.TargetXp *= BigAmount(1.05);
     }
 }

@@ -1,6 +1,7 @@
 // The application's persistent data folder. Paths are relative to it and use "/" ("saves/x.txt").
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <optional>
 #include <set>
@@ -8,11 +9,24 @@
 
 class FileSystem {
 public:
+    // The folder holds the saves, some tens of kilobytes each: anything larger is not one of ours.
+    static constexpr size_t maxFileBytes = 4 << 20;
+
     virtual ~FileSystem() = default;
     virtual bool exists(const std::string& path) const = 0;
     virtual bool createDirectories(const std::string& path) = 0;
-    // The whole content, or nothing when the file is missing or cannot be read.
+    // The whole content, or nothing when the file is missing or cannot be read. A file that is not
+    // a regular one (a FIFO, a device) or is larger than maxFileBytes is refused by its type and
+    // size, without reading it.
     virtual std::optional<std::string> readFile(const std::string& path) const = 0;
+    // Why readFile gives nothing for a file that exists, for messages.
+    virtual std::string unreadableReason(const std::string& path) const {
+        (void)path;
+        return "cannot be read";
+    }
+    // Removes what writes of `path` killed midway left behind (their temporary files); the file
+    // itself is untouched. Nothing to do where a write cannot be cut short.
+    virtual void removeStaleTemporaries(const std::string& path) { (void)path; }
     // Replaces the whole content through a temporary file renamed into place, so a failure or a
     // crash midway leaves the previous content whole. False when the write failed.
     virtual bool writeFileAtomic(const std::string& path, const std::string& content) = 0;
@@ -28,12 +42,13 @@ public:
     bool exists(const std::string& path) const override;
     bool createDirectories(const std::string& path) override;
     std::optional<std::string> readFile(const std::string& path) const override;
+    std::string unreadableReason(const std::string& path) const override;
     bool writeFileAtomic(const std::string& path, const std::string& content) override;
     bool rename(const std::string& from, const std::string& to) override;
     std::string describe(const std::string& path) const override { return "memory:" + path; }
 
-    bool failWrites = false;   // every write fails and leaves the files as they were
-    bool failReads = false;    // every read fails, as for an unreadable file
+    bool failWrites = false;  // every write fails and leaves the files as they were
+    bool failReads = false;   // every read fails, as for an unreadable file
     const std::map<std::string, std::string>& files() const { return files_; }
     void put(const std::string& path, const std::string& content) { files_[path] = content; }
 

@@ -18,12 +18,11 @@ const char* const firstRunKey = "BTCStart2";
 void BaseSystem::Start() {
     host_.setTargetFrameRate(60);
     host_.timers().every(TimeBase::Game, blinkInterval, blinkInterval, [this] { ToggleTextVisibility(); });
-    if (store_.exists()) {
-        // Neither file yielding a record leaves the starting values; the store keeps the
-        // damaged files aside before anything overwrites them.
-        if (auto loaded = store_.load())
-            Data = *loaded;
-    }
+    // Loaded even without a main file: a backup alone is a game that a new one would overwrite
+    // within two seconds. Neither file yielding a record leaves the starting values; the store
+    // keeps the damaged files aside before anything overwrites them.
+    if (auto loaded = store_.load())
+        Data = *loaded;
     CryptoMethods::CryptoNotationSettings = Data.cryptonotationType;
     for (const auto* catchUp : {&offlineEarningsCatchUp, &speedBoostCatchUp, &potionsCatchUp}) {
         if (*catchUp)
@@ -85,16 +84,17 @@ constexpr PotionIncome energyIncomes[] = {
 };
 // clang-format on
 
-// The sum of the incomes once any of them runs, else 1.
+// The sum of the incomes once any of them runs, else 1. Summed in 64 bits: a record may hold any
+// income up to the 32-bit limits.
 template <size_t N>
 int32_t potionFactor(const PlayerData& d, const PotionIncome (&incomes)[N]) {
     bool active = false;
-    int32_t sum = 0;
+    int64_t sum = 0;
     for (const PotionIncome& income : incomes) {
         active = active || d.*income.field == income.running;
         sum += d.*income.field;
     }
-    return active ? sum : 1;
+    return active ? clampedCount(sum) : 1;
 }
 
 }  // namespace
@@ -181,7 +181,8 @@ int64_t BaseSystem::slotsInUse() const {
 }
 
 BigAmount BaseSystem::TotalSlot() const {
-    return BigAmount(static_cast<int32_t>(slotsInUse()));
+    // Counted in 64 bits and kept whole: past 2^31 units a 32-bit total would wrap below the limit.
+    return BigAmount(static_cast<double>(slotsInUse()));
 }
 
 BigAmount BaseSystem::ComputeBTCPerSecond() const {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "game/base/Counts.h"
 #include "game/base/Family.h"
 #include "game/base/PlayerData.h"
 #include "host/Controller.h"
@@ -127,12 +128,12 @@ public:
     void FullReset();
     void AddDiamond(int32_t value);
     void AddSlot(int32_t value);
-    void AddPotMining2x(int32_t value) { Data.Mining2xAmount += value; }
-    void AddPotMining3x(int32_t value) { Data.Mining3xAmount += value; }
-    void AddPotMining5x(int32_t value) { Data.Mining5xAmount += value; }
-    void AddPotEnergy2x(int32_t value) { Data.Energy2xAmount += value; }
-    void AddPotEnergy3x(int32_t value) { Data.Energy3xAmount += value; }
-    void AddPotEnergy5x(int32_t value) { Data.Energy5xAmount += value; }
+    void AddPotMining2x(int32_t value) { Data.Mining2xAmount = clampedCountSum(Data.Mining2xAmount, value); }
+    void AddPotMining3x(int32_t value) { Data.Mining3xAmount = clampedCountSum(Data.Mining3xAmount, value); }
+    void AddPotMining5x(int32_t value) { Data.Mining5xAmount = clampedCountSum(Data.Mining5xAmount, value); }
+    void AddPotEnergy2x(int32_t value) { Data.Energy2xAmount = clampedCountSum(Data.Energy2xAmount, value); }
+    void AddPotEnergy3x(int32_t value) { Data.Energy3xAmount = clampedCountSum(Data.Energy3xAmount, value); }
+    void AddPotEnergy5x(int32_t value) { Data.Energy5xAmount = clampedCountSum(Data.Energy5xAmount, value); }
 
     static const std::vector<HandlerRow<BaseSystem>>& handlerTable();
 

@@ -3,6 +3,7 @@
 #include "game/ProductionMaxBuy.h"
 #include "game/SceneManager.h"
 #include "game/base/BaseSystem.h"
+#include "game/base/Counts.h"
 #include "game/base/KindIds.h"
 
 namespace {
@@ -46,8 +47,9 @@ void BaseSystem::trade(bool buying, KindRecord kind) {
         Data.Cash += kind.sell * batch;
         return;
     }
-    // One pool of slots for every GPU and energy source of every area.
-    const bool fits = TotalSlot() <= Data.SlotLimit - batch;
+    // One pool of slots for every GPU and energy source of every area; and a count stops at 2^31-1
+    // (refused like a purchase without slots).
+    const bool fits = countSumFits(kind.num, n) && TotalSlot() <= Data.SlotLimit - batch;
     const BigAmount price = kind.cost * batch;
     if (!fits || Data.Cash < price) {
         if (Scenemanager && Scenemanager->Inventoryorenough)

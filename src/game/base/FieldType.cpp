@@ -137,14 +137,19 @@ struct Traits<BigAmount> {
     static constexpr uint8_t tag = 5;
     static constexpr size_t size = 16;  // the mantissa's double, then the exponent
     static const char* fault(const BigAmount& v) { return partsFault(v.mantissa(), v.exponent()); }
-    // 1 <= |mantissa| < 10, or zero as 0 e 0: the only parts an amount may be kept as.
+    // 1 <= |mantissa| < 10, or zero as 0 e 0: the only parts an amount may be kept as; and an
+    // exponent within maxKeptExponent.
     static const char* partsFault(double mantissa, int64_t exponent) {
         if (!std::isfinite(mantissa))
             return "is not a finite number";
         const double magnitude = std::fabs(mantissa);
         const bool normalised =
             mantissa == 0.0 ? exponent == 0 && !std::signbit(mantissa) : magnitude >= 1.0 && magnitude < 10.0;
-        return normalised ? nullptr : "is not a normalised amount";
+        if (!normalised)
+            return "is not a normalised amount";
+        if (exponent > maxKeptExponent || exponent < -maxKeptExponent)
+            return "has an exponent beyond 1000000 either way";
+        return nullptr;
     }
     static void encode(const BigAmount& v, uint8_t* out) {
         putLittle(v.mantissa(), out);

@@ -16,10 +16,10 @@ public:
     explicit TableBuilder(std::vector<FieldInfo>& fields) : fields_(fields) {}
 
     template <class T>
-    void add(std::string name, const T& member) {
+    void add(std::string name, const T& member, FieldRule rule = FieldRule::Any) {
         const auto offset = static_cast<size_t>(reinterpret_cast<const char*>(&member) -
                                                 reinterpret_cast<const char*>(&proto_));
-        fields_.push_back({std::move(name), fieldTypeFor<T>(), offset});
+        fields_.push_back({std::move(name), fieldTypeFor<T>(), offset, rule});
     }
     PlayerData& proto() { return proto_; }
 
@@ -28,15 +28,28 @@ private:
     PlayerData proto_;
 };
 
+// A column of a family's kinds: its name, its member and what its values may be.
+template <class Member>
+struct Column {
+    const char* name;
+    Member member;
+    FieldRule rule;
+};
+template <class Member>
+Column<Member> column(const char* name, Member member, FieldRule rule = FieldRule::Any) {
+    return {name, member, rule};
+}
+
 // One area's columns of a family's kinds, each kind by kind: savedStem + kind + column + area
-// suffix ("GPU3PowerA2"). `kindOf` reaches a kind of the area; a column is its name and member.
+// suffix ("GPU3PowerA2"). `kindOf` reaches a kind of the area.
 template <class KindOf, class... Columns>
 void addColumns(TableBuilder& t, const FamilyTable& family, int area, KindOf kindOf,
                 const Columns&... columns) {
     const std::string s = areaSuffix(area);
     auto addColumn = [&](const auto& column) {
         for (int k = 1; k <= family.kindCount; ++k) {
-            t.add(family.savedStem + std::to_string(k) + column.first + s, kindOf(k).*column.second);
+            t.add(family.savedStem + std::to_string(k) + column.name + s, kindOf(k).*column.member,
+                  column.rule);
         }
     };
     (addColumn(columns), ...);
@@ -61,29 +74,32 @@ std::vector<FieldInfo> buildTable() {
     TableBuilder t(fields);
     const PlayerData& d = t.proto();
 
+    // Balances and counts are never negative in play: a purchase is refused before one would be.
+    constexpr FieldRule count = FieldRule::NotNegative;
+
     t.add("offlineProgressCheck", d.offlineProgressCheck);
-    t.add("BTC", d.BTC);
+    t.add("BTC", d.BTC, count);
     t.add("BTCPerSecond", d.BTCPerSecond);
-    t.add("Diamond", d.Diamond);
-    t.add("Cash", d.Cash);
-    t.add("SlotLimit", d.SlotLimit);
+    t.add("Diamond", d.Diamond, count);
+    t.add("Cash", d.Cash, count);
+    t.add("SlotLimit", d.SlotLimit, count);
     t.add("TotalEnergy", d.TotalEnergy);
 
     // GPU blocks, area 1..7, then energy blocks.
     const FamilyTable& gpus = familyTable(Family::Gpu);
     for (int a = 1; a <= areaCount; ++a) {
         addColumns(
-            t, gpus, a, [&](int k) -> const GpuKind& { return d.gpu(a, k); }, std::pair{"Num", &GpuKind::num},
-            std::pair{"Power", &GpuKind::power}, std::pair{"Cost", &GpuKind::cost},
-            std::pair{"Sell", &GpuKind::sell}, std::pair{"Utili", &GpuKind::utili});
+            t, gpus, a, [&](int k) -> const GpuKind& { return d.gpu(a, k); },
+            column("Num", &GpuKind::num, count), column("Power", &GpuKind::power),
+            column("Cost", &GpuKind::cost), column("Sell", &GpuKind::sell), column("Utili", &GpuKind::utili));
         addUnlocks(t, gpus, a);
     }
     const FamilyTable& energies = familyTable(Family::Energy);
     for (int a = 1; a <= areaCount; ++a) {
         addColumns(
             t, energies, a, [&](int k) -> const EnergyKind& { return d.energy(a, k); },
-            std::pair{"Num", &EnergyKind::num}, std::pair{"Cost", &EnergyKind::cost},
-            std::pair{"Sell", &EnergyKind::sell}, std::pair{"Prod", &EnergyKind::prod});
+            column("Num", &EnergyKind::num, count), column("Cost", &EnergyKind::cost),
+            column("Sell", &EnergyKind::sell), column("Prod", &EnergyKind::prod));
         addUnlocks(t, energies, a);
     }
 
@@ -169,6 +185,29 @@ bool writeFieldValue(FieldType type, void* where, const FieldValue& value) {
         return false;
     std::visit([where](const auto& v) { *static_cast<std::decay_t<decltype(v)>*>(where) = v; }, value);
     return true;
+}
+
+const char* fieldFault(const FieldInfo& field, const FieldValue& value) {
+    if (const char* fault = fieldValueFault(value))
+        return fault;
+    switch (field.rule) {
+        case FieldRule::Any:
+            return nullptr;
+        case FieldRule::NotNegative: {
+            const bool negative = std::visit(
+                []<class T>(const T& v) {
+                    if constexpr (std::is_same_v<T, BigAmount>)
+                        return v.isNegative();
+                    else if constexpr (std::is_arithmetic_v<T> && !std::is_same_v<T, bool>)
+                        return v < 0;
+                    else
+                        return false;
+                },
+                value);
+            return negative ? "is negative" : nullptr;
+        }
+    }
+    return nullptr;
 }
 
 FieldValue getField(const PlayerData& data, const FieldInfo& field) {

@@ -10,10 +10,19 @@
 #include "game/base/FieldType.h"
 #include "game/base/PlayerData.h"
 
+// What a field may hold beyond its type's own rule. Only values that play can never produce and
+// that the rules reading them cannot take are refused: a negative count or balance. Timers, unlock
+// states and potion stocks keep every value (a timer may end slightly below 0).
+enum class FieldRule : uint8_t {
+    Any,
+    NotNegative,
+};
+
 struct FieldInfo {
     std::string name;
     FieldType type;
     size_t offset;  // from the start of a PlayerData
+    FieldRule rule = FieldRule::Any;
 };
 
 inline constexpr size_t playerFieldCount = 725;
@@ -35,6 +44,11 @@ const T& fieldRef(const PlayerData& data, const FieldInfo& field) {
 FieldValue readFieldValue(FieldType type, const void* where);
 // False (and no change) when the value's type is not `type`.
 bool writeFieldValue(FieldType type, void* where, const FieldValue& value);
+
+// Why the value may not be kept in the field: its type's fault (fieldValueFault) or the field's
+// rule, as the end of a sentence "field X ..."; null when it is valid. The record reader, the
+// saves, the import and the JSON form all apply it.
+const char* fieldFault(const FieldInfo& field, const FieldValue& value);
 
 FieldValue getField(const PlayerData& data, const FieldInfo& field);
 // False (and no change) when the value's type is not the field's.

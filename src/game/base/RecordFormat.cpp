@@ -80,7 +80,10 @@ std::string readValue(Reader& r, PlayerData& data, const FieldInfo& field) {
     if (!bytes)
         return "the record ends inside field " + field.name;
     FieldValue value;
-    if (const char* fault = decodeFieldValue(field.type, bytes, value))
+    const char* fault = decodeFieldValue(field.type, bytes, value);
+    if (!fault)
+        fault = fieldFault(field, value);
+    if (fault)
         return "field " + field.name + " " + fault;
     setField(data, field, value);
     return {};
@@ -100,8 +103,8 @@ const FieldInfo* fieldNamed(std::string_view name, size_t position) {
 std::string RecordFormat::invalidValue(const PlayerData& data) {
     for (const FieldInfo& field : playerFields()) {
         const FieldValue value = getField(data, field);
-        if (fieldValueFault(value))
-            return "field " + field.name + " holds " + fieldValueText(value);
+        if (const char* fault = fieldFault(field, value))
+            return "field " + field.name + " holds " + fieldValueText(value) + ", which " + fault;
     }
     return {};
 }

@@ -18,10 +18,12 @@ public:
 
     static std::vector<uint8_t> write(const PlayerData& data);
     // What the reader would reject in this record (a NaN or infinite float, a date-time out of
-    // range), so a save that could not be loaded is never written; empty when it is all valid.
+    // range, a negative count), so a save that could not be loaded is never written; empty when it
+    // is all valid.
     static std::string invalidValue(const PlayerData& data);
     // The record, or nothing with `error` saying what is wrong: another class or version, an
     // unknown, repeated or missing field, a wrong type, a value out of its type's range, a NaN or
-    // infinite number, a BigAmount that is not normalised, a short record or bytes after it.
+    // infinite number, a BigAmount that is not normalised or has a huge exponent, a value its field
+    // may not hold (fieldFault: a negative count), a short record or bytes after it.
     static std::optional<PlayerData> read(std::span<const uint8_t> bytes, std::string& error);
 };

@@ -32,6 +32,10 @@ std::optional<PlayerData> RecordJson::fromJson(const nlohmann::ordered_json& jso
             error = "field \"" + field.name + "\" must be " + fieldTypeJsonForm(field.type);
             return std::nullopt;
         }
+        if (const char* fault = fieldFault(field, *value)) {
+            error = "field \"" + field.name + "\" " + fault;
+            return std::nullopt;
+        }
         setField(data, field, *value);
     }
     return data;

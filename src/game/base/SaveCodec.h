@@ -9,6 +9,7 @@
 
 #include "game/base/PlayerData.h"
 #include "game/base/SimpleAES.h"
+#include "host/FileSystem.h"
 
 // The layer where a text failed, outermost first.
 enum class SaveLayer { None, Outer, Cipher, Inner, Record };
@@ -21,8 +22,9 @@ struct DecodedSave {
 
 class SaveCodec {
 public:
-    // Larger texts are refused unread: a save is some tens of kilobytes.
-    static constexpr size_t maxTextBytes = 4 << 20;
+    // Larger texts are refused unread: a save is some tens of kilobytes. The same limit as a file
+    // of the data folder, so a pasted text and a file are held to one size.
+    static constexpr size_t maxTextBytes = FileSystem::maxFileBytes;
 
     SaveCodec(const Crypto& crypto, std::string encryptKey, std::string initVector)
         : aes_(crypto, std::move(initVector)), encryptKey_(std::move(encryptKey)) {}

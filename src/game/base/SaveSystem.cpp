@@ -43,6 +43,11 @@ SaveSystem::SaveSystem(const Platform& platform, const Crypto& crypto, std::stri
                        std::string initVector)
     : platform_(platform), codec_(crypto, std::move(encryptKey), std::move(initVector)) {}
 
+void SaveSystem::Start() {
+    for (const std::string& folder : {savePath(), savePathBackUP()})
+        platform_.files.removeStaleTemporaries(fileOf(folder, saveName));
+}
+
 bool SaveSystem::SaveExists(const std::string& key) const {
     return platform_.files.exists(fileOf(savePath(), key));
 }
@@ -76,7 +81,7 @@ DecodedSave SaveSystem::readSave(const std::string& path) {
     if (!text) {
         DecodedSave missing;
         missing.failedLayer = SaveLayer::Outer;
-        missing.error = platform_.files.exists(path) ? "cannot be read" : "missing";
+        missing.error = platform_.files.exists(path) ? platform_.files.unreadableReason(path) : "missing";
         return missing;
     }
     auto memo = remembered_.find(path);

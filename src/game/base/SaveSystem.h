@@ -33,6 +33,8 @@ public:
     SaveSystem(const Platform& platform, const Crypto& crypto, std::string encryptKey,
                std::string initVector);
     const char* name() const override { return "SaveSystem"; }
+    // Removes the temporary files of saves that a crash or a kill cut short.
+    void Start() override;
 
     static std::string savePath() { return "saves/"; }
     static std::string savePathBackUP() { return "backups/"; }
