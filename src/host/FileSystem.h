@@ -1,10 +1,19 @@
 // The application's persistent data folder. Paths are relative to it and use "/" ("saves/x.txt").
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
+
+// A plain file found in a folder: its name within the folder and its size in bytes.
+struct FileEntry {
+    std::string name;
+    uint64_t size = 0;
+    friend bool operator==(const FileEntry&, const FileEntry&) = default;
+};
 
 class FileSystem {
 public:
@@ -18,6 +27,9 @@ public:
     virtual bool writeFileAtomic(const std::string& path, const std::string& content) = 0;
     // Moves a file; false when `from` is missing or the move failed.
     virtual bool rename(const std::string& from, const std::string& to) = 0;
+    // The plain files directly in `folder` (no sub-folders, nothing that is not a regular file),
+    // sorted by name; empty when the folder is missing.
+    virtual std::vector<FileEntry> listFiles(const std::string& folder) const = 0;
     // Where the data folder is, for messages.
     virtual std::string describe(const std::string& path) const = 0;
 };
@@ -30,10 +42,11 @@ public:
     std::optional<std::string> readFile(const std::string& path) const override;
     bool writeFileAtomic(const std::string& path, const std::string& content) override;
     bool rename(const std::string& from, const std::string& to) override;
+    std::vector<FileEntry> listFiles(const std::string& folder) const override;
     std::string describe(const std::string& path) const override { return "memory:" + path; }
 
-    bool failWrites = false;   // every write fails and leaves the files as they were
-    bool failReads = false;    // every read fails, as for an unreadable file
+    bool failWrites = false;  // every write fails and leaves the files as they were
+    bool failReads = false;   // every read fails, as for an unreadable file
     const std::map<std::string, std::string>& files() const { return files_; }
     void put(const std::string& path, const std::string& content) { files_[path] = content; }
 

@@ -3,14 +3,16 @@
 #include "game/Algorithms.h"
 #include "game/ChangeBuySell.h"
 #include "game/ImageController.h"
+#include "game/KeptGames.h"
 #include "game/MapSystem.h"
 #include "game/OtherSceneM.h"
 #include "game/PotionsSystem.h"
 #include "game/ProductionMaxBuy.h"
 #include "game/RebirthSystem.h"
+#include "game/SaveNotice.h"
 #include "game/SceneManager.h"
-#include "game/StoreUp.h"
 #include "game/SoundManager.h"
+#include "game/StoreUp.h"
 #include "game/UnlockProduct.h"
 #include "game/XpController.h"
 #include "game/base/BaseSystem.h"
@@ -162,6 +164,12 @@ std::unique_ptr<Screen> buildGameScene(AppHost& host, const GameSceneConfig& con
         };
         layoutSave(build, sceneManager, *saveSystem);
         registerHandlerTable(*screen, *saveSystem);
+        auto& saveNotice = screen->add<SaveNotice>(*saveSystem);
+        layoutSaveNotice(build, saveNotice);
+        registerHandlerTable(*screen, saveNotice);
+        auto& keptGames = screen->add<KeptGames>(host, *saveSystem);
+        layoutKeptGames(build, sceneManager, keptGames);
+        registerHandlerTable(*screen, keptGames);
     }
     return screen;
 }

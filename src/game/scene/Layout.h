@@ -22,6 +22,8 @@ class SoundManager;
 class RebirthSystem;
 class MapSystem;
 class Algorithms;
+class SaveNotice;
+class KeptGames;
 
 // The main panel, the area shop panels and every overlay, with their open and close buttons.
 void layoutPanels(SceneBuilder& build, SceneManager& scene);
@@ -67,3 +69,7 @@ void layoutRebirth(SceneBuilder& build, SceneManager& scene, RebirthSystem& rebi
 void layoutMap(SceneBuilder& build, SceneManager& scene, MapSystem& map);
 // The hash-algorithm panel's choices and the redraw notice; after layoutPanels.
 void layoutAlgorithms(SceneBuilder& build, SceneManager& scene, Algorithms& algorithms);
+// The failed-save notice in the balances bar; after layoutHud.
+void layoutSaveNotice(SceneBuilder& build, SaveNotice& notice);
+// The games kept aside on the settings panel and the question before a restore; after layoutPanels.
+void layoutKeptGames(SceneBuilder& build, SceneManager& scene, KeptGames& kept);

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -15,7 +16,8 @@ namespace fs = std::filesystem;
 bool writeFileAtomically(const std::string& path, const std::string& content) {
     const std::string temp = path + ".tmp" + std::to_string(::getpid());
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
+    if (fd < 0)
+        return false;
     size_t written = 0;
     bool ok = true;
     while (ok && written < content.size()) {
@@ -28,18 +30,22 @@ bool writeFileAtomically(const std::string& path, const std::string& content) {
     }
     ok = ok && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
-    if (ok) ok = std::rename(temp.c_str(), path.c_str()) == 0;
-    if (!ok) ::unlink(temp.c_str());
+    if (ok)
+        ok = std::rename(temp.c_str(), path.c_str()) == 0;
+    if (!ok)
+        ::unlink(temp.c_str());
     return ok;
 }
 
 NativeFileSystem::NativeFileSystem(std::string root) : root_(std::move(root)) {
-    while (root_.size() > 1 && root_.back() == '/') root_.pop_back();
+    while (root_.size() > 1 && root_.back() == '/')
+        root_.pop_back();
 }
 
 std::string NativeFileSystem::full(const std::string& path) const {
     std::string rest = path;
-    while (!rest.empty() && rest.front() == '/') rest.erase(rest.begin());
+    while (!rest.empty() && rest.front() == '/')
+        rest.erase(rest.begin());
     return root_ + "/" + rest;
 }
 
@@ -56,10 +62,12 @@ bool NativeFileSystem::createDirectories(const std::string& path) {
 
 std::optional<std::string> NativeFileSystem::readFile(const std::string& path) const {
     std::ifstream in(full(path), std::ios::binary);
-    if (!in) return std::nullopt;
+    if (!in)
+        return std::nullopt;
     std::ostringstream content;
     content << in.rdbuf();
-    if (in.bad()) return std::nullopt;
+    if (in.bad())
+        return std::nullopt;
     return content.str();
 }
 
@@ -69,7 +77,25 @@ bool NativeFileSystem::writeFileAtomic(const std::string& path, const std::strin
 
 bool NativeFileSystem::rename(const std::string& from, const std::string& to) {
     std::error_code ec;
-    if (!fs::exists(full(from), ec)) return false;
+    if (!fs::exists(full(from), ec))
+        return false;
     fs::rename(full(from), full(to), ec);
     return !ec;
+}
+
+std::vector<FileEntry> NativeFileSystem::listFiles(const std::string& folder) const {
+    std::vector<FileEntry> out;
+    std::error_code ec;
+    for (fs::directory_iterator it(full(folder), ec), end; !ec && it != end; it.increment(ec)) {
+        // The entry itself, not what a link points to: a link is not a file of the data folder.
+        const fs::file_status status = it->symlink_status(ec);
+        if (ec || !fs::is_regular_file(status))
+            continue;
+        const uintmax_t size = it->file_size(ec);
+        if (ec)
+            continue;
+        out.push_back({it->path().filename().string(), static_cast<uint64_t>(size)});
+    }
+    std::sort(out.begin(), out.end(), [](const FileEntry& a, const FileEntry& b) { return a.name < b.name; });
+    return out;
 }
