@@ -39,7 +39,7 @@ std::optional<std::string> MemoryFileSystem::readFile(const std::string& path) c
 }
 
 bool MemoryFileSystem::writeFileAtomic(const std::string& path, const std::string& content) {
-    if (failWrites)
+    if (failWrites || (!failWritesUnder.empty() && trimSlashes(path).starts_with(failWritesUnder)))
         return false;
     files_[trimSlashes(path)] = content;
     return true;

@@ -47,6 +47,8 @@ public:
 
     bool failWrites = false;  // every write fails and leaves the files as they were
     bool failReads = false;   // every read fails, as for an unreadable file
+    // Writes of files under this folder fail ("backups/"), as in a folder that cannot be written.
+    std::string failWritesUnder;
     const std::map<std::string, std::string>& files() const { return files_; }
     void put(const std::string& path, const std::string& content) { files_[path] = content; }
 
