@@ -113,6 +113,22 @@ TEST_F(Kept, OnlyKeptFilesOfTheSaveAreListedMostRecentFirst) {
     EXPECT_EQ(kept[2].record->Level, 4);
 }
 
+TEST_F(Kept, TheTwoCopiesPutAsideTogetherAreOneGame) {
+    const std::string name = "CryptoPlayerdata.txt.replaced-20260301T110000Z";
+    const std::string damaged = "CryptoPlayerdata.txt.damaged-20260302T110000Z";
+    put("saves/" + name, game(70));
+    put("backups/" + name, game(60));
+    files.put("saves/" + damaged, "spoilt\n");
+    put("backups/" + damaged, game(50));
+    SaveSystem save(platform, crypto, key, iv);
+    const auto kept = save.ListKeptGames();
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_EQ(kept[0].path, "backups/" + damaged) << "only the backup copy reads";
+    EXPECT_EQ(kept[0].record->Cash, BigAmount(50));
+    EXPECT_EQ(kept[1].path, "saves/" + name) << "the main copy is the later one";
+    EXPECT_EQ(kept[1].record->Cash, BigAmount(70));
+}
+
 TEST_F(Kept, TheSettingsPanelListsThemWithTheirLocalDate) {
     put(mainFile + ".replaced-20260301T110000Z", game(77, 4));
     files.put(backupFile + ".damaged-20260302T080000Z", "spoilt\n");
@@ -184,6 +200,20 @@ TEST_F(Kept, RestoringAsksFirstAndKeepsTheCurrentGameAside) {
     EXPECT_EQ(cashIn(backupFile), 77);
     start();
     EXPECT_EQ(base().Data.Cash, BigAmount(77));
+}
+
+TEST_F(Kept, ThePairPutAsideTogetherComesBackTogether) {
+    const std::string name = "CryptoPlayerdata.txt.replaced-20260301T110000Z";
+    put("saves/" + name, game(70));
+    put("backups/" + name, game(60));
+    put(mainFile, game(1));
+    put(backupFile, game(2));
+    SaveSystem save(platform, crypto, key, iv);
+    ASSERT_EQ(save.RestoreKeptGame("saves/" + name), SaveSystem::RestoreResult::Restored);
+    EXPECT_EQ(cashIn(mainFile), 70);
+    EXPECT_EQ(cashIn(backupFile), 60);
+    EXPECT_EQ(cashIn(mainFile + ".replaced-20260303T120000Z"), 1);
+    EXPECT_EQ(save.ListKeptGames().size(), 1u) << "only the game put aside now";
 }
 
 TEST_F(Kept, ARestoreThatCannotBeWrittenChangesNothing) {

@@ -23,9 +23,8 @@ public:
 
     static constexpr const char* titleText = "Your progress is not being saved";
     static constexpr const char* bodyText =
-        "The device's storage is full or cannot be written. Until a save works again, keep your game "
-        "by hand: export it and copy the text somewhere safe. Paste it under Import in the settings "
-        "to bring it back.";
+        "The storage is full or cannot be written. Export your game and keep the text somewhere safe: "
+        "Import in the settings brings it back.";
 
     // Puts the game as it stands now (not the last save that worked) into `exportValue`.
     void ExportGame();

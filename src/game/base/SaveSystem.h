@@ -60,7 +60,8 @@ public:
         DateTime keptAt;   // UTC, from the file's name
         std::optional<PlayerData> record;
     };
-    // Both folders' kept games, the most recent first.
+    // Both folders' kept games, the most recent first; the two copies put aside together (the
+    // same name in both folders) count as one game.
     std::vector<KeptGame> ListKeptGames();
     enum class RestoreResult { Restored, Unreadable, NotWritten };
     // Makes the kept game at `path` the live game and the main save file; the game played until

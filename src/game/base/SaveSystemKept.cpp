@@ -68,6 +68,23 @@ std::vector<SaveSystem::KeptGame> SaveSystem::ListKeptGames() {
             out.push_back(std::move(game));
         }
     }
+    // A reset or a failed load puts both copies aside at once, under the same name: the pair is
+    // one game, listed by its main copy unless only the backup copy reads.
+    std::vector<KeptGame> games;
+    for (KeptGame& game : out) {
+        if (!game.path.starts_with(savePathBackUP())) {
+            games.push_back(std::move(game));
+            continue;
+        }
+        const std::string mainCopy = savePath() + game.path.substr(savePathBackUP().size());
+        auto main =
+            std::find_if(games.begin(), games.end(), [&](const KeptGame& g) { return g.path == mainCopy; });
+        if (main == games.end())
+            games.push_back(std::move(game));
+        else if (!main->record && game.record)
+            *main = std::move(game);
+    }
+    out = std::move(games);
     std::stable_sort(out.begin(), out.end(), [](const KeptGame& a, const KeptGame& b) {
         return a.keptAt != b.keptAt ? a.keptAt > b.keptAt : a.path > b.path;
     });
@@ -112,6 +129,12 @@ SaveSystem::RestoreResult SaveSystem::RestoreKeptGame(const std::string& path) {
     }
     if (!files.rename(path, mainFile))
         return RestoreResult::NotWritten;
+    // Its backup copy, put aside with it, becomes the backup again (the backup there now is an
+    // older copy of the game just kept aside); left where it is if that fails.
+    const std::string backupFile = savePathBackUP() + saveFile;
+    const std::string backupCopy = savePathBackUP() + path.substr(savePath().size());
+    if (path.starts_with(savePath()) && files.exists(backupCopy) && files.rename(backupCopy, backupFile))
+        remembered_.erase(backupFile);
     remembered_.erase(mainFile);
     remembered_.erase(path);
     platform_.log.info("save: restored " + path + " as the main file" +
