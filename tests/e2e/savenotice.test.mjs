@@ -38,6 +38,13 @@ function cashOf(saveText) {
   return Number(JSON.parse(saveTool('decode', file, settingsFile)).Cash);
 }
 const savedText = (page) => page.evaluate((key) => localStorage.getItem(key), saveKey);
+// Waits for a save made from now on: with a GPU mining, every save's text differs from the last.
+async function nextSave(page) {
+  const before = await savedText(page);
+  await page.waitForFunction(([key, old]) => localStorage.getItem(key) !== old, [saveKey, before], {
+    polling: 50,
+  });
+}
 
 // Fills localStorage to the last byte the browser takes (large pieces, then ever smaller ones).
 const fillStorage = (page) =>
@@ -122,7 +129,7 @@ for (const [name, viewport] of Object.entries(viewports)) {
             localStorage.getItem(key.replace('saves/', 'backups/')) !== null,
           [saveKey],
         );
-        await page.waitForTimeout(700); // a save after the purchase
+        await nextSave(page);
         assert.equal(cashOf(await savedText(page)), goodCash);
 
         // From here the browser refuses every write of the game's, as a full storage does when a
@@ -140,7 +147,7 @@ for (const [name, viewport] of Object.entries(viewports)) {
         const notice = el(page, 'SaveNotice.notice');
         await notice.waitFor({ state: 'visible' });
         assert.ok(await notice.isVisible());
-        await page.waitForTimeout(1200);
+        // The notice means a save after the purchase was refused; the file still holds the last good one.
         assert.equal(cashOf(await savedText(page)), goodCash, 'the last good save stays');
         await page.screenshot({ path: path.join(artifacts, `savenotice-during-${name}.png`) });
 
@@ -167,7 +174,7 @@ for (const [name, viewport] of Object.entries(viewports)) {
         await el(first, 'BaseSystem.Cash').waitFor();
         await passFirstRun(first);
         await buyAGpu(first);
-        await first.waitForTimeout(700); // saved
+        await nextSave(first);
 
         const second = await browser.context.newPage();
         await second.goto(stack.url);
@@ -203,7 +210,7 @@ for (const [name, viewport] of Object.entries(viewports)) {
         await passFirstRun(page);
         await buyAGpu(page);
         await buyAGpu(page);
-        await page.waitForTimeout(700); // saved
+        await nextSave(page);
         const keptCash = cashOf(await savedText(page));
 
         // The preferences are lost: the next start is a first run, which keeps the game aside.
@@ -229,7 +236,7 @@ for (const [name, viewport] of Object.entries(viewports)) {
         // The new game it replaced is kept aside in its turn.
         assert.match(await text(page, 'KeptGames.detail1'), /^Put aside by a new game/);
 
-        await page.waitForTimeout(700);
+        await nextSave(page);
         await page.reload();
         await el(page, 'BaseSystem.Cash').waitFor();
         assert.equal(await waitForText(page, 'BaseSystem.GPUNum1', { is: '2' }), '2');
