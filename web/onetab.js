@@ -6,6 +6,8 @@ const lockName = 'tycoon-game';
 const takeOverKey = 'tycoon:take-over';
 // How long a playing tab has to let go before the lock is taken from it (a frozen tab).
 const answerMs = 3000;
+// How long a page waits for the lock before it counts the game as open elsewhere.
+const settleMs = 1000;
 
 // Resolves once this tab may run the game; never resolves in a tab that may not (the notice is
 // up, and its button reloads the page to take over). `onLost` runs when another tab takes over
@@ -44,16 +46,24 @@ export async function claimTheGame({ notice, onLost }) {
         });
     });
 
+  // Waits at most `ms` for the lock.
+  const holdWithin = async (ms) => {
+    const waiting = new AbortController();
+    const timer = setTimeout(() => waiting.abort(), ms);
+    const got = await hold({ signal: waiting.signal });
+    clearTimeout(timer);
+    return got;
+  };
+
   const takingOver = sessionStorage.getItem(takeOverKey) === '1';
   sessionStorage.removeItem(takeOverKey);
   let mine = await hold({ ifAvailable: true });
   if (!mine && takingOver) {
     channel?.postMessage('stop');
-    const waiting = new AbortController();
-    const timer = setTimeout(() => waiting.abort(), answerMs);
-    mine = await hold({ signal: waiting.signal });
-    clearTimeout(timer);
-    if (!mine) mine = await hold({ steal: true });
+    mine = (await holdWithin(answerMs)) || (await hold({ steal: true }));
+  } else if (!mine) {
+    // The page this one replaces (a reload) may still be letting go of the lock.
+    mine = await holdWithin(settleMs);
   }
   if (!mine) {
     document.body.classList.add('elsewhere');

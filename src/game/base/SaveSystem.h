@@ -65,8 +65,8 @@ public:
     std::vector<KeptGame> ListKeptGames();
     enum class RestoreResult { Restored, Unreadable, NotWritten };
     // Makes the kept game at `path` the live game and the main save file; the game played until
-    // now is kept aside in its place first ("replaced"), so nothing is lost. Nothing changes
-    // unless the result is Restored.
+    // now is kept aside in its place first ("replaced"), so nothing is lost. Unless the result
+    // is Restored, the live game and the main file stay as they were.
     RestoreResult RestoreKeptGame(const std::string& path);
 
     // [SECTION] The export and import fields
