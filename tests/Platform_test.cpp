@@ -2,10 +2,13 @@
 // seedable random source and the log.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 
 #include "host/DateTime.h"
+#include "host/FileSystem.h"
 #include "host/Log.h"
 #include "host/Random.h"
 #include "host/native/NativeFileSystem.h"
@@ -93,10 +96,35 @@ TEST(NativeDataFolder, WritesWholeFilesAndLeavesNoTemporaries) {
     EXPECT_FALSE(files.rename("saves/a.txt", "saves/c.txt"));
     EXPECT_FALSE(files.readFile("saves/missing.txt"));
     int entries = 0;
-    for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir.path / "saves")) ++entries;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir.path / "saves"))
+        ++entries;
     EXPECT_EQ(entries, 1);
     // A write into a folder that does not exist fails and creates nothing.
     EXPECT_FALSE(files.writeFileAtomic("nowhere/x.txt", "x"));
+}
+
+// Listing a folder: plain files only, with their sizes, by name; the same from memory and disk.
+TEST(DataFolderListing, ListsThePlainFilesOfOneFolder) {
+    TempDir dir;
+    NativeFileSystem disk(dir.path.string());
+    MemoryFileSystem memory;
+    for (FileSystem* files : {static_cast<FileSystem*>(&disk), static_cast<FileSystem*>(&memory)}) {
+        SCOPED_TRACE(files->describe(""));
+        EXPECT_EQ(files->listFiles("saves/"), std::vector<FileEntry>{}) << "no folder yet";
+        ASSERT_TRUE(files->createDirectories("saves/deeper"));
+        ASSERT_TRUE(files->writeFileAtomic("saves/b.txt", "bb"));
+        ASSERT_TRUE(files->writeFileAtomic("saves/a.txt", "a"));
+        ASSERT_TRUE(files->writeFileAtomic("saves/deeper/c.txt", "ccc"));
+        ASSERT_TRUE(files->writeFileAtomic("savesake.txt", "d"));
+        const std::vector<FileEntry> expected = {{"a.txt", 1}, {"b.txt", 2}};
+        EXPECT_EQ(files->listFiles("saves/"), expected);
+        EXPECT_EQ(files->listFiles("/saves"), expected);
+    }
+    // On a disk, neither a link (to a file or a device) nor a FIFO counts as a file.
+    fs::create_symlink(dir.path / "saves/a.txt", dir.path / "saves/link.txt");
+    fs::create_symlink("/dev/zero", dir.path / "saves/zero.txt");
+    ASSERT_EQ(::mkfifo((dir.path / "saves/fifo.txt").c_str(), 0600), 0);
+    EXPECT_EQ(disk.listFiles("saves"), (std::vector<FileEntry>{{"a.txt", 1}, {"b.txt", 2}}));
 }
 
 TEST(SeededRandom, SameSeedSameDrawsWithinTheClosedRange) {
@@ -113,7 +141,8 @@ TEST(DiagnosticLog, KeepsEntriesBoundedAndFeedsTheSink) {
     Log log;
     int seen = 0;
     log.sink = [&](const LogEntry&) { ++seen; };
-    for (size_t i = 0; i < Log::keep * 3; ++i) log.error("Error: " + std::to_string(i));
+    for (size_t i = 0; i < Log::keep * 3; ++i)
+        log.error("Error: " + std::to_string(i));
     EXPECT_EQ(seen, static_cast<int>(Log::keep * 3));
     EXPECT_LE(log.entries().size(), Log::keep);
     EXPECT_EQ(log.entries().back().text, "Error: " + std::to_string(Log::keep * 3 - 1));

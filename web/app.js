@@ -7,9 +7,20 @@ import { downloadGame, downloadShare } from './loading.js';
 import { Renderer } from './render.js';
 import { createHelp } from './help.js';
 import { createSaveFile } from './savefile.js';
+import { claimTheGame } from './onetab.js';
 
 const view = document.getElementById('game');
 const status = document.getElementById('status');
+
+// Only one tab runs the game; this one waits here unless it is that tab.
+let lostToAnotherTab = false;
+await claimTheGame({
+  notice: document.getElementById('elsewhere'),
+  onLost: () => {
+    lostToAnotherTab = true;
+    view.hidden = true;
+  },
+});
 
 const host = createHost();
 globalThis.tycoonHost = host;
@@ -155,7 +166,7 @@ let lastFrame = null;
 let stopped = false;
 
 function step(now) {
-  if (stopped) return;
+  if (stopped || lostToAnotherTab) return;
   const seconds = lastFrame === null ? 0 : (now - lastFrame) / 1000;
   lastFrame = now;
   host.beginFrame();

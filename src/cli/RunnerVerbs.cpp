@@ -168,6 +168,16 @@ void adVerb(Context& c, const Args& a) {
     }
 }
 
+// Saves and every other write fail while the storage is full; the in-memory data folder only.
+void storageVerb(Context& c, const Args& a) {
+    if (a.first != "full" && a.first != "ok")
+        fail(2, "storage takes full or ok");
+    auto* memory = dynamic_cast<MemoryFileSystem*>(c.files.get());
+    if (!memory)
+        fail(2, "storage full works on the in-memory data folder (a script without --data)");
+    memory->failWrites = a.first == "full";
+}
+
 void backVerb(Context& c, const Args&) {
     c.host->pressBackKey();
 }
@@ -339,6 +349,7 @@ const std::vector<RunnerVerb>& runnerVerbs() {
         {"http",         "http URL STATUS BODY          the next GET of URL answers so", httpVerb},
         {"network",      "network on|off                the device's network is reachable or not", networkVerb},
         {"ad",           "ad ready|fail TEXT|reward|close|open-fail TEXT|paid VALUE CURRENCY|impression|clicked|opened  the advertising service answers", adVerb},
+        {"storage",      "storage full|ok               every write fails (without --data) or works again", storageVerb},
         {"back",         "back                          the back key goes down before the next frame", backVerb},
         {"prefs",        "prefs KEY                     KEY = VALUE, or KEY missing", prefsVerb},
         {"pref-set",     "pref-set KEY VALUE            sets a preference (an integer or a text)", prefSetVerb},

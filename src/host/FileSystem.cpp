@@ -46,7 +46,7 @@ std::string MemoryFileSystem::unreadableReason(const std::string& path) const {
 }
 
 bool MemoryFileSystem::writeFileAtomic(const std::string& path, const std::string& content) {
-    if (failWrites)
+    if (failWrites || (!failWritesUnder.empty() && trimSlashes(path).starts_with(failWritesUnder)))
         return false;
     files_[trimSlashes(path)] = content;
     return true;
@@ -62,4 +62,16 @@ bool MemoryFileSystem::rename(const std::string& from, const std::string& to) {
     files_.erase(it);
     files_[trimSlashes(to)] = std::move(content);
     return true;
+}
+
+std::vector<FileEntry> MemoryFileSystem::listFiles(const std::string& folder) const {
+    const std::string key = trimSlashes(folder);
+    const std::string prefix = key.empty() ? std::string() : key + "/";
+    std::vector<FileEntry> out;
+    for (auto it = files_.lower_bound(prefix); it != files_.end() && it->first.starts_with(prefix); ++it) {
+        const std::string name = it->first.substr(prefix.size());
+        if (name.find('/') == std::string::npos)
+            out.push_back({name, it->second.size()});
+    }
+    return out;
 }

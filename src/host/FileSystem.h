@@ -2,10 +2,19 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
+
+// A plain file found in a folder: its name within the folder and its size in bytes.
+struct FileEntry {
+    std::string name;
+    uint64_t size = 0;
+    friend bool operator==(const FileEntry&, const FileEntry&) = default;
+};
 
 class FileSystem {
 public:
@@ -32,6 +41,9 @@ public:
     virtual bool writeFileAtomic(const std::string& path, const std::string& content) = 0;
     // Moves a file; false when `from` is missing or the move failed.
     virtual bool rename(const std::string& from, const std::string& to) = 0;
+    // The plain files directly in `folder` (no sub-folders, nothing that is not a regular file),
+    // sorted by name; empty when the folder is missing.
+    virtual std::vector<FileEntry> listFiles(const std::string& folder) const = 0;
     // Where the data folder is, for messages.
     virtual std::string describe(const std::string& path) const = 0;
 };
@@ -45,10 +57,13 @@ public:
     std::string unreadableReason(const std::string& path) const override;
     bool writeFileAtomic(const std::string& path, const std::string& content) override;
     bool rename(const std::string& from, const std::string& to) override;
+    std::vector<FileEntry> listFiles(const std::string& folder) const override;
     std::string describe(const std::string& path) const override { return "memory:" + path; }
 
     bool failWrites = false;  // every write fails and leaves the files as they were
     bool failReads = false;   // every read fails, as for an unreadable file
+    // Writes of files under this folder fail ("backups/"), as in a folder that cannot be written.
+    std::string failWritesUnder;
     const std::map<std::string, std::string>& files() const { return files_; }
     void put(const std::string& path, const std::string& content) { files_[path] = content; }
 

@@ -17,4 +17,7 @@ public:
     // Moves the saved files aside (never deleting them) before a new game replaces the saved one,
     // so what a player had can still be brought back.
     virtual void keepAside() {}
+    // The last save failed (storage full, a folder that cannot be written): the game played now
+    // is not kept until a save works again.
+    virtual bool saveFailing() const { return false; }
 };

@@ -55,22 +55,27 @@ bool SaveSystem::SaveExists(const std::string& key) const {
 bool SaveSystem::SavePlayer(const PlayerData& Data, const std::string& name) {
     FileSystem& files = platform_.files;
     if (!files.createDirectories(savePath()) || !files.createDirectories(savePathBackUP())) {
+        failing_[0] = failing_[1] = true;
         logErrorOnce("save: cannot create the save folders in " + files.describe(""));
         return false;
     }
     // A record the loader would reject must not replace a good save.
     const std::string invalid = RecordFormat::invalidValue(Data);
     if (!invalid.empty()) {
+        failing_[0] = failing_[1] = true;
         logErrorOnce("save: not saved, as it could not be loaded again: " + invalid);
         return false;
     }
     ++backUpCount;
-    const std::string path = fileOf(backUpCount % 4 == 0 ? savePathBackUP() : savePath(), name);
+    const bool toBackup = backUpCount % 4 == 0;
+    const std::string path = fileOf(toBackup ? savePathBackUP() : savePath(), name);
     const std::string line = codec_.encode(Data);
     if (line.empty() || !files.writeFileAtomic(path, line + "\n")) {
+        failing_[toBackup] = true;
         logErrorOnce("save: cannot write " + files.describe(path));
         return false;
     }
+    failing_[toBackup] = false;
     lastError_.clear();
     platform_.preferences.setString(OfflineTime::key, OfflineTime::textNow(platform_.clock));
     return true;
@@ -139,13 +144,17 @@ void SaveSystem::keepAside() {
     }
 }
 
-std::string SaveSystem::keepAside(const std::string& path, const char* why) {
-    FileSystem& files = platform_.files;
+std::string SaveSystem::asideName(const std::string& path, const char* why) const {
     const std::string stem = path + "." + why + "-" + compactTime(platform_.clock.utcNow());
     std::string aside = stem;
-    for (int n = 2; files.exists(aside); ++n)
+    for (int n = 2; platform_.files.exists(aside); ++n)
         aside = stem + "-" + std::to_string(n);
-    if (!files.rename(path, aside))
+    return aside;
+}
+
+std::string SaveSystem::keepAside(const std::string& path, const char* why) {
+    const std::string aside = asideName(path, why);
+    if (!platform_.files.rename(path, aside))
         return "(failed: the file stays where it is)";
     remembered_.erase(path);
     return aside;
@@ -192,13 +201,17 @@ void SaveSystem::ImportPlayer2(int32_t id) {
         say(importFailedText);
         return;
     }
+    makeLive(std::move(*decoded.record));
+    say(importDoneText, true);
+}
+
+void SaveSystem::makeLive(PlayerData record) {
     if (baseSystem) {
-        baseSystem->Data = std::move(*decoded.record);
+        baseSystem->Data = std::move(record);
         CryptoMethods::CryptoNotationSettings = baseSystem->Data.cryptonotationType;
     }
     if (onImported)
         onImported();
-    say(importDoneText, true);
 }
 
 void SaveSystem::ClearFields() {

@@ -12,6 +12,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "game/base/PlayerStore.h"
 #include "game/base/SaveCodec.h"
@@ -51,6 +52,24 @@ public:
     std::optional<PlayerData> load() override { return LoadPlayer(saveName); }
     void save(const PlayerData& data) override { SavePlayer(data, saveName); }
     void keepAside() override;
+    bool saveFailing() const override { return failing_[0] || failing_[1]; }
+
+    // [SECTION] Games kept aside: the files a load or a reset renamed aside, so a player can bring
+    // one back. Each is listed with when and why it was put aside, and its record when it reads.
+    struct KeptGame {
+        std::string path;  // "saves/CryptoPlayerdata.txt.replaced-20260301T120000Z"
+        std::string why;   // "damaged" or "replaced"
+        DateTime keptAt;   // UTC, from the file's name
+        std::optional<PlayerData> record;
+    };
+    // Both folders' kept games, the most recent first; the two copies put aside together (the
+    // same name in both folders) count as one game.
+    std::vector<KeptGame> ListKeptGames();
+    enum class RestoreResult { Restored, Unreadable, NotWritten };
+    // Makes the kept game at `path` the live game and the main save file; the game played until
+    // now is kept aside in its place first ("replaced"), so nothing is lost. Unless the result
+    // is Restored, the live game and the main file stay as they were.
+    RestoreResult RestoreKeptGame(const std::string& path);
 
     // [SECTION] The export and import fields
     BaseSystem* baseSystem = nullptr;  // whose live record an import replaces
@@ -89,6 +108,9 @@ private:
     };
     DecodedSave readSave(const std::string& path);
     std::string keepAside(const std::string& path, const char* why = "damaged");
+    // A free name to keep `path` aside under: "<path>.<why>-<UTC time>", then "-2", "-3", ...
+    std::string asideName(const std::string& path, const char* why) const;
+    void makeLive(PlayerData record);
     void logErrorOnce(const std::string& text);
 
     Platform platform_;
@@ -96,4 +118,7 @@ private:
     std::map<std::string, Remembered> remembered_;
     int decodeCount_ = 0;
     std::string lastError_;
+    // Whether the last write to the main file [0] and to the backup [1] failed: the player is
+    // told until each has been written again.
+    bool failing_[2] = {false, false};
 };

@@ -5,12 +5,14 @@
 #include "game/FarmView.h"
 #include "game/HelpTexts.h"
 #include "game/ImageController.h"
+#include "game/KeptGames.h"
 #include "game/MapSystem.h"
 #include "game/OfflineManager.h"
 #include "game/OtherSceneM.h"
 #include "game/PotionsSystem.h"
 #include "game/ProductionMaxBuy.h"
 #include "game/RebirthSystem.h"
+#include "game/SaveNotice.h"
 #include "game/SceneManager.h"
 #include "game/SoundManager.h"
 #include "game/StoreUp.h"
@@ -190,6 +192,12 @@ std::unique_ptr<Screen> buildGameScene(AppHost& host, const GameSceneConfig& con
         saveSystem->errorColor = settingColor(config.settings, "saveErrorColor");
         layoutSave(build, sceneManager, *saveSystem);
         registerHandlerTable(*screen, *saveSystem);
+        auto& saveNotice = screen->add<SaveNotice>(*saveSystem);
+        layoutSaveNotice(build, saveNotice);
+        registerHandlerTable(*screen, saveNotice);
+        auto& keptGames = screen->add<KeptGames>(host, *saveSystem);
+        layoutKeptGames(build, sceneManager, keptGames);
+        registerHandlerTable(*screen, keptGames);
     }
     return screen;
 }

@@ -25,6 +25,8 @@ class FarmView;
 class HelpTexts;
 class OfflineManager;
 class AdManager;
+class SaveNotice;
+class KeptGames;
 
 // The main panel, the area shop panels and every overlay, with their open and close buttons.
 void layoutPanels(SceneBuilder& build, SceneManager& scene);
@@ -76,3 +78,7 @@ void layoutHelp(SceneBuilder& build, HelpTexts& help);
 void layoutOfflineGain(SceneBuilder& build, SceneManager& scene, OfflineManager& offline);
 // The advert bar on the main panel, the five-minute offer's contents and the reward notice.
 void layoutAdverts(SceneBuilder& build, SceneManager& scene, AdManager& ads);
+// The failed-save notice in the balances bar; after layoutHud.
+void layoutSaveNotice(SceneBuilder& build, SaveNotice& notice);
+// The games kept aside on the settings panel and the question before a restore; after layoutPanels.
+void layoutKeptGames(SceneBuilder& build, SceneManager& scene, KeptGames& kept);

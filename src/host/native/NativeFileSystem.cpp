@@ -166,3 +166,20 @@ bool NativeFileSystem::rename(const std::string& from, const std::string& to) {
     fs::rename(full(from), full(to), ec);
     return !ec;
 }
+
+std::vector<FileEntry> NativeFileSystem::listFiles(const std::string& folder) const {
+    std::vector<FileEntry> out;
+    std::error_code ec;
+    for (fs::directory_iterator it(full(folder), ec), end; !ec && it != end; it.increment(ec)) {
+        // The entry itself, not what a link points to: a link is not a file of the data folder.
+        const fs::file_status status = it->symlink_status(ec);
+        if (ec || !fs::is_regular_file(status))
+            continue;
+        const uintmax_t size = it->file_size(ec);
+        if (ec)
+            continue;
+        out.push_back({it->path().filename().string(), static_cast<uint64_t>(size)});
+    }
+    std::sort(out.begin(), out.end(), [](const FileEntry& a, const FileEntry& b) { return a.name < b.name; });
+    return out;
+}

@@ -17,6 +17,7 @@ public:
     void removeStaleTemporaries(const std::string& path) override;
     bool writeFileAtomic(const std::string& path, const std::string& content) override;
     bool rename(const std::string& from, const std::string& to) override;
+    std::vector<FileEntry> listFiles(const std::string& folder) const override;
     std::string describe(const std::string& path) const override { return full(path); }
 
     const std::string& root() const { return root_; }

@@ -2,6 +2,8 @@
 
 #include "host/web/WebStorage.h"
 
+#include <algorithm>
+
 bool WebFileSystem::exists(const std::string& path) const {
     return WebStorage::get(filePrefix + path).has_value() || WebStorage::get(folderPrefix + path).has_value();
 }
@@ -29,4 +31,22 @@ bool WebFileSystem::rename(const std::string& from, const std::string& to) {
         return false;
     WebStorage::remove(filePrefix + from);
     return true;
+}
+
+std::vector<FileEntry> WebFileSystem::listFiles(const std::string& folder) const {
+    std::string prefix = folder;
+    while (!prefix.empty() && prefix.back() == '/')
+        prefix.pop_back();
+    if (!prefix.empty())
+        prefix += '/';
+    std::vector<FileEntry> out;
+    for (const std::string& name : WebStorage::keys(filePrefix + prefix)) {
+        if (name.empty() || name.find('/') != std::string::npos)
+            continue;
+        // One byte is one character of the stored value.
+        if (const auto content = WebStorage::get(filePrefix + prefix + name))
+            out.push_back({name, content->size()});
+    }
+    std::sort(out.begin(), out.end(), [](const FileEntry& a, const FileEntry& b) { return a.name < b.name; });
+    return out;
 }

@@ -1,0 +1,122 @@
+#include "game/KeptGames.h"
+
+#include "game/base/CryptoMethods.h"
+#include "host/AppHost.h"
+#include "host/WallClock.h"
+
+namespace {
+
+void setText(Label* label, const std::string& text) {
+    if (label)
+        label->setText(text);
+}
+
+}  // namespace
+
+void KeptGames::Update(float) {
+    if (confirm && confirm->shown() && host_.backKeyDown())
+        CancelRestore();
+    const bool shown = settings && settings->onScreen();
+    if (shown && !settingsShown_) {
+        setText(message, "");
+        Refresh();
+    }
+    settingsShown_ = shown;
+}
+
+std::string KeptGames::keptAtText(DateTime utc) const {
+    const DateTime local{utc.ticks + host_.platform().clock.localOffsetTicks(utc)};
+    std::string text = local.toIso8601().substr(0, 16);  // "2026-03-01T13:00"
+    text[10] = ' ';
+    return text;
+}
+
+std::string KeptGames::describe(const SaveSystem::KeptGame& game) const {
+    if (!game.record)
+        return "Damaged: it cannot be read";
+    const std::string why =
+        game.why == "replaced" ? "Put aside by a new game" : "Put aside when it failed to load";
+    return why + " · level " + std::to_string(game.record->Level) + " · Cash " +
+           CryptoMethods::NotationMethod(game.record->Cash, "F0");
+}
+
+void KeptGames::Refresh() {
+    listed_ = save_.ListKeptGames();
+    for (int i = 0; i < rowCount; ++i) {
+        Row& row = rows[static_cast<size_t>(i)];
+        const bool used = i < static_cast<int>(listed_.size());
+        if (row.row)
+            row.row->setShown(used);
+        if (!used)
+            continue;
+        const SaveSystem::KeptGame& game = listed_[static_cast<size_t>(i)];
+        setText(row.date, keptAtText(game.keptAt));
+        setText(row.detail, describe(game));
+        if (row.restore)
+            row.restore->setEnabled(game.record.has_value());
+    }
+    if (none)
+        none->setShown(listed_.empty());
+    const int older = static_cast<int>(listed_.size()) - rowCount;
+    if (more) {
+        more->setShown(older > 0);
+        setText(more, older == 1 ? "1 older kept game is not listed."
+                                 : std::to_string(older) + " older kept games are not listed.");
+    }
+}
+
+void KeptGames::Restore(const std::string& id) {
+    for (int i = 0; i < rowCount && i < static_cast<int>(listed_.size()); ++i) {
+        if (id != rowId(i))
+            continue;
+        const SaveSystem::KeptGame& game = listed_[static_cast<size_t>(i)];
+        if (!game.record)
+            return;
+        pending_ = game.path;
+        setText(confirmText, "The game kept on " + keptAtText(game.keptAt) + " (level " +
+                                 std::to_string(game.record->Level) + ", Cash " +
+                                 CryptoMethods::NotationMethod(game.record->Cash, "F0") +
+                                 ") becomes the game you play. The game you play now is kept aside in "
+                                 "its place, so you can come back to it.");
+        if (confirm)
+            confirm->setShown(true);
+        return;
+    }
+}
+
+void KeptGames::ConfirmRestore() {
+    if (pending_.empty())
+        return;
+    const std::string path = std::move(pending_);
+    pending_.clear();
+    if (confirm)
+        confirm->setShown(false);
+    switch (save_.RestoreKeptGame(path)) {
+        case SaveSystem::RestoreResult::Restored:
+            setText(message, restoredText);
+            break;
+        case SaveSystem::RestoreResult::Unreadable:
+            setText(message, unreadableText);
+            break;
+        case SaveSystem::RestoreResult::NotWritten:
+            setText(message, notWrittenText);
+            break;
+    }
+    Refresh();
+}
+
+void KeptGames::CancelRestore() {
+    pending_.clear();
+    if (confirm)
+        confirm->setShown(false);
+}
+
+const std::vector<HandlerRow<KeptGames>>& KeptGames::handlerTable() {
+    using K = KeptGames;
+    static const std::vector<HandlerRow<K>> table = {
+        idHandler("Restore", &K::Restore, {rowId(0), rowId(1), rowId(2), rowId(3), rowId(4)}),
+        plainHandler("ConfirmRestore", &K::ConfirmRestore),
+        plainHandler("CancelRestore", &K::CancelRestore),
+    };
+    return table;
+}

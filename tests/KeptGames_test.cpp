@@ -1,0 +1,258 @@
+// The games kept aside: which files are listed and in what order, the rows on the settings panel,
+// and restoring one (asked first; the game played until then kept aside in its turn, never lost).
+#include <gtest/gtest.h>
+
+#include "game/KeptGames.h"
+#include "game/base/BaseSystem.h"
+#include "game/base/SaveSystem.h"
+#include "game/scene/GameScene.h"
+#include "host/AppHost.h"
+#include "host/FileSystem.h"
+#include "host/Log.h"
+#include "host/Preferences.h"
+#include "host/Random.h"
+#include "host/WallClock.h"
+#include "host/native/OpenSslCrypto.h"
+
+namespace {
+
+const std::string key = "fixture-pass-phrase-26char";
+const std::string iv = "fixture-iv-18chars";
+const std::string mainFile = "saves/CryptoPlayerdata.txt";
+const std::string backupFile = "backups/CryptoPlayerdata.txt";
+
+PlayerData game(int32_t cash, int32_t level = 1) {
+    PlayerData data;
+    data.Cash = BigAmount(cash);
+    data.Level = level;
+    return data;
+}
+
+struct Kept : ::testing::Test {
+    MemoryPreferences preferences;
+    MemoryFileSystem files;
+    // Local time is an hour ahead of UTC.
+    FakeClock clock{*DateTime::parseIso8601("2026-03-03T12:00:00Z"), 60};
+    Random random{1};
+    Log log;
+    OpenSslCrypto crypto;
+    Platform platform{preferences, files, clock, random, log, &crypto};
+    SaveCodec codec{crypto, key, iv};
+    std::unique_ptr<AppHost> host;
+    std::shared_ptr<GameSceneConfig> config = std::make_shared<GameSceneConfig>();
+
+    void SetUp() override {
+        SaveSystem::backUpCount = 0;
+        preferences.setInt("BTCStart2", 1);
+        std::string error;
+        ASSERT_TRUE(config->settings.set("encryptKey", key, error));
+        ASSERT_TRUE(config->settings.set("initVector", iv, error));
+    }
+    void put(const std::string& path, const PlayerData& data) { files.put(path, codec.encode(data) + "\n"); }
+    int32_t cashIn(const std::string& path) {
+        const auto found = files.files().find(path);
+        if (found == files.files().end())
+            return -1;
+        const DecodedSave d = codec.decode(found->second);
+        return d.record ? d.record->Cash.toInt32() : -1;
+    }
+    void start() {
+        host = std::make_unique<AppHost>(platform);
+        registerGameScene(*host, config);
+        ASSERT_TRUE(host->loadScreen(gameSceneName));
+    }
+    BaseSystem& base() { return *static_cast<BaseSystem*>(host->screen()->controller("BaseSystem")); }
+    template <class T>
+    T& element(const std::string& address) {
+        T* e = host->screen()->elements().findAs<T>(address);
+        if (!e)
+            throw std::runtime_error("no element " + address);
+        return *e;
+    }
+    std::string text(const std::string& address) { return element<Label>(address).text(); }
+    void frames(int count) {
+        for (int i = 0; i < count; ++i)
+            host->frame(1.0 / 60.0);
+    }
+    void press(const std::string& address) {
+        std::string refusal;
+        ASSERT_TRUE(element<Button>(address).press(&refusal)) << address << ": " << refusal;
+    }
+    void openSettings() {
+        press("SceneManager.SettingsOpen");
+        frames(1);
+    }
+};
+
+TEST_F(Kept, OnlyKeptFilesOfTheSaveAreListedMostRecentFirst) {
+    put(mainFile, game(1));
+    put(mainFile + ".replaced-20260301T110000Z", game(77, 4));
+    put(mainFile + ".damaged-20260301T120000Z-2", game(5));
+    files.put(backupFile + ".damaged-20260302T080000Z", "spoilt\n");
+    // Not kept games: the live files, a temporary file, another save's, a name this game never
+    // gives, a file in a folder below.
+    put(backupFile, game(2));
+    put(mainFile + ".tmp4242", game(3));
+    put("saves/Other.txt.replaced-20260301T110000Z", game(4));
+    put(mainFile + ".replaced-yesterday", game(6));
+    put(mainFile + ".replaced-20260301T110000Z-x", game(7));
+    put("saves/old/CryptoPlayerdata.txt.replaced-20260301T110000Z", game(8));
+
+    SaveSystem save(platform, crypto, key, iv);
+    const auto kept = save.ListKeptGames();
+    ASSERT_EQ(kept.size(), 3u);
+    EXPECT_EQ(kept[0].path, backupFile + ".damaged-20260302T080000Z");
+    EXPECT_EQ(kept[0].why, "damaged");
+    EXPECT_FALSE(kept[0].record);
+    EXPECT_EQ(kept[1].path, mainFile + ".damaged-20260301T120000Z-2");
+    ASSERT_TRUE(kept[1].record);
+    EXPECT_EQ(kept[1].record->Cash, BigAmount(5));
+    EXPECT_EQ(kept[2].path, mainFile + ".replaced-20260301T110000Z");
+    EXPECT_EQ(kept[2].why, "replaced");
+    EXPECT_EQ(kept[2].keptAt, *DateTime::parseIso8601("2026-03-01T11:00:00Z"));
+    EXPECT_EQ(kept[2].record->Level, 4);
+}
+
+TEST_F(Kept, TheTwoCopiesPutAsideTogetherAreOneGame) {
+    const std::string name = "CryptoPlayerdata.txt.replaced-20260301T110000Z";
+    const std::string damaged = "CryptoPlayerdata.txt.damaged-20260302T110000Z";
+    put("saves/" + name, game(70));
+    put("backups/" + name, game(60));
+    files.put("saves/" + damaged, "spoilt\n");
+    put("backups/" + damaged, game(50));
+    SaveSystem save(platform, crypto, key, iv);
+    const auto kept = save.ListKeptGames();
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_EQ(kept[0].path, "backups/" + damaged) << "only the backup copy reads";
+    EXPECT_EQ(kept[0].record->Cash, BigAmount(50));
+    EXPECT_EQ(kept[1].path, "saves/" + name) << "the main copy is the later one";
+    EXPECT_EQ(kept[1].record->Cash, BigAmount(70));
+}
+
+TEST_F(Kept, TheSettingsPanelListsThemWithTheirLocalDate) {
+    put(mainFile + ".replaced-20260301T110000Z", game(77, 4));
+    files.put(backupFile + ".damaged-20260302T080000Z", "spoilt\n");
+    start();
+    openSettings();
+    EXPECT_FALSE(element<Label>("KeptGames.none").shown());
+    EXPECT_EQ(text("KeptGames.date1"), "2026-03-02 09:00");
+    EXPECT_EQ(text("KeptGames.detail1"), "Damaged: it cannot be read");
+    EXPECT_FALSE(element<Button>("KeptGames.Restore1").enabled());
+    EXPECT_EQ(text("KeptGames.date2"), "2026-03-01 12:00");
+    EXPECT_EQ(text("KeptGames.detail2").rfind("Put aside by a new game · level 4 · Cash ", 0), 0u)
+        << text("KeptGames.detail2");
+    EXPECT_TRUE(element<Button>("KeptGames.Restore2").onScreen());
+    EXPECT_TRUE(element<Button>("KeptGames.Restore2").enabled());
+    EXPECT_FALSE(element<Panel>("KeptGames.row3").shown());
+
+    // An unreadable game asks nothing.
+    host->screen()->handler("KeptGames.Restore")->operator()("1");
+    EXPECT_FALSE(element<Panel>("KeptGames.confirm").shown());
+}
+
+TEST_F(Kept, WithNoneOrManyTheListSaysSo) {
+    start();
+    openSettings();
+    EXPECT_TRUE(element<Label>("KeptGames.none").onScreen());
+    EXPECT_FALSE(element<Panel>("KeptGames.row1").shown());
+
+    for (int day = 1; day <= 7; ++day)
+        put(mainFile + ".replaced-2026030" + std::to_string(day) + "T110000Z", game(day));
+    press("SceneManager.Settings.SettingsClose");
+    frames(1);
+    openSettings();  // listed afresh at each opening
+    EXPECT_FALSE(element<Label>("KeptGames.none").shown());
+    EXPECT_TRUE(element<Panel>("KeptGames.row5").shown());
+    EXPECT_EQ(text("KeptGames.date1"), "2026-03-07 12:00");
+    EXPECT_TRUE(element<Label>("KeptGames.more").shown());
+    EXPECT_EQ(text("KeptGames.more"), "2 older kept games are not listed.");
+}
+
+TEST_F(Kept, RestoringAsksFirstAndKeepsTheCurrentGameAside) {
+    put(mainFile + ".replaced-20260301T110000Z", game(77, 4));
+    start();
+    base().Data.Cash = BigAmount(4321);
+    frames(31);
+    openSettings();
+
+    press("KeptGames.Restore1");
+    EXPECT_TRUE(element<Panel>("KeptGames.confirm").onScreen());
+    EXPECT_NE(text("KeptGames.confirmText").find("2026-03-01 12:00"), std::string::npos);
+    press("KeptGames.CancelRestore");
+    EXPECT_FALSE(element<Panel>("KeptGames.confirm").shown());
+    EXPECT_EQ(base().Data.Cash, BigAmount(4321)) << "cancelled: nothing changes";
+
+    press("KeptGames.Restore1");
+    press("KeptGames.ConfirmRestore");
+    EXPECT_FALSE(element<Panel>("KeptGames.confirm").shown());
+    EXPECT_EQ(text("KeptGames.message"), KeptGames::restoredText);
+    EXPECT_EQ(base().Data.Cash, BigAmount(77));
+    EXPECT_EQ(base().Data.Level, 4);
+    EXPECT_EQ(cashIn(mainFile), 77);
+    EXPECT_FALSE(files.exists(mainFile + ".replaced-20260301T110000Z")) << "it moved into the main file";
+    EXPECT_EQ(cashIn(mainFile + ".replaced-20260303T120000Z"), 4321) << "the game played until now";
+    // The list now offers the game just put aside, so the player can go back.
+    EXPECT_EQ(text("KeptGames.date1"), "2026-03-03 13:00");
+    EXPECT_FALSE(element<Panel>("KeptGames.row2").shown());
+
+    frames(31 * 4);
+    EXPECT_EQ(cashIn(mainFile), 77);
+    EXPECT_EQ(cashIn(backupFile), 77);
+    start();
+    EXPECT_EQ(base().Data.Cash, BigAmount(77));
+}
+
+TEST_F(Kept, ThePairPutAsideTogetherComesBackTogether) {
+    const std::string name = "CryptoPlayerdata.txt.replaced-20260301T110000Z";
+    put("saves/" + name, game(70));
+    put("backups/" + name, game(60));
+    put(mainFile, game(1));
+    put(backupFile, game(2));
+    SaveSystem save(platform, crypto, key, iv);
+    ASSERT_EQ(save.RestoreKeptGame("saves/" + name), SaveSystem::RestoreResult::Restored);
+    EXPECT_EQ(cashIn(mainFile), 70);
+    EXPECT_EQ(cashIn(backupFile), 60);
+    EXPECT_EQ(cashIn(mainFile + ".replaced-20260303T120000Z"), 1);
+    EXPECT_EQ(save.ListKeptGames().size(), 1u) << "only the game put aside now";
+}
+
+TEST_F(Kept, ARestoreThatCannotBeWrittenChangesNothing) {
+    put(mainFile + ".replaced-20260301T110000Z", game(77));
+    start();
+    base().Data.Cash = BigAmount(4321);
+    frames(31);
+    openSettings();
+    const auto before = files.files();
+    files.failWrites = true;
+    press("KeptGames.Restore1");
+    press("KeptGames.ConfirmRestore");
+    EXPECT_EQ(text("KeptGames.message"), KeptGames::notWrittenText);
+    EXPECT_EQ(base().Data.Cash, BigAmount(4321));
+    EXPECT_EQ(files.files(), before);
+}
+
+TEST_F(Kept, OnlyAKeptGameCanBeRestored) {
+    put(mainFile, game(1));
+    put(backupFile, game(2));
+    put(mainFile + ".tmp4242", game(3));
+    SaveSystem save(platform, crypto, key, iv);
+    for (const std::string& path :
+         {mainFile, backupFile, mainFile + ".tmp4242",
+          std::string("saves/../saves/CryptoPlayerdata.txt.replaced-20260301T110000Z")}) {
+        EXPECT_EQ(save.RestoreKeptGame(path), SaveSystem::RestoreResult::Unreadable) << path;
+    }
+    EXPECT_EQ(cashIn(mainFile), 1);
+}
+
+TEST_F(Kept, ABackupKeptAsideComesBackAsTheMainFile) {
+    files.put(mainFile, "spoilt\n");
+    put(backupFile + ".damaged-20260302T080000Z", game(66));
+    SaveSystem save(platform, crypto, key, iv);
+    ASSERT_EQ(save.RestoreKeptGame(backupFile + ".damaged-20260302T080000Z"),
+              SaveSystem::RestoreResult::Restored);
+    EXPECT_EQ(cashIn(mainFile), 66);
+    // Without a live game the main file as it stood is what goes aside.
+    EXPECT_EQ(files.files().at(mainFile + ".replaced-20260303T120000Z"), "spoilt\n");
+}
+
+}  // namespace
