@@ -1,7 +1,11 @@
 #include "game/scene/GameScene.h"
 
+#include "game/ActionFeedback.h"
 #include "game/Algorithms.h"
+#include "game/AreaMarks.h"
 #include "game/ChangeBuySell.h"
+#include "game/EnergyWarningSpace.h"
+#include "game/FirstSaleHint.h"
 #include "game/ImageController.h"
 #include "game/MapSystem.h"
 #include "game/OtherSceneM.h"
@@ -9,8 +13,9 @@
 #include "game/ProductionMaxBuy.h"
 #include "game/RebirthSystem.h"
 #include "game/SceneManager.h"
-#include "game/StoreUp.h"
+#include "game/SellGuard.h"
 #include "game/SoundManager.h"
+#include "game/StoreUp.h"
 #include "game/UnlockProduct.h"
 #include "game/XpController.h"
 #include "game/base/BaseSystem.h"
@@ -91,6 +96,16 @@ std::unique_ptr<Screen> buildGameScene(AppHost& host, const GameSceneConfig& con
     auto& xp = screen->add<XpController>();
     auto& imageController = screen->add<ImageController>(host, config.settings.text("privacyUrl"),
                                                          config.settings.text("termsUrl"));
+    // The guidance and feedback around the game's own rules; after BaseSystem: they read the record.
+    auto& actionFeedback = screen->add<ActionFeedback>(host);
+    auto& firstSaleHint = screen->add<FirstSaleHint>(host.platform().preferences);
+    auto& sellGuard = screen->add<SellGuard>();
+    auto& warningSpace = screen->add<EnergyWarningSpace>(host);
+    auto& areaMarks = screen->add<AreaMarks>();
+    // Every press of a button from here on is told to the feedback, which says what it did.
+    build.pressWatch = [&actionFeedback](const Button& button, const std::function<void()>& press) {
+        actionFeedback.watch(button, press);
+    };
     imageController.activationDelay = static_cast<float>(config.settings.number("imageActivationDelay"));
     imageController.deactivationDelay = static_cast<float>(config.settings.number("imageDeactivationDelay"));
     // The first screen's sound manager lives on; a later screen's removes itself.
@@ -124,17 +139,32 @@ std::unique_ptr<Screen> buildGameScene(AppHost& host, const GameSceneConfig& con
     bitcoinUpdater.refreshInterval = static_cast<float>(config.settings.number("refreshInterval"));
     bitcoinUpdater.priceUrl = config.settings.text(config.nativePriceAddress ? "nativePriceUrl" : "priceUrl");
 
+    actionFeedback.baseSystem = &baseSystem;
+    actionFeedback.onOutcome = [&firstSaleHint](const ActionFeedback::Outcome& outcome) {
+        if (outcome.kind == ActionFeedback::Kind::BitcoinSold)
+            firstSaleHint.FirstSaleMade();
+    };
+    firstSaleHint.baseSystem = &baseSystem;
+    sellGuard.updater = &bitcoinUpdater;
+    warningSpace.baseSystem = &baseSystem;
+    areaMarks.scene = &sceneManager;
+
     storeUp.Basesystem = &baseSystem;
     dailyRewards.baseSystem = &baseSystem;
     setUpDailyRewards(dailyRewards, config.settings, host.platform().log);
 
     layoutPanels(build, sceneManager);
+    layoutShopHeaders(build, sceneManager);
+    layoutGuide(build, sceneManager);
+    layoutFirstSaleHint(build, sceneManager, firstSaleHint);
     layoutHud(build, baseSystem);
     layoutTrade(build, sceneManager, bitcoinUpdater);
+    layoutSellGuard(build, sceneManager, sellGuard);
     registerHandlerTable(*screen, sceneManager);
     registerHandlers(*screen, baseSystem);
     layoutShops(build, sceneManager, baseSystem, proMax, changeBuySell, unlockProduct);
     layoutDisplay(build, sceneManager, baseSystem, proMax, changeBuySell);
+    layoutWarningSpace(build, warningSpace);
     registerShopHandlers(*screen, baseSystem, proMax, changeBuySell, unlockProduct);
     layoutStore(build, sceneManager, storeUp, dailyRewards);
     registerHandlerTable(*screen, storeUp);
@@ -143,6 +173,7 @@ std::unique_ptr<Screen> buildGameScene(AppHost& host, const GameSceneConfig& con
     layoutRebirth(build, sceneManager, rebirthSystem);
     registerHandlerTable(*screen, rebirthSystem);
     layoutMap(build, sceneManager, mapSystem);
+    layoutMapMarks(build, areaMarks);
     layoutAlgorithms(build, sceneManager, algorithms);
     registerHandlerTable(*screen, algorithms);
     layoutShell(build, otherSceneM, sceneManager);
@@ -154,6 +185,7 @@ std::unique_ptr<Screen> buildGameScene(AppHost& host, const GameSceneConfig& con
     registerHandlerTable(*screen, imageController);
     screen->keep(layoutSound(build, sceneManager, soundManager));
     registerHandlerTable(*screen, soundManager);
+    layoutFeedback(build, actionFeedback);
     if (saveSystem) {
         saveSystem->baseSystem = &baseSystem;
         saveSystem->onImported = [&unlockProduct, &storeUp] {
