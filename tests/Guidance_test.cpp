@@ -162,6 +162,10 @@ TEST_F(GuidanceTest, WithoutAPriceTheSellButtonIsOffAndSaysWhy) {
                               CryptoMethods::NotationMethod(paid, "F0"));
     press("BaseSystem.SellBitcoin");
     EXPECT_EQ(feedback(), "No BTC to sell yet");
+    // A first small sale keeps its cents.
+    data().BTC = BigAmount(0.00004);
+    press("BaseSystem.SellBitcoin");
+    EXPECT_EQ(feedback(), "Sold 0.00004 BTC for $0.03");
 }
 
 TEST_F(GuidanceTest, TheSellHandlerCalledDirectlyStillSellsAtAPriceOfNothing) {

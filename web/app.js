@@ -81,9 +81,12 @@ function focusTopOverlay() {
   if (top === lastFocusedOverlay) return;
   if (lastFocusedOverlay === null) focusBeforeOverlay = document.activeElement;
   lastFocusedOverlay = top;
-  // Keys and screen readers stay within the overlays while one is open.
+  // Keys and screen readers stay within the overlays while one is open; what is read out by
+  // itself (a press's feedback) is still read.
   const screenNode = view.firstElementChild;
-  for (const child of screenNode?.children ?? []) child.inert = top !== null && !open.includes(child);
+  for (const child of screenNode?.children ?? []) {
+    child.inert = top !== null && !open.includes(child) && child.getAttribute('role') !== 'status';
+  }
   if (top) {
     const target = top.querySelector('button:not([disabled])') ?? top;
     target.focus({ preventScroll: true });
@@ -93,6 +96,7 @@ function focusTopOverlay() {
 }
 
 // --- input
+let pressedUnlock = null; // the unlock button pressed since the last patch
 view.addEventListener('click', (event) => {
   const link = event.target.closest('a[data-link]');
   if (link) {
@@ -105,7 +109,21 @@ view.addEventListener('click', (event) => {
   if (!button) return;
   const refusal = api.click(button.dataset.address);
   if (refusal) console.debug('not pressed:', button.dataset.address, refusal);
+  else if (button.classList.contains('r-unlock')) pressedUnlock = button.dataset.address;
 });
+
+// An unlock takes its button away; one still there after the next patch was refused (too little
+// Cash), which the game answers with no words: its button gets a brief cue instead.
+function cueRefusedUnlock() {
+  const address = pressedUnlock;
+  pressedUnlock = null;
+  if (!address || !renderer.onScreen(address)) return;
+  const node = renderer.nodes.get(address);
+  node.classList.remove('refused');
+  void node.offsetWidth; // restarts the cue of a press that is still showing one
+  node.classList.add('refused');
+  setTimeout(() => node.classList.remove('refused'), 600);
+}
 // The game sees every change to a text field as it is typed or pasted.
 view.addEventListener('input', (event) => {
   const input = event.target;
@@ -156,6 +174,7 @@ function step(now) {
   api.advance(seconds);
   if (api.screenCount() !== shownScreens) rebuild();
   else renderer.patch(JSON.parse(api.dirty()));
+  cueRefusedUnlock();
   if (api.quitRequested()) {
     leave();
     return;

@@ -80,8 +80,10 @@ Press parsePress(const std::string& handler, const std::string& id) {
     return {};
 }
 
+// Cash as the shop's prices show it; a sum below one keeps its cents, so a first small sale does
+// not read as paying nothing.
 std::string money(const BigAmount& value) {
-    return "$" + CryptoMethods::NotationMethod(value, "F0");
+    return "$" + CryptoMethods::NotationMethod(value, value < BigAmount(1) ? "F2" : "F0");
 }
 
 // BTC as the balance shows it: five decimals below one, two above.
