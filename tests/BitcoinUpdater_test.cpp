@@ -288,8 +288,11 @@ TEST_F(TradeSceneFixture, TheSellButtonSellsAtTheLastPrice) {
     host->frame(1.0 / 60);  // no answer yet: BTC is worth nothing
     base().Data.BTC = BigAmount(2);
     const BigAmount cashBefore = base().Data.Cash;
+    // The button waits for a price, so a press keeps the BTC; the handler alone sells at nothing.
     std::string refusal;
-    ASSERT_TRUE(sell->press(&refusal)) << refusal;
+    EXPECT_FALSE(sell->press(&refusal));
+    EXPECT_EQ(base().Data.BTC, BigAmount(2));
+    (*host->screen()->handler("BaseSystem.OtherButton"))("SellBitcoin");
     EXPECT_EQ(base().Data.Cash, cashBefore);
     EXPECT_TRUE(base().Data.BTC.isZero());
 

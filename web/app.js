@@ -96,9 +96,12 @@ function focusTopOverlay() {
   if (top === lastFocusedOverlay) return;
   if (lastFocusedOverlay === null) focusBeforeOverlay = document.activeElement;
   lastFocusedOverlay = top;
-  // Keys and screen readers stay within the overlays while one is open.
+  // Keys and screen readers stay within the overlays while one is open; what is read out by
+  // itself (a press's feedback) is still read.
   const screenNode = view.firstElementChild;
-  for (const child of screenNode?.children ?? []) child.inert = top !== null && !open.includes(child);
+  for (const child of screenNode?.children ?? []) {
+    child.inert = top !== null && !open.includes(child) && child.getAttribute('role') !== 'status';
+  }
   if (top) {
     const target = top.querySelector('button:not([disabled])') ?? top;
     target.focus({ preventScroll: true });
@@ -108,6 +111,7 @@ function focusTopOverlay() {
 }
 
 // --- input
+let pressedUnlock = null; // the unlock button pressed since the last patch
 view.addEventListener('click', (event) => {
   const link = event.target.closest('a[data-link]');
   if (link) {
@@ -120,9 +124,23 @@ view.addEventListener('click', (event) => {
   if (!button) return;
   const refusal = api.click(button.dataset.address);
   if (refusal) console.debug('not pressed:', button.dataset.address, refusal);
+  else if (button.classList.contains('r-unlock')) pressedUnlock = button.dataset.address;
 });
 // After the press above: Copy and Download act on the text the press put in the export field.
 createSaveFile({ view, renderer, api, patch: () => renderer.patch(JSON.parse(api.dirty())) });
+
+// An unlock takes its button away; one still there after the next patch was refused (too little
+// Cash), which the game answers with no words: its button gets a brief cue instead.
+function cueRefusedUnlock() {
+  const address = pressedUnlock;
+  pressedUnlock = null;
+  if (!address || !renderer.onScreen(address)) return;
+  const node = renderer.nodes.get(address);
+  node.classList.remove('refused');
+  void node.offsetWidth; // restarts the cue of a press that is still showing one
+  node.classList.add('refused');
+  setTimeout(() => node.classList.remove('refused'), 600);
+}
 // The game sees every change to a text field as it is typed or pasted.
 view.addEventListener('input', (event) => {
   const input = event.target;
@@ -174,6 +192,7 @@ function step(now) {
   if (api.screenCount() !== shownScreens) rebuild();
   else renderer.patch(JSON.parse(api.dirty()));
   help.refresh();
+  cueRefusedUnlock();
   if (api.quitRequested()) {
     leave();
     return;

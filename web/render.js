@@ -92,7 +92,7 @@ function makeNode(item, parentItem) {
   }
   if (item.k === 'input' || (item.k === 'slider' && node.tagName === 'INPUT')) node.setAttribute('aria-label', item.a.split('.').pop());
   // A notice that comes and goes by itself is read out without taking the focus.
-  if (item.r === 'toast') node.setAttribute('role', 'status');
+  if (item.r === 'toast' || item.r === 'live') node.setAttribute('role', 'status');
   // A notice that stays until it is dealt with (saves failing) is read out at once.
   if (item.r === 'save-notice') node.setAttribute('role', 'alert');
   return node;

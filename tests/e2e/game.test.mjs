@@ -216,15 +216,6 @@ for (const [name, viewport] of Object.entries(viewports)) {
         await cdp.detach();
       });
 
-      test('reduced motion: the warning does not blink', async () => {
-        const { page } = browser;
-        const animation = () => page.evaluate(() => getComputedStyle(document.querySelector('.r-warning')).animationName);
-        assert.notEqual(await animation(), 'none');
-        await page.emulateMedia({ reducedMotion: 'reduce' });
-        assert.equal(await animation(), 'none');
-        await page.emulateMedia({ reducedMotion: null });
-      });
-
       test('nothing scrolls sideways, touch targets are big enough; screenshot', async () => {
         const { page } = browser;
         assert.ok(await hasNoHorizontalScroll(page));

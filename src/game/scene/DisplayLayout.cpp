@@ -57,8 +57,11 @@ void layoutDisplay(SceneBuilder& build, SceneManager& scene, BaseSystem& base, P
     Panel& slots = build.panel("GameScene.ShopBar.Slots", &bar, "slots");
     build.label("BaseSystem.SlotLimit.Caption", &slots, "caption", "Slots");
     base.SlotLimit = &build.label("BaseSystem.SlotLimit", &slots, "count");
-    base.WarningText =
-        &build.label("BaseSystem.WarningText", &bar, "warning", "Not enough energy: mining slows down");
+    // The warning blinks inside a room of its own, there while the energy falls short (kept by
+    // EnergyWarningSpace), so the blink moves nothing.
+    Panel& warningSpace = build.panel("EnergyWarningSpace.space", &bar, "warning-space", false);
+    base.WarningText = &build.label("BaseSystem.WarningText", &warningSpace, "warning",
+                                    "Not enough energy: mining slows down");
     base.WarningText->setShown(false);
 
     layoutFigures(build, scene.Trade, base, exchangeFigures);

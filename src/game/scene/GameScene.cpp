@@ -1,9 +1,13 @@
 #include "game/scene/GameScene.h"
 
+#include "game/ActionFeedback.h"
 #include "game/Algorithms.h"
+#include "game/AreaMarks.h"
 #include "game/ChangeBuySell.h"
 #include "game/FarmView.h"
 #include "game/HelpTexts.h"
+#include "game/EnergyWarningSpace.h"
+#include "game/FirstSaleHint.h"
 #include "game/ImageController.h"
 #include "game/KeptGames.h"
 #include "game/MapSystem.h"
@@ -14,6 +18,7 @@
 #include "game/RebirthSystem.h"
 #include "game/SaveNotice.h"
 #include "game/SceneManager.h"
+#include "game/SellGuard.h"
 #include "game/SoundManager.h"
 #include "game/StoreUp.h"
 #include "game/UnlockProduct.h"
@@ -101,6 +106,16 @@ std::unique_ptr<Screen> buildGameScene(AppHost& host, const GameSceneConfig& con
     auto& help = screen->add<HelpTexts>();
     auto& imageController = screen->add<ImageController>(host, config.settings.text("privacyUrl"),
                                                          config.settings.text("termsUrl"));
+    // The guidance and feedback around the game's own rules; after BaseSystem: they read the record.
+    auto& actionFeedback = screen->add<ActionFeedback>(host);
+    auto& firstSaleHint = screen->add<FirstSaleHint>(host.platform().preferences);
+    auto& sellGuard = screen->add<SellGuard>();
+    auto& warningSpace = screen->add<EnergyWarningSpace>(host);
+    auto& areaMarks = screen->add<AreaMarks>();
+    // Every press of a button from here on is told to the feedback, which says what it did.
+    build.pressWatch = [&actionFeedback](const Button& button, const std::function<void()>& press) {
+        actionFeedback.watch(button, press);
+    };
     imageController.activationDelay = static_cast<float>(config.settings.number("imageActivationDelay"));
     imageController.deactivationDelay = static_cast<float>(config.settings.number("imageDeactivationDelay"));
     // The first screen's sound manager lives on; a later screen's removes itself.
@@ -138,17 +153,32 @@ std::unique_ptr<Screen> buildGameScene(AppHost& host, const GameSceneConfig& con
     bitcoinUpdater.refreshInterval = static_cast<float>(config.settings.number("refreshInterval"));
     bitcoinUpdater.priceUrl = config.settings.text(config.nativePriceAddress ? "nativePriceUrl" : "priceUrl");
 
+    actionFeedback.baseSystem = &baseSystem;
+    actionFeedback.onOutcome = [&firstSaleHint](const ActionFeedback::Outcome& outcome) {
+        if (outcome.kind == ActionFeedback::Kind::BitcoinSold)
+            firstSaleHint.FirstSaleMade();
+    };
+    firstSaleHint.baseSystem = &baseSystem;
+    sellGuard.updater = &bitcoinUpdater;
+    warningSpace.baseSystem = &baseSystem;
+    areaMarks.scene = &sceneManager;
+
     storeUp.Basesystem = &baseSystem;
     dailyRewards.baseSystem = &baseSystem;
     setUpDailyRewards(dailyRewards, config.settings, host.platform().log);
 
     layoutPanels(build, sceneManager);
+    layoutShopHeaders(build, sceneManager);
+    layoutGuide(build, sceneManager);
+    layoutFirstSaleHint(build, sceneManager, firstSaleHint);
     layoutHud(build, baseSystem);
     layoutTrade(build, sceneManager, bitcoinUpdater);
+    layoutSellGuard(build, sceneManager, sellGuard);
     registerHandlerTable(*screen, sceneManager);
     registerHandlerTable(*screen, baseSystem);
     layoutShops(build, sceneManager, baseSystem, proMax, changeBuySell, unlockProduct);
     layoutDisplay(build, sceneManager, baseSystem, proMax, changeBuySell);
+    layoutWarningSpace(build, warningSpace);
     registerHandlerTable(*screen, proMax);
     registerHandlerTable(*screen, changeBuySell);
     registerHandlerTable(*screen, unlockProduct);
@@ -159,6 +189,7 @@ std::unique_ptr<Screen> buildGameScene(AppHost& host, const GameSceneConfig& con
     layoutRebirth(build, sceneManager, rebirthSystem);
     registerHandlerTable(*screen, rebirthSystem);
     layoutMap(build, sceneManager, mapSystem);
+    layoutMapMarks(build, areaMarks);
     layoutAlgorithms(build, sceneManager, algorithms);
     registerHandlerTable(*screen, algorithms);
     layoutOfflineGain(build, sceneManager, offlineManager);
@@ -182,6 +213,7 @@ std::unique_ptr<Screen> buildGameScene(AppHost& host, const GameSceneConfig& con
     help.bitcoinUpdater = &bitcoinUpdater;
     help.scene = &sceneManager;
     layoutHelp(build, help);
+    layoutFeedback(build, actionFeedback);
     if (saveSystem) {
         saveSystem->baseSystem = &baseSystem;
         saveSystem->onImported = [&unlockProduct, &storeUp] {

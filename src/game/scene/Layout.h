@@ -27,6 +27,11 @@ class OfflineManager;
 class AdManager;
 class SaveNotice;
 class KeptGames;
+class ActionFeedback;
+class FirstSaleHint;
+class SellGuard;
+class EnergyWarningSpace;
+class AreaMarks;
 
 // The main panel, the area shop panels and every overlay, with their open and close buttons.
 void layoutPanels(SceneBuilder& build, SceneManager& scene);
@@ -82,3 +87,19 @@ void layoutAdverts(SceneBuilder& build, SceneManager& scene, AdManager& ads);
 void layoutSaveNotice(SceneBuilder& build, SaveNotice& notice);
 // The games kept aside on the settings panel and the question before a restore; after layoutPanels.
 void layoutKeptGames(SceneBuilder& build, SceneManager& scene, KeptGames& kept);
+// The guide's steps with their icons, and the settings' button that opens the guide again; after
+// layoutPanels, which makes both panels.
+void layoutGuide(SceneBuilder& build, SceneManager& scene);
+// The hint on the main panel that points at the next step until the first sale.
+void layoutFirstSaleHint(SceneBuilder& build, SceneManager& scene, FirstSaleHint& hint);
+// The message that says what a press did, read out as it changes.
+void layoutFeedback(SceneBuilder& build, ActionFeedback& feedback);
+// The note beside the sell button while no price has arrived; after layoutTrade, which makes the
+// button.
+void layoutSellGuard(SceneBuilder& build, SceneManager& scene, SellGuard& guard);
+// Hands the energy warning's room to its controller; after layoutDisplay, which makes it.
+void layoutWarningSpace(SceneBuilder& build, EnergyWarningSpace& space);
+// Each area shop's header with its area's name, first in the shop; right after layoutPanels.
+void layoutShopHeaders(SceneBuilder& build, SceneManager& scene);
+// The mark of the current area on the map's cards; after layoutMap.
+void layoutMapMarks(SceneBuilder& build, AreaMarks& marks);

@@ -33,11 +33,17 @@ Button& SceneBuilder::button(const std::string& address, Element* parent, const 
                              const std::string& handler, const std::string& id, const std::string& caption) {
     Button& b = tree_.make<Button>(address, parent, role);
     Screen& screen = screen_;
-    b.wire(handler, id, [&screen, handler, id, effect = pressEffect] {
+    b.wire(handler, id, [&screen, &b, handler, id, effect = pressEffect, watch = pressWatch] {
         if (effect)
             effect();
-        if (const Screen::Handler* h = screen.handler(handler))
-            (*h)(id);
+        const std::function<void()> press = [&screen, &handler, &id] {
+            if (const Screen::Handler* h = screen.handler(handler))
+                (*h)(id);
+        };
+        if (watch)
+            watch(b, press);
+        else
+            press();
     });
     if (!caption.empty())
         label(address + ".Text", &b, "caption", caption);

@@ -29,6 +29,10 @@ public:
     // What every button made from now on does when a player presses it, before its handler (the
     // click effect). Calling the handler by name does not run it.
     std::function<void()> pressEffect;
+    // Wraps every press of a button made from now on: it gets the button, its handler's name and
+    // id, and the press itself to run, so it can tell what the press did (the action feedback).
+    using PressWatch = std::function<void(const Button& button, const std::function<void()>& press)>;
+    PressWatch pressWatch;
 
 private:
     Screen& screen_;

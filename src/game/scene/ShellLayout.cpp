@@ -20,8 +20,10 @@ void layoutShell(SceneBuilder& build, OtherSceneM& shell, SceneManager& scene) {
     build.label(prefix + "exitPanelTitle", &exitPanel, "title", "Leave the game?");
     build.label(prefix + "exitPanelText", &exitPanel, "text",
                 "Your mining rigs keep running while you are away.");
-    build.button(prefix + "ConfirmExit", &exitPanel, "danger", prefix + "QuitP", "ConfirmExit", "Leave");
+    // Staying comes first: the panel's first button takes the focus, so a back key pressed by
+    // mistake and then Enter keep the game.
     build.button(prefix + "HideExitPanel", &exitPanel, "primary", prefix + "QuitP", "HideExitPanel", "Stay");
+    build.button(prefix + "ConfirmExit", &exitPanel, "danger", prefix + "QuitP", "ConfirmExit", "Leave");
 
     Panel& warning = build.panel(prefix + "noInternetWarning", nullptr, "dialog", false);
     shell.noInternetWarning = &warning;

@@ -1,0 +1,53 @@
+// ActionFeedback: says what a press of a shop, unlock or sell button did ("Bought 1 GPU 3 for
+// $125", "Sold 0.00660 BTC for $5", "No free slots left (300/300)") in one short message, read out
+// by screen readers, that goes away by itself. It compares the record before and after the press,
+// so it tells what the handler really did. A refused unlock gets no words: the front end gives its
+// button a brief cue instead.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "host/Controller.h"
+#include "host/Element.h"
+#include "host/Timers.h"
+
+class AppHost;
+class BaseSystem;
+class PlayerData;
+
+class ActionFeedback : public Controller {
+public:
+    explicit ActionFeedback(AppHost& host) : host_(host) {}
+    const char* name() const override { return "ActionFeedback"; }
+
+    BaseSystem* baseSystem = nullptr;
+    Label* message = nullptr;  // empty while there is nothing to say
+
+    // Real-time seconds a message stays.
+    static constexpr double showSeconds = 4.0;
+
+    enum class Kind { None, Bought, Sold, BitcoinSold, NothingToSell, Unlocked, Refused };
+    struct Outcome {
+        Kind kind = Kind::None;
+        std::string text;
+    };
+    // Told of every outcome that said something (the first-sale hint listens for a BTC sale).
+    std::function<void(const Outcome&)> onOutcome;
+
+    // Runs the press of `button` and says what it did.
+    void watch(const Button& button, const std::function<void()>& press);
+    // What the press of a button calling `handler` with `id` did, from the record before it and the
+    // live record now.
+    Outcome describe(const std::string& handler, const std::string& id, const PlayerData& before) const;
+
+private:
+    Outcome describeRefusal(const std::string& handler, const std::string& id) const;
+    void announce(const std::string& text);
+    void clear();
+
+    AppHost& host_;
+    std::string lastText_;  // the last message without its repeat count
+    int repeats_ = 0;
+    TimerId clearTimer_ = 0;
+};

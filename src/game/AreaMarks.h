@@ -1,0 +1,21 @@
+// AreaMarks: while the map is open, marks the card of the area the player is in (the area whose
+// GPU shop is on screen).
+#pragma once
+
+#include <array>
+
+#include "game/base/PlayerData.h"
+#include "host/Controller.h"
+#include "host/Element.h"
+
+class SceneManager;
+
+class AreaMarks : public Controller {
+public:
+    const char* name() const override { return "AreaMarks"; }
+    void Update(float deltaTime) override;
+
+    SceneManager* scene = nullptr;
+    // The "you are here" mark of each area's map card, by area (index area - 1).
+    std::array<Label*, areaCount> here{};
+};
