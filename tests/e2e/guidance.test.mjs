@@ -7,17 +7,7 @@ import assert from 'node:assert/strict';
 import { readFileSync, writeFileSync, mkdtempSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import {
-  amount,
-  artifacts,
-  el,
-  repo,
-  saveTool,
-  startStack,
-  text,
-  viewports,
-  waitForText,
-} from './harness.mjs';
+import { amount, artifacts, closeWelcomeBack, el, repo, saveTool, startStack, text, viewports, waitForText } from './harness.mjs';
 
 const fixture = JSON.parse(readFileSync(path.join(repo, 'tests/fixtures/save-fixture.json'), 'utf8'));
 const saveKey = 'tycoon:file:saves/CryptoPlayerdata.txt';
@@ -135,6 +125,7 @@ for (const [name, viewport] of Object.entries(viewports)) {
         await el(page, 'BaseSystem.Cash').waitFor();
         await page.waitForTimeout(300);
         assert.equal(await isShown(page, 'FirstSaleHint.hint'), false, 'remembered across a reload');
+        await closeWelcomeBack(page);
       });
 
       test('a purchase announces itself in the live region', async () => {

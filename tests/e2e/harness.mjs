@@ -126,7 +126,9 @@ export async function closeWelcomeBack(page) {
   return true;
 }
 
+// The first run's consent and guide; a welcome back over them (preferences lost, a save kept) first.
 export async function passFirstRun(page) {
+  await closeWelcomeBack(page);
   await el(page, 'SceneManager.PermissionNew.PermissionClose').click();
   await el(page, 'SceneManager.Guide.GuideClose').click();
   await page.waitForFunction(() => !document.body.classList.contains('overlay-open'));
