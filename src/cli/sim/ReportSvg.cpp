@@ -120,6 +120,12 @@ public:
                 mx, from, y_ + chartHeight, style->colour, style->fullHeight ? "4 3" : "none",
                 escaped(m.event), escaped(m.area ? "area " + std::to_string(m.area) + " " + m.what : m.what),
                 m.seconds);
+            // The areas are few and matter most: each is named where it opens.
+            if (m.event == "area") {
+                out_ << fmt::format(
+                    "<text x=\"{:.1f}\" y=\"{:.1f}\" font-size=\"10\" fill=\"{}\">area {}</text>", mx + 3,
+                    y_ + 11, style->colour, m.area);
+            }
         }
         out_ << "\n<polyline fill=\"none\" stroke=\"#222\" stroke-width=\"1.5\" points=\"";
         bool first = true;
