@@ -9,6 +9,8 @@
 #include <map>
 #include <sstream>
 
+#include <unistd.h>
+
 #include "cli/sim/PriceSchedule.h"
 #include "cli/sim/SimGame.h"
 #include "cli/sim/Simulator.h"
@@ -106,9 +108,12 @@ SimulatorOptions quickOptions(const std::string& name, double hours, double pric
     SimulatorOptions options;
     options.hours = hours;
     options.price = PriceSchedule::constant(price);
-    options.outDir = (fs::path(testing::TempDir()) / ("simulator_" + name)).string();
+    // One folder a process: ctest runs each case in a process of its own, side by side.
+    options.outDir =
+        (fs::path(testing::TempDir()) / ("simulator_" + name + "_" + std::to_string(::getpid()))).string();
     options.progress = false;
-    fs::remove_all(options.outDir);
+    std::error_code error;
+    fs::remove_all(options.outDir, error);
     return options;
 }
 
