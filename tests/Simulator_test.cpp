@@ -294,6 +294,30 @@ TEST(SoakCheck, NamesEachKindOfFault) {
     }
 }
 
+// Notes the price the game sells at, each simulated second.
+class PriceWatcher : public SimStrategy {
+public:
+    void act(SimGame& game, double seconds) override { seen[static_cast<int>(seconds)] = game.price(); }
+    std::map<int, double> seen;
+};
+
+TEST(PriceSchedule, ReachesTheGameAsItsPriceAnswers) {
+    SimulatorOptions options = quickOptions("price", 2.0 / 60, 0);
+    std::string error;
+    options.price = *PriceSchedule::parseCsv("time_s,price_usd\n0,100\n60,250\n", error);
+    Simulator simulator(options);
+    auto watcher = std::make_unique<PriceWatcher>();
+    PriceWatcher& seen = *watcher;
+    simulator.setStrategy(std::move(watcher));
+    std::ostringstream err;
+    ASSERT_EQ(simulator.run(err), 0) << err.str();
+    EXPECT_EQ(seen.seen.at(1), 100);
+    EXPECT_EQ(seen.seen.at(59), 100);
+    // The game asks again within seconds of the change, and gets the new price.
+    EXPECT_EQ(seen.seen.at(80), 250);
+    EXPECT_EQ(seen.seen.at(120), 250);
+}
+
 TEST(PriceSchedule, EachPriceHoldsFromItsTimeOn) {
     std::string error;
     auto schedule = PriceSchedule::parseCsv("time_s,price_usd\r\n0,100\n60,250.5\n\n3600,0\n", error);
