@@ -1,4 +1,4 @@
-// The `tycoon` command: the headless runner and the record tools.
+// The `tycoon` command: the headless runner, the simulator and the record tools.
 #include <cstring>
 #include <fstream>
 #include <iostream>
