@@ -66,6 +66,10 @@ Runner::Runner(RunnerOptions options) : state_(std::make_unique<State>()) {
 
 Runner::~Runner() = default;
 
+RunnerContext& Runner::context() {
+    return *state_;
+}
+
 bool Runner::start(std::string& error) {
     State& s = *state_;
     s.config = std::make_shared<GameSceneConfig>();

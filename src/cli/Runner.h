@@ -10,6 +10,8 @@
 
 #include "host/DateTime.h"
 
+struct RunnerContext;
+
 struct RunnerOptions {
     std::string dataDir;  // empty: files and preferences in memory only
     std::optional<DateTime> now;
@@ -27,6 +29,9 @@ public:
     int run(std::istream& in, std::ostream& out);
     // The commands with their usage, for `tycoon script --help`.
     static void printUsage(std::ostream& out);
+    // The services and the game screen the commands work on, for a caller that drives the game
+    // itself (the simulator).
+    RunnerContext& context();
 
 private:
     struct State;

@@ -1,4 +1,4 @@
-// The `tycoon` command: the headless runner and the record tools.
+// The `tycoon` command: the headless runner, the simulator and the record tools.
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -7,18 +7,22 @@
 
 #include "cli/Runner.h"
 #include "cli/SaveTool.h"
+#include "cli/sim/SimulateCommand.h"
 #include "game/base/PlayerFields.h"
 
 namespace {
 
-const char* const usage =
-    "usage:\n"
+const char* const commandsUsage =
     "  tycoon script [--data DIR] [--now ISO-8601] [--seed N] [--settings FILE] [--live-http] [FILE|-]\n"
     "      plays the game screen headless, one command a line (see README.md)\n"
     "  tycoon fields\n"
     "      prints the saved record's fields in order, NAME TYPE a line\n"
     "  tycoon save decode|encode [--settings FILE] FILE\n"
     "      prints a save file's record as JSON, or the save line of a record given as JSON\n";
+
+void printUsage(std::ostream& out) {
+    out << "usage:\n" << commandsUsage << simulateUsage;
+}
 
 int fields() {
     for (const FieldInfo& f : playerFields())
@@ -70,11 +74,12 @@ int script(const std::vector<std::string>& args) {
         } else if (a == "--live-http") {
             options.liveHttp = true;
         } else if (a == "--help" || a == "-h") {
-            std::cout << usage;
+            printUsage(std::cout);
             Runner::printUsage(std::cout);
             return 0;
         } else if (a.size() > 1 && a[0] == '-' && a != "-") {
-            std::cerr << "tycoon script: unknown option " << a << '\n' << usage;
+            std::cerr << "tycoon script: unknown option " << a << '\n';
+            printUsage(std::cerr);
             return 2;
         } else {
             file = a;
@@ -102,7 +107,7 @@ int script(const std::vector<std::string>& args) {
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
-        std::cout << usage;
+        printUsage(std::cout);
         return args.empty() ? 2 : 0;
     }
     const std::string command = args[0];
@@ -111,8 +116,11 @@ int main(int argc, char** argv) {
         return fields();
     if (command == "script")
         return script(args);
+    if (command == "simulate")
+        return simulateCommand(args);
     if (command == "save")
         return saveTool(args);
-    std::cerr << "tycoon: unknown command " << command << '\n' << usage;
+    std::cerr << "tycoon: unknown command " << command << '\n';
+    printUsage(std::cerr);
     return 2;
 }

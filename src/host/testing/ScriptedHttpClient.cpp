@@ -40,7 +40,8 @@ std::unique_ptr<HttpRequest> ScriptedHttpClient::get(const std::string& url) {
     auto state = std::make_shared<State>();
     auto queued = script_.find(url);
     if (queued == script_.end() || queued->second.empty()) {
-        state->response = HttpResponse::failure("no connection");
+        std::optional<HttpResponse> standing = standingAnswer ? standingAnswer(url) : std::nullopt;
+        state->response = standing ? std::move(*standing) : HttpResponse::failure("no connection");
         state->done = true;
     } else {
         Outcome outcome = std::move(queued->second.front());

@@ -4,8 +4,10 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,10 @@ public:
     void stall(const std::string& url);
     // Ends the oldest stalled request still in flight with this answer; false when there is none.
     bool releaseStalled(int status, std::string body);
+
+    // Answers a GET that the script has no answer for (nothing: "no connection"); the simulator
+    // answers the price with the one in force at the moment of asking.
+    std::function<std::optional<HttpResponse>(const std::string& url)> standingAnswer;
 
     // Every URL asked for, in order.
     const std::vector<std::string>& requested() const { return requested_; }

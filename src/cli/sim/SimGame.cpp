@@ -1,0 +1,35 @@
+#include "cli/sim/SimGame.h"
+
+#include <stdexcept>
+
+#include "cli/RunnerContext.h"
+#include "game/MapSystem.h"
+#include "game/base/BitcoinUpdater.h"
+
+const PlayerData& SimGame::data() const {
+    return context_.base().Data;
+}
+
+const BaseSystem& SimGame::base() const {
+    return context_.base();
+}
+
+double SimGame::price() const {
+    const BitcoinUpdater* updater = context_.base().Bitcoinupdater;
+    return updater ? updater->bitcoinValue : 0.0;
+}
+
+void SimGame::call(const std::string& handler, const std::string& id) {
+    auto found = handlers_.find(handler);
+    if (found == handlers_.end()) {
+        const Screen::Handler* h = context_.screen().handler(handler);
+        if (!h)
+            throw std::logic_error("the game has no handler " + handler);
+        found = handlers_.emplace(handler, h).first;
+    }
+    (*found->second)(id);
+}
+
+bool SimGame::areaOpen(const PlayerData& data, int area) {
+    return data.RebirthNum >= MapSystem::rebirthsNeeded[area - 1];
+}
