@@ -61,9 +61,9 @@ TEST_F(GameSceneTest, EveryButtonCallsARegisteredHandlerWithAnIdItActsOn) {
         ++checked;
     }
     EXPECT_GE(checked, 7 * 15 * 2 + 7 * 13) << "the shop's trade and unlock buttons at least";
-    for (const char* name : {"SceneManager", "BaseSystem", "ProductionMaxBuy", "ChangeBuySell",
-                             "UnlockProduct", "OtherSceneM", "SaveSystem", "StoreUp", "DailyRewards",
-                             "RebirthSystem", "Algorithms"}) {
+    for (const char* name :
+         {"SceneManager", "BaseSystem", "ProductionMaxBuy", "ChangeBuySell", "UnlockProduct", "OtherSceneM",
+          "SaveSystem", "StoreUp", "DailyRewards", "RebirthSystem", "Algorithms"}) {
         EXPECT_EQ(controllersChecked.count(name), 1u) << "no button of " << name << " was checked";
     }
 }

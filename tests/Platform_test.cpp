@@ -93,7 +93,8 @@ TEST(NativeDataFolder, WritesWholeFilesAndLeavesNoTemporaries) {
     EXPECT_FALSE(files.rename("saves/a.txt", "saves/c.txt"));
     EXPECT_FALSE(files.readFile("saves/missing.txt"));
     int entries = 0;
-    for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir.path / "saves")) ++entries;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir.path / "saves"))
+        ++entries;
     EXPECT_EQ(entries, 1);
     // A write into a folder that does not exist fails and creates nothing.
     EXPECT_FALSE(files.writeFileAtomic("nowhere/x.txt", "x"));
@@ -113,7 +114,8 @@ TEST(DiagnosticLog, KeepsEntriesBoundedAndFeedsTheSink) {
     Log log;
     int seen = 0;
     log.sink = [&](const LogEntry&) { ++seen; };
-    for (size_t i = 0; i < Log::keep * 3; ++i) log.error("Error: " + std::to_string(i));
+    for (size_t i = 0; i < Log::keep * 3; ++i)
+        log.error("Error: " + std::to_string(i));
     EXPECT_EQ(seen, static_cast<int>(Log::keep * 3));
     EXPECT_LE(log.entries().size(), Log::keep);
     EXPECT_EQ(log.entries().back().text, "Error: " + std::to_string(Log::keep * 3 - 1));

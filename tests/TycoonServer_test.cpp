@@ -106,7 +106,7 @@ TEST_F(TycoonServerTest, AnswersThePriceInTheShapeTheGameReads) {
     ASSERT_TRUE(result);
     EXPECT_EQ(result->status, 200);
     EXPECT_EQ(result->get_header_value("Content-Type"), "application/json");
-    EXPECT_EQ(result->get_header_value("Cache-Control"), "no-store");
+    EXPECT_EQ(result->get_header_value("Cache-Control"), "public, max-age=5");
     const auto answer = nlohmann::json::parse(result->body);
     EXPECT_EQ(answer["data"]["id"], "bitcoin");
     EXPECT_EQ(answer["data"]["symbol"], "BTC");
@@ -132,6 +132,7 @@ TEST_F(TycoonServerTest, AnswersUnavailableWhenNoSourceAnswers) {
     EXPECT_EQ(result->status, 503);
     EXPECT_EQ(result->get_header_value("Content-Type"), "application/json");
     EXPECT_EQ(result->body, R"({"error":"no price source answered"})");
+    EXPECT_EQ(result->get_header_value("Cache-Control"), "no-store");
 }
 
 TEST_F(TycoonServerTest, DropsTheOldPriceOnceItsPeriodEndsWithoutANewOne) {
@@ -292,6 +293,7 @@ TEST_F(TycoonServerTest, StopsBeforeItHasStartedServing) {
 // each of the five periods costs exactly one round.
 TEST_F(TycoonServerTest, UnderLoadEveryAnswerIsWellFormedAndUpstreamCallsStayBounded) {
     options_.cacheFor = 500ms;
+    options_.maxPerClient = 1000;  // every client here comes from 127.0.0.1
     start();
     constexpr int clients = 200;
     constexpr int requestsEach = 25;

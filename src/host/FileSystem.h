@@ -32,8 +32,8 @@ public:
     bool rename(const std::string& from, const std::string& to) override;
     std::string describe(const std::string& path) const override { return "memory:" + path; }
 
-    bool failWrites = false;   // every write fails and leaves the files as they were
-    bool failReads = false;    // every read fails, as for an unreadable file
+    bool failWrites = false;  // every write fails and leaves the files as they were
+    bool failReads = false;   // every read fails, as for an unreadable file
     const std::map<std::string, std::string>& files() const { return files_; }
     void put(const std::string& path, const std::string& content) { files_[path] = content; }
 

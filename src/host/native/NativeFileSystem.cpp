@@ -15,7 +15,8 @@ namespace fs = std::filesystem;
 bool writeFileAtomically(const std::string& path, const std::string& content) {
     const std::string temp = path + ".tmp" + std::to_string(::getpid());
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
+    if (fd < 0)
+        return false;
     size_t written = 0;
     bool ok = true;
     while (ok && written < content.size()) {
@@ -28,18 +29,22 @@ bool writeFileAtomically(const std::string& path, const std::string& content) {
     }
     ok = ok && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
-    if (ok) ok = std::rename(temp.c_str(), path.c_str()) == 0;
-    if (!ok) ::unlink(temp.c_str());
+    if (ok)
+        ok = std::rename(temp.c_str(), path.c_str()) == 0;
+    if (!ok)
+        ::unlink(temp.c_str());
     return ok;
 }
 
 NativeFileSystem::NativeFileSystem(std::string root) : root_(std::move(root)) {
-    while (root_.size() > 1 && root_.back() == '/') root_.pop_back();
+    while (root_.size() > 1 && root_.back() == '/')
+        root_.pop_back();
 }
 
 std::string NativeFileSystem::full(const std::string& path) const {
     std::string rest = path;
-    while (!rest.empty() && rest.front() == '/') rest.erase(rest.begin());
+    while (!rest.empty() && rest.front() == '/')
+        rest.erase(rest.begin());
     return root_ + "/" + rest;
 }
 
@@ -56,10 +61,12 @@ bool NativeFileSystem::createDirectories(const std::string& path) {
 
 std::optional<std::string> NativeFileSystem::readFile(const std::string& path) const {
     std::ifstream in(full(path), std::ios::binary);
-    if (!in) return std::nullopt;
+    if (!in)
+        return std::nullopt;
     std::ostringstream content;
     content << in.rdbuf();
-    if (in.bad()) return std::nullopt;
+    if (in.bad())
+        return std::nullopt;
     return content.str();
 }
 
@@ -69,7 +76,8 @@ bool NativeFileSystem::writeFileAtomic(const std::string& path, const std::strin
 
 bool NativeFileSystem::rename(const std::string& from, const std::string& to) {
     std::error_code ec;
-    if (!fs::exists(full(from), ec)) return false;
+    if (!fs::exists(full(from), ec))
+        return false;
     fs::rename(full(from), full(to), ec);
     return !ec;
 }
