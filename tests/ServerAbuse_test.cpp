@@ -251,6 +251,7 @@ TEST_F(ServerAbuseTest, ClosesAKeptAliveConnectionThatStaysIdle) {
 TEST_F(ServerAbuseTest, CapsConnectionsPerAddressAndInTotal) {
     options_.maxPerClient = 3;
     options_.maxConnections = 5;
+    options_.idleTimeout = 120s;  // the held connections send nothing and must stay counted
     start();
     std::vector<std::unique_ptr<LoopbackSocket>> held;
     for (int i = 0; i < 3; ++i) {
@@ -261,6 +262,7 @@ TEST_F(ServerAbuseTest, CapsConnectionsPerAddressAndInTotal) {
     LoopbackSocket fourth(port_, "127.0.0.2");
     EXPECT_TRUE(fourth.readUntilClosed(5s).closed) << "a fourth from one address is closed at once";
     EXPECT_EQ(statusOf(plainGet, "127.0.0.3"), 200) << "another address still gets in";
+    ASSERT_TRUE(waitForOpen(3)) << "that player's connection is given back once it hangs up";
 
     held.push_back(std::make_unique<LoopbackSocket>(port_, "127.0.0.3"));
     held.push_back(std::make_unique<LoopbackSocket>(port_, "127.0.0.4"));
