@@ -382,6 +382,10 @@ TEST_F(CompressedFilesTest, SendsThePreCompressedCopyTheClientAccepts) {
         EXPECT_EQ(header(answer, "Content-Type"), "application/wasm") << c.acceptEncoding;
         EXPECT_EQ(header(answer, "Vary"), "Accept-Encoding") << c.acceptEncoding;
         EXPECT_EQ(answer.body, c.body) << c.acceptEncoding;
+        EXPECT_EQ(
+            header(answer, "X-Uncompressed-Length"),
+            c.encoding == "(none)" ? "(none)" : std::to_string(WebFolder::contentOf("game.wasm").size()))
+            << c.acceptEncoding;
     }
     EXPECT_EQ(header(ask("/app.js", "Accept-Encoding: br\r\n"), "Vary"), "(none)")
         << "no copies, nothing varies";

@@ -123,7 +123,14 @@ std::optional<StaticFile> StaticFiles::find(std::string_view requestPath,
     }
     const std::string_view caching =
         isVersionedName(canonical->filename().string()) ? versionedCaching : plainCaching;
-    StaticFile file{*canonical, contentType(*canonical), {}, false, {}, caching};
+    std::error_code error;
+    StaticFile file{*canonical,
+                    contentType(*canonical),
+                    {},
+                    false,
+                    {},
+                    caching,
+                    std::filesystem::file_size(*canonical, error)};
     for (const CodingRow& row : codings) {
         auto copy = regularFileInside(asked.string() + std::string(row.extension));
         if (!copy) {

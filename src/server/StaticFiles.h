@@ -3,6 +3,7 @@
 // kept. Nothing outside the folder is ever reached, whatever the path says or the links point to.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -15,6 +16,7 @@ struct StaticFile {
     bool hasVariants = false;      // compressed copies exist, so the answer varies by Accept-Encoding
     std::string etag;              // strong, in double quotes, differing per copy sent
     std::string_view cacheControl;
+    std::uintmax_t identitySize = 0;  // bytes of the file itself, which a compressed copy unpacks to
 };
 
 class StaticFiles {

@@ -256,6 +256,8 @@ void TycoonServer::serveFile(const HttpSession::Request& request, const std::str
         response.set(http::field::content_type, file->contentType);
         if (!file->encoding.empty()) {
             response.set(http::field::content_encoding, file->encoding);
+            // The page's loading bar counts the unpacked bytes against this.
+            response.set("X-Uncompressed-Length", std::to_string(file->identitySize));
         }
     } else {
         finish(request, path, answer(404, "text/plain; charset=utf-8", "not found\n"), reply, started);
