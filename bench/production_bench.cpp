@@ -26,8 +26,10 @@ struct MidGame {
     MidGame() {
         PlayerData& d = base.Data;
         for (int a = 1; a <= areaCount; ++a) {
-            for (int k = 1; k <= gpuKindCount; ++k) d.gpu(a, k).num = 3 * k;
-            for (int k = 1; k <= energyKindCount; ++k) d.energy(a, k).num = k;
+            for (int k = 1; k <= gpuKindCount; ++k)
+                d.gpu(a, k).num = 3 * k;
+            for (int k = 1; k <= energyKindCount; ++k)
+                d.energy(a, k).num = k;
         }
         d.Mining2xIncome = 2;
         d.Energy3xIncome = 3;
@@ -38,16 +40,17 @@ struct MidGame {
 
 void BM_ProductionRate(benchmark::State& state) {
     MidGame game;
-    for (auto _ : state) benchmark::DoNotOptimize(game.base.ComputeBTCPerSecond());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(game.base.ComputeBTCPerSecond());
 }
 BENCHMARK(BM_ProductionRate);
 
 void BM_ProductionTickFrame(benchmark::State& state) {
     MidGame game;
     game.preferences.setInt("BTCStart2", 1);
-    for (auto _ : state) game.base.Update(1.0f / 60.0f);
+    for (auto _ : state)
+        game.base.Update(1.0f / 60.0f);
 }
 BENCHMARK(BM_ProductionTickFrame);
 
 }  // namespace
-

@@ -48,8 +48,8 @@ TEST_F(ProductionTick, PooledEnergyLimitsEveryGpuByTheSameRatio) {
 }
 
 TEST_F(ProductionTick, ShortfallInOneAreaSlowsEveryArea) {
-    data().gpu(1, 1).num = 1;                    // 400 W
-    data().gpu(2, 1).num = 1;                    // 142000 W, far beyond the 1500 W produced
+    data().gpu(1, 1).num = 1;  // 400 W
+    data().gpu(2, 1).num = 1;  // 142000 W, far beyond the 1500 W produced
     const BigAmount ratio = BigAmount(1500) / BigAmount(142400);
     expectNear(base().GPUTotalCoinsPerS(), (big("0.0001") + big("0.0613")) * ratio);
     EXPECT_EQ(base().EnergyUtilization(), BigAmount(142400));
@@ -69,7 +69,7 @@ TEST(PotionFactors, RunningPotionsAddUpWithinTheirFamily) {
         int m2, m3, m5, m10, huge;
         int expected;
     } cases[] = {
-        {0, 0, 0, 0, 0, 1},   {2, 3, 0, 0, 0, 5},  {0, 0, 0, 10, 0, 10}, {0, 0, 0, 0, 30, 30},
+        {0, 0, 0, 0, 0, 1},    {2, 3, 0, 0, 0, 5}, {0, 0, 0, 10, 0, 10}, {0, 0, 0, 0, 30, 30},
         {2, 3, 5, 10, 30, 50}, {3, 0, 0, 0, 0, 1},  // a value that is not its kind's factor is not running
     };
     for (const Case& c : cases) {
@@ -98,8 +98,8 @@ TEST_F(ProductionTick, RateIsTheGpuOutputTimesTheWholeChain) {
     data().Mining3xIncome = 3;
     controller<Algorithms>("Algorithms").currentAlgoValue = 0.5f;
     frames(1);
-    expectNear(data().BTCPerSecond, big("0.0001") * BigAmount(2) * big("1.3") * BigAmount(2) * big("0.5") *
-                                        BigAmount(5));
+    expectNear(data().BTCPerSecond,
+               big("0.0001") * BigAmount(2) * big("1.3") * BigAmount(2) * big("0.5") * BigAmount(5));
 }
 
 TEST_F(ProductionTick, AccruesTheRateTimesTheFrameTime) {
@@ -119,7 +119,10 @@ TEST_F(ProductionTick, SellingPaysThePriceLessAFifth) {
         const char* rebirthIncome;
         const char* cashAdded;
     } cases[] = {
-        {"2", 1000, "1", "1600"}, {"0", 1000, "1", "0"}, {"2", 0, "1", "0"}, {"1", 100, "1.3", "104"},
+        {"2", 1000, "1", "1600"},
+        {"0", 1000, "1", "0"},
+        {"2", 0, "1", "0"},
+        {"1", 100, "1.3", "104"},
     };
     for (const Case& c : cases) {
         data().BTC = big(c.btc);
@@ -131,7 +134,8 @@ TEST_F(ProductionTick, SellingPaysThePriceLessAFifth) {
         EXPECT_TRUE(data().BTC.isZero());
     }
     data().BTC = BigAmount(2);
-    for (const char* other : {"sellbitcoin", "", "SellBitcoin "}) base().OtherButton(other);
+    for (const char* other : {"sellbitcoin", "", "SellBitcoin "})
+        base().OtherButton(other);
     EXPECT_EQ(data().BTC, BigAmount(2));
 }
 

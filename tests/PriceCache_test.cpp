@@ -87,7 +87,8 @@ TEST_F(PriceCacheTest, ZeroPeriodStillAsksOncePerRequest) {
 }
 
 // Fifty requests arrive while one round is under way: they all wait for it and nobody asks again.
-// The round is held open until every other request is seen waiting (or a second round starts,
+// The round runs on the cache's thread, so the request that started it waits like the others.
+// The round is held open until every request is seen waiting (or a second round starts,
 // which is the fault this looks for), then released.
 class SharedRoundTest : public PriceCacheTest, public testing::WithParamInterface<bool> {};
 
@@ -109,10 +110,10 @@ TEST_P(SharedRoundTest, ConcurrentRequestsShareOneRound) {
         answers.push_back(std::async(std::launch::async, [&cache] { return cache.get(); }));
     }
     const auto giveUp = std::chrono::steady_clock::now() + 10s;
-    while (cache.waiting() < requests - 1 && calls_ < 2 && std::chrono::steady_clock::now() < giveUp) {
+    while (cache.waiting() < requests && calls_ < 2 && std::chrono::steady_clock::now() < giveUp) {
         std::this_thread::yield();
     }
-    EXPECT_EQ(cache.waiting(), requests - 1);
+    EXPECT_EQ(cache.waiting(), requests);
     release.set_value();
     for (auto& answer : answers) {
         const auto got = answer.get();

@@ -141,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(
             R"({"data":{"amount":"1"},"pad":")" + std::string(UpstreamClient::maxAnswerBytes, 'x') + "\"}",
             0ms, "did not answer: answer larger than"},
         FailureCase{"SlowerThanTheTimeOut", 200, coinbaseAnswer, 3000ms,
-                    "did not answer: reading the answer failed or timed out"}),
+                    "did not answer: no whole answer within the time-out"}),
     [](const auto& param) { return param.param.name; });
 
 TEST_F(PriceFeedTest, HalfADollarIsAValidPrice) {

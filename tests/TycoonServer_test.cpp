@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <fstream>
 #include <future>
 #include <memory>
 #include <regex>
@@ -106,7 +107,7 @@ TEST_F(TycoonServerTest, AnswersThePriceInTheShapeTheGameReads) {
     ASSERT_TRUE(result);
     EXPECT_EQ(result->status, 200);
     EXPECT_EQ(result->get_header_value("Content-Type"), "application/json");
-    EXPECT_EQ(result->get_header_value("Cache-Control"), "no-store");
+    EXPECT_EQ(result->get_header_value("Cache-Control"), "public, max-age=5");
     const auto answer = nlohmann::json::parse(result->body);
     EXPECT_EQ(answer["data"]["id"], "bitcoin");
     EXPECT_EQ(answer["data"]["symbol"], "BTC");
@@ -132,6 +133,7 @@ TEST_F(TycoonServerTest, AnswersUnavailableWhenNoSourceAnswers) {
     EXPECT_EQ(result->status, 503);
     EXPECT_EQ(result->get_header_value("Content-Type"), "application/json");
     EXPECT_EQ(result->body, R"({"error":"no price source answered"})");
+    EXPECT_EQ(result->get_header_value("Cache-Control"), "no-store");
 }
 
 TEST_F(TycoonServerTest, DropsTheOldPriceOnceItsPeriodEndsWithoutANewOne) {
@@ -292,6 +294,7 @@ TEST_F(TycoonServerTest, StopsBeforeItHasStartedServing) {
 // each of the five periods costs exactly one round.
 TEST_F(TycoonServerTest, UnderLoadEveryAnswerIsWellFormedAndUpstreamCallsStayBounded) {
     options_.cacheFor = 500ms;
+    options_.maxPerClient = 1000;  // every client here comes from 127.0.0.1
     start();
     constexpr int clients = 200;
     constexpr int requestsEach = 25;
@@ -329,6 +332,91 @@ TEST_F(TycoonServerTest, UnderLoadEveryAnswerIsWellFormedAndUpstreamCallsStayBou
     EXPECT_EQ(answered, answers);
     EXPECT_EQ(coinbase_.calls(), answers / answersPerPeriod);
     EXPECT_EQ(kraken_.calls(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The build leaves game.wasm.br and game.wasm.gz beside game.wasm; which one goes out follows the
+// client's Accept-Encoding, and every answer says it varies by it.
+class CompressedFilesTest : public TycoonServerTest {
+protected:
+    void SetUp() override {
+        std::ofstream(web_.root() / "game.wasm.br", std::ios::binary) << "brotli bytes";
+        std::ofstream(web_.root() / "game.wasm.gz", std::ios::binary) << "gzip bytes";
+        std::ofstream(web_.root() / "app.0123abcd.js", std::ios::binary) << "versioned";
+        start();
+    }
+
+    RawAnswer ask(const std::string& path, const std::string& extraHeaders) {
+        return rawRequest(port_, "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n" +
+                                     extraHeaders + "\r\n");
+    }
+
+    static std::string header(const RawAnswer& answer, const std::string& name) {
+        const auto at = answer.head.find("\r\n" + name + ": ");
+        if (at == std::string::npos) {
+            return "(none)";
+        }
+        const auto start = at + name.size() + 4;
+        return answer.head.substr(start, answer.head.find("\r\n", start) - start);
+    }
+};
+
+TEST_F(CompressedFilesTest, SendsThePreCompressedCopyTheClientAccepts) {
+    struct Case {
+        std::string acceptEncoding;
+        std::string encoding;
+        std::string body;
+    };
+    for (const Case& c :
+         {Case{"br", "br", "brotli bytes"}, Case{"gzip", "gzip", "gzip bytes"},
+          Case{"gzip, deflate, br", "br", "brotli bytes"}, Case{"br;q=0, gzip", "gzip", "gzip bytes"},
+          Case{"BR", "br", "brotli bytes"}, Case{"*", "br", "brotli bytes"},
+          Case{"identity", "(none)", "content of game.wasm"}, Case{"", "(none)", "content of game.wasm"}}) {
+        const auto answer = ask(
+            "/game.wasm", c.acceptEncoding.empty() ? "" : "Accept-Encoding: " + c.acceptEncoding + "\r\n");
+        EXPECT_EQ(answer.status, 200) << c.acceptEncoding;
+        EXPECT_EQ(header(answer, "Content-Encoding"), c.encoding) << c.acceptEncoding;
+        EXPECT_EQ(header(answer, "Content-Type"), "application/wasm") << c.acceptEncoding;
+        EXPECT_EQ(header(answer, "Vary"), "Accept-Encoding") << c.acceptEncoding;
+        EXPECT_EQ(answer.body, c.body) << c.acceptEncoding;
+        EXPECT_EQ(
+            header(answer, "X-Uncompressed-Length"),
+            c.encoding == "(none)" ? "(none)" : std::to_string(WebFolder::contentOf("game.wasm").size()))
+            << c.acceptEncoding;
+    }
+    EXPECT_EQ(header(ask("/app.js", "Accept-Encoding: br\r\n"), "Vary"), "(none)")
+        << "no copies, nothing varies";
+}
+
+TEST_F(CompressedFilesTest, AnswersAConditionalRequestWith304) {
+    for (const std::string encoding : {"br", "gzip", "identity"}) {
+        const auto first = ask("/game.wasm", "Accept-Encoding: " + encoding + "\r\n");
+        const auto etag = header(first, "ETag");
+        ASSERT_THAT(etag, testing::StartsWith("\"")) << encoding;
+        EXPECT_EQ(header(first, "Cache-Control"), "no-cache") << encoding;
+        const auto again =
+            ask("/game.wasm", "Accept-Encoding: " + encoding + "\r\nIf-None-Match: " + etag + "\r\n");
+        EXPECT_EQ(again.status, 304) << encoding;
+        EXPECT_EQ(again.body, "") << encoding;
+        EXPECT_EQ(header(again, "ETag"), etag) << encoding;
+        EXPECT_EQ(header(again, "Vary"), "Accept-Encoding") << encoding;
+        EXPECT_EQ(
+            ask("/game.wasm", "Accept-Encoding: " + encoding + "\r\nIf-None-Match: \"stale\"\r\n").status,
+            200)
+            << encoding;
+    }
+    const auto br = header(ask("/game.wasm", "Accept-Encoding: br\r\n"), "ETag");
+    const auto gzip = header(ask("/game.wasm", "Accept-Encoding: gzip\r\n"), "ETag");
+    EXPECT_NE(br, gzip) << "each copy has its own tag";
+    EXPECT_EQ(ask("/game.wasm", "Accept-Encoding: gzip\r\nIf-None-Match: " + br + "\r\n").status, 200);
+}
+
+TEST_F(CompressedFilesTest, AContentVersionedNameIsKeptForAYear) {
+    EXPECT_EQ(header(ask("/app.0123abcd.js", ""), "Cache-Control"), "public, max-age=31536000, immutable");
+    EXPECT_EQ(header(ask("/", ""), "Cache-Control"), "no-cache");
 }
 
 }  // namespace

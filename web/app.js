@@ -63,13 +63,18 @@ const settingsError = api.create(deploymentSettings(), downloadShare);
 if (settingsError) console.warn('settings not taken:', settingsError);
 
 let lastFocusedOverlay = null;
-const renderer = new Renderer(view, { onShownChange: () => { focusTopOverlay(); markTabs(); } });
+const renderer = new Renderer(view, {
+  onShownChange: () => {
+    focusTopOverlay();
+    markTabs();
+  },
+});
 let shownScreens = -1;
 const help = createHelp(view);
 
 function rebuild() {
   renderer.build(JSON.parse(api.tree()));
-  api.dirty();  // the description already holds every current state
+  api.dirty(); // the description already holds every current state
   shownScreens = api.screenCount();
   help.attach(renderer);
   focusTopOverlay();
@@ -206,7 +211,7 @@ function leave() {
   document.body.classList.remove('overlay-open');
   status.hidden = false;
   status.querySelector('button')?.focus();
-  window.close();  // only works for a tab the page opened itself; the notice stays otherwise
+  window.close(); // only works for a tab the page opened itself; the notice stays otherwise
 }
 status.querySelector('button')?.addEventListener('click', () => location.reload());
 
@@ -215,7 +220,9 @@ document.body.classList.add('ready');
 requestAnimationFrame(step);
 
 if ('serviceWorker' in navigator && location.protocol !== 'file:') {
-  navigator.serviceWorker.register('./sw.js').catch((e) => console.warn('offline cache not installed:', e?.message));
+  navigator.serviceWorker
+    .register('./sw.js')
+    .catch((e) => console.warn('offline cache not installed:', e?.message));
 }
 
 // For the browser tests and the frame benchmark. `benchFrames` runs `batches` batches of

@@ -14,7 +14,7 @@ const chords = [
   [98.0, 196.0, 246.94, 293.66], // G
 ];
 const chordSeconds = 4;
-const arpeggio = [0, 2, 3, 1, 3, 2, 1, 2];  // chord tones, two an octave up, one every half second
+const arpeggio = [0, 2, 3, 1, 3, 2, 1, 2]; // chord tones, two an octave up, one every half second
 
 function makeMusic() {
   const length = chords.length * chordSeconds * sampleRate;
@@ -26,7 +26,8 @@ function makeMusic() {
     for (let i = 0; i < count; i++) {
       const t = i / sampleRate;
       const phase = 2 * Math.PI * frequency * t;
-      samples[(start + i) % length] += gain * shape(t, seconds) * (Math.sin(phase) + 0.18 * Math.sin(2 * phase));
+      samples[(start + i) % length] +=
+        gain * shape(t, seconds) * (Math.sin(phase) + 0.18 * Math.sin(2 * phase));
     }
   };
   const pad = (t, seconds) => Math.min(1, t / 1.2) * Math.min(1, (seconds - t) / 1.2);
@@ -55,8 +56,8 @@ function makeClick() {
 export function createAudio({ win = globalThis } = {}) {
   const AudioContextClass = win.AudioContext ?? win.webkitAudioContext;
   let context = null;
-  const buffers = new Map();  // clip -> AudioBuffer
-  const channels = new Map();  // id -> { name, muted, gain, loopClip, loopNode }
+  const buffers = new Map(); // clip -> AudioBuffer
+  const channels = new Map(); // id -> { name, muted, gain, loopClip, loopNode }
   let nextId = 1;
   const played = { audible: 0, muted: 0, beforeGesture: 0 };
 

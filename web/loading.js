@@ -19,9 +19,10 @@ export function loadingView(progress) {
 export async function download(url, onProgress, fetchImpl = globalThis.fetch.bind(globalThis)) {
   const response = await fetchImpl(url);
   if (!response.ok) throw new Error(`the server answered ${response.status}`);
-  // A compressed answer's length is not the length of what the stream yields.
+  // A compressed answer's length is not the length of what the stream yields; tycoon-server
+  // names the unpacked length beside it.
   const encoded = (response.headers.get('Content-Encoding') ?? 'identity') !== 'identity';
-  const total = encoded ? 0 : Number(response.headers.get('Content-Length')) || 0;
+  const total = Number(response.headers.get(encoded ? 'X-Uncompressed-Length' : 'Content-Length')) || 0;
   if (!response.body) {
     const bytes = new Uint8Array(await response.arrayBuffer());
     onProgress(1);

@@ -90,7 +90,8 @@ function makeNode(item, parentItem) {
     node.setAttribute('aria-modal', 'true');
     node.tabIndex = -1;
   }
-  if (item.k === 'input' || (item.k === 'slider' && node.tagName === 'INPUT')) node.setAttribute('aria-label', item.a.split('.').pop());
+  if (item.k === 'input' || (item.k === 'slider' && node.tagName === 'INPUT'))
+    node.setAttribute('aria-label', item.a.split('.').pop());
   // A notice that comes and goes by itself is read out without taking the focus.
   if (item.r === 'toast' || item.r === 'live') node.setAttribute('role', 'status');
   // A notice that stays until it is dealt with (saves failing) is read out at once.
@@ -101,8 +102,8 @@ function makeNode(item, parentItem) {
 export class Renderer {
   constructor(rootNode, { onShownChange = () => {} } = {}) {
     this.rootNode = rootNode;
-    this.nodes = new Map();  // address -> node
-    this.items = new Map();  // address -> last state
+    this.nodes = new Map(); // address -> node
+    this.items = new Map(); // address -> last state
     this.onShownChange = onShownChange;
   }
 
@@ -207,7 +208,8 @@ export class Renderer {
   openOverlays() {
     const open = [];
     for (const [address, item] of this.items) {
-      if (item.k === 'panel' && overlayRoles.has(item.r) && this.onScreen(address)) open.push(this.nodes.get(address));
+      if (item.k === 'panel' && overlayRoles.has(item.r) && this.onScreen(address))
+        open.push(this.nodes.get(address));
     }
     return open;
   }

@@ -3,9 +3,19 @@
 
 const namedColors = {
   // Readable on the dark page; a label asks for the colour by name.
-  black: '#1b1f24', blue: '#6cb6ff', cyan: '#5fe3f0', gray: '#a0a8b3', grey: '#a0a8b3', green: '#4fdc7c',
-  lightblue: '#a8d8ff', magenta: '#f07cf0', orange: '#ffb347', purple: '#c79bff', red: '#ff6b6b',
-  white: '#ffffff', yellow: '#ffe066',
+  black: '#1b1f24',
+  blue: '#6cb6ff',
+  cyan: '#5fe3f0',
+  gray: '#a0a8b3',
+  grey: '#a0a8b3',
+  green: '#4fdc7c',
+  lightblue: '#a8d8ff',
+  magenta: '#f07cf0',
+  orange: '#ffb347',
+  purple: '#c79bff',
+  red: '#ff6b6b',
+  white: '#ffffff',
+  yellow: '#ffe066',
 };
 
 const escapes = { '&': '&amp;', '<': '&lt;', '>': '&gt;', '"': '&quot;', "'": '&#39;' };
@@ -15,7 +25,10 @@ export function escapeHtml(text) {
 
 // A CSS colour for a markup value, or null when it is not one we allow.
 export function cssColor(value) {
-  const v = value.trim().replace(/^"(.*)"$/, '$1').toLowerCase();
+  const v = value
+    .trim()
+    .replace(/^"(.*)"$/, '$1')
+    .toLowerCase();
   if (Object.hasOwn(namedColors, v)) return namedColors[v];
   const hex = /^#([0-9a-f]{3}|[0-9a-f]{4}|[0-9a-f]{6}|[0-9a-f]{8})$/.exec(v);
   return hex ? v : null;
@@ -28,7 +41,7 @@ const tag = /<(\/?)(color|link)(?:=([^<>]*))?>/gi;
 // selected link does.
 export function richTextToHtml(text) {
   let html = '';
-  const open = [];  // 'color' | 'link', innermost last
+  const open = []; // 'color' | 'link', innermost last
   let last = 0;
   for (const match of text.matchAll(tag)) {
     const [whole, closing, nameRaw, value] = match;
@@ -47,7 +60,7 @@ export function richTextToHtml(text) {
       open.pop();
       piece = name === 'color' ? '</span>' : '</a>';
     }
-    if (piece === null) continue;  // not markup we take: left in the text, escaped
+    if (piece === null) continue; // not markup we take: left in the text, escaped
     html += escapeHtml(text.slice(last, match.index)) + piece;
     last = match.index + whole.length;
   }

@@ -30,14 +30,18 @@ void civilFromDays(int64_t z, int64_t& y, unsigned& m, unsigned& d) {
 
 constexpr int64_t ticksPerDay = 86400 * DateTime::ticksPerSecond;
 
-int64_t floorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+int64_t floorDiv(int64_t a, int64_t b) {
+    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
+}
 
 bool readInt(const std::string& s, size_t& pos, size_t digits, int& out) {
-    if (pos + digits > s.size()) return false;
+    if (pos + digits > s.size())
+        return false;
     out = 0;
     for (size_t i = 0; i < digits; ++i) {
         char c = s[pos + i];
-        if (c < '0' || c > '9') return false;
+        if (c < '0' || c > '9')
+            return false;
         out = out * 10 + (c - '0');
     }
     pos += digits;
@@ -45,7 +49,8 @@ bool readInt(const std::string& s, size_t& pos, size_t digits, int& out) {
 }
 
 bool expect(const std::string& s, size_t& pos, char c) {
-    if (pos >= s.size() || s[pos] != c) return false;
+    if (pos >= s.size() || s[pos] != c)
+        return false;
     ++pos;
     return true;
 }
@@ -70,14 +75,15 @@ std::string DateTime::toIso8601() const {
     const int64_t fraction = rest % ticksPerSecond;
     rest /= ticksPerSecond;
     char text[64];
-    int n = std::snprintf(text, sizeof text, "%04lld-%02u-%02uT%02lld:%02lld:%02lld", static_cast<long long>(y), m,
-                          d, static_cast<long long>(rest / 3600), static_cast<long long>(rest / 60 % 60),
-                          static_cast<long long>(rest % 60));
+    int n = std::snprintf(text, sizeof text, "%04lld-%02u-%02uT%02lld:%02lld:%02lld",
+                          static_cast<long long>(y), m, d, static_cast<long long>(rest / 3600),
+                          static_cast<long long>(rest / 60 % 60), static_cast<long long>(rest % 60));
     std::string out(text, static_cast<size_t>(n));
     if (fraction != 0) {
         std::snprintf(text, sizeof text, ".%07lld", static_cast<long long>(fraction));
         std::string f = text;
-        while (f.back() == '0') f.pop_back();
+        while (f.back() == '0')
+            f.pop_back();
         out += f;
     }
     return out + "Z";
@@ -90,14 +96,19 @@ std::optional<DateTime> DateTime::parseIso8601(const std::string& s) {
         !expect(s, pos, '-') || !readInt(s, pos, 2, day)) {
         return std::nullopt;
     }
-    if (month < 1 || month > 12 || day < 1 || day > 31) return std::nullopt;
+    if (month < 1 || month > 12 || day < 1 || day > 31)
+        return std::nullopt;
     int64_t fractionTicks = 0;
     int64_t offsetMinutes = 0;
     if (pos < s.size()) {
-        if (!(expect(s, pos, 'T') || expect(s, pos, ' '))) return std::nullopt;
-        if (!readInt(s, pos, 2, hour) || !expect(s, pos, ':') || !readInt(s, pos, 2, minute)) return std::nullopt;
-        if (pos < s.size() && s[pos] == ':' && !(++pos, readInt(s, pos, 2, second))) return std::nullopt;
-        if (hour > 23 || minute > 59 || second > 60) return std::nullopt;
+        if (!(expect(s, pos, 'T') || expect(s, pos, ' ')))
+            return std::nullopt;
+        if (!readInt(s, pos, 2, hour) || !expect(s, pos, ':') || !readInt(s, pos, 2, minute))
+            return std::nullopt;
+        if (pos < s.size() && s[pos] == ':' && !(++pos, readInt(s, pos, 2, second)))
+            return std::nullopt;
+        if (hour > 23 || minute > 59 || second > 60)
+            return std::nullopt;
         if (pos < s.size() && s[pos] == '.') {
             ++pos;
             int64_t scale = ticksPerSecond / 10;
@@ -107,18 +118,21 @@ std::optional<DateTime> DateTime::parseIso8601(const std::string& s) {
                 scale /= 10;
                 ++pos;
             }
-            if (pos == start) return std::nullopt;
+            if (pos == start)
+                return std::nullopt;
         }
         if (pos < s.size() && (s[pos] == '+' || s[pos] == '-')) {
             int sign = s[pos] == '-' ? -1 : 1;
             ++pos;
             int oh, om;
-            if (!readInt(s, pos, 2, oh) || !expect(s, pos, ':') || !readInt(s, pos, 2, om)) return std::nullopt;
+            if (!readInt(s, pos, 2, oh) || !expect(s, pos, ':') || !readInt(s, pos, 2, om))
+                return std::nullopt;
             offsetMinutes = sign * (oh * 60 + om);
         } else if (!expect(s, pos, 'Z')) {
             return std::nullopt;
         }
-        if (pos != s.size()) return std::nullopt;
+        if (pos != s.size())
+            return std::nullopt;
     }
     const int64_t days = daysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day));
     const int64_t seconds = days * 86400 + hour * 3600 + minute * 60 + second - offsetMinutes * 60;

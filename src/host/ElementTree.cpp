@@ -26,12 +26,15 @@ Element* ElementTree::find(const std::string& address) const {
     return it == byAddress_.end() ? nullptr : it->second;
 }
 
-void ElementTree::noteDirty(Element& element) { dirty_.push_back(&element); }
+void ElementTree::noteDirty(Element& element) {
+    dirty_.push_back(&element);
+}
 
 std::vector<Element*> ElementTree::takeDirty() {
     std::vector<Element*> out;
     out.swap(dirty_);
-    for (Element* e : out) e->dirty_ = false;
+    for (Element* e : out)
+        e->dirty_ = false;
     return out;
 }
 

@@ -25,9 +25,11 @@ public:
 
 private:
     void add(LogLevel level, const std::string& text) {
-        if (entries_.size() >= keep) entries_.erase(entries_.begin(), entries_.begin() + keep / 2);
+        if (entries_.size() >= keep)
+            entries_.erase(entries_.begin(), entries_.begin() + keep / 2);
         entries_.push_back({level, text});
-        if (sink) sink(entries_.back());
+        if (sink)
+            sink(entries_.back());
     }
     std::vector<LogEntry> entries_;
 };

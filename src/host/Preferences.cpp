@@ -2,14 +2,16 @@
 
 int32_t MemoryPreferences::getInt(const std::string& key, int32_t fallback) const {
     auto it = values_.find(key);
-    if (it == values_.end()) return fallback;
+    if (it == values_.end())
+        return fallback;
     const int32_t* value = std::get_if<int32_t>(&it->second);
     return value ? *value : fallback;
 }
 
 std::string MemoryPreferences::getString(const std::string& key, const std::string& fallback) const {
     auto it = values_.find(key);
-    if (it == values_.end()) return fallback;
+    if (it == values_.end())
+        return fallback;
     const std::string* value = std::get_if<std::string>(&it->second);
     return value ? *value : fallback;
 }
@@ -25,5 +27,6 @@ void MemoryPreferences::setString(const std::string& key, const std::string& val
 }
 
 void MemoryPreferences::deleteKey(const std::string& key) {
-    if (values_.erase(key)) changed();
+    if (values_.erase(key))
+        changed();
 }

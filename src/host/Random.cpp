@@ -11,7 +11,8 @@ float Random::range(float min, float max) {
 }
 
 int32_t Random::rangeInt(int32_t min, int32_t maxExclusive) {
-    if (maxExclusive <= min) return min;
+    if (maxExclusive <= min)
+        return min;
     std::uniform_int_distribution<int32_t> dist(min, maxExclusive - 1);
     return dist(engine_);
 }

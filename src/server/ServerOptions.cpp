@@ -83,6 +83,19 @@ Setter secondsSetter(std::string option, std::string_view range, double least, d
     };
 }
 
+Setter countSetter(std::string option, std::size_t most, std::size_t ServerOptions::*field) {
+    return [option = std::move(option), most, field](ServerOptions& options, std::string_view value) {
+        std::size_t count = 0;
+        const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), count);
+        if (ec != std::errc{} || end != value.data() + value.size() || count < 1 || count > most) {
+            return option + " wants a number from 1 to " + std::to_string(most) + ", not '" +
+                   std::string(value) + "'";
+        }
+        options.*field = count;
+        return std::string{};
+    };
+}
+
 struct OptionRow {
     std::string_view name;
     std::string_view valueName;
@@ -109,8 +122,16 @@ const std::vector<OptionRow>& optionTable() {
          setSourceUrl},
         {"--cache-seconds", "S", "how long one price answer is reused (5)",
          secondsSetter("--cache-seconds", "0 to 3600", 0, 3600, &ServerOptions::cacheFor)},
-        {"--upstream-timeout", "S", "time-out for connecting to and reading from a source (3)",
+        {"--upstream-timeout", "S", "deadline for one whole call to a source (3)",
          secondsSetter("--upstream-timeout", "0.1 to 60", 0.1, 60, &ServerOptions::upstreamTimeout)},
+        {"--header-timeout", "S", "time for a request's whole head from its first byte (10)",
+         secondsSetter("--header-timeout", "0.1 to 300", 0.1, 300, &ServerOptions::headerTimeout)},
+        {"--idle-timeout", "S", "time a connection may wait for its next request (5)",
+         secondsSetter("--idle-timeout", "0.1 to 300", 0.1, 300, &ServerOptions::idleTimeout)},
+        {"--max-connections", "N", "connections open at once, in total (4096)",
+         countSetter("--max-connections", 1'000'000, &ServerOptions::maxConnections)},
+        {"--max-per-client", "N", "connections open at once from one address (64)",
+         countSetter("--max-per-client", 1'000'000, &ServerOptions::maxPerClient)},
     };
     return table;
 }

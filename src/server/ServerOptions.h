@@ -22,6 +22,10 @@ struct ServerOptions {
     std::map<std::string, std::string> sourceUrls;          // name -> base address, replacing the default
     std::chrono::milliseconds cacheFor{5000};
     std::chrono::milliseconds upstreamTimeout{3000};
+    std::chrono::milliseconds headerTimeout{10000};  // from a request's first byte to its blank line
+    std::chrono::milliseconds idleTimeout{5000};     // waiting for a request's first byte
+    std::size_t maxConnections = 4096;               // open at once, all clients together
+    std::size_t maxPerClient = 64;                   // open at once from one address
 
     // `args` without the program name.
     static ParsedOptions parse(std::span<const std::string_view> args);

@@ -1,25 +1,28 @@
 #include "server/TycoonServer.h"
 
+#include "server/RequestTarget.h"
+
+#include <boost/asio/strand.hpp>
 #include <nlohmann/json.hpp>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <thread>
+#include <vector>
+
+namespace net = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+using tcp = net::ip::tcp;
 
 namespace {
 
-// A price request waits for the round in progress, so workers must outnumber the requests a slow
-// round can hold; idle keep-alive connections hold a worker too, hence the short keep-alive.
-constexpr std::size_t workerThreads = 64;
-constexpr time_t keepAliveSeconds = 2;
-constexpr std::size_t keepAliveRequests = 100;
-constexpr std::size_t maxRequestBody = 64 * 1024;
-
-thread_local std::optional<ServerClock::TimePoint> requestStart;
+// Threads of the event loop. None of them ever waits for a price source; they read files and
+// write answers, so a few go a long way.
+constexpr std::size_t loopThreads = 4;
 
 std::vector<PriceFeed::Source> feedSources(const ServerOptions& options) {
     std::vector<PriceFeed::Source> sources;
@@ -31,9 +34,18 @@ std::vector<PriceFeed::Source> feedSources(const ServerOptions& options) {
     return sources;
 }
 
-void setJson(httplib::Response& response, int status, const std::string& body) {
-    response.status = status;
-    response.set_content(body, "application/json");
+HttpLimits limitsOf(const ServerOptions& options) {
+    HttpLimits limits;
+    limits.headerTimeout = options.headerTimeout;
+    limits.idleTimeout = options.idleTimeout;
+    return limits;
+}
+
+HttpSession::Response answer(unsigned status, std::string_view contentType, std::string body) {
+    HttpSession::Response response{static_cast<http::status>(status), 11};
+    response.set(http::field::content_type, contentType);
+    response.body() = std::move(body);
+    return response;
 }
 
 // A decoded path may hold anything; the log gets one line whatever the path says.
@@ -64,6 +76,31 @@ std::optional<std::string> readFile(const std::filesystem::path& path) {
     return content;
 }
 
+// If-None-Match holds one or more ETags, or "*"; weak ones match by their opaque part.
+bool matchesEtag(std::string_view ifNoneMatch, std::string_view etag) {
+    if (ifNoneMatch.empty()) {
+        return false;
+    }
+    for (std::size_t start = 0; start < ifNoneMatch.size();) {
+        const auto end = std::min(ifNoneMatch.find(',', start), ifNoneMatch.size());
+        auto tag = ifNoneMatch.substr(start, end - start);
+        while (!tag.empty() && tag.front() == ' ') {
+            tag.remove_prefix(1);
+        }
+        while (!tag.empty() && tag.back() == ' ') {
+            tag.remove_suffix(1);
+        }
+        if (tag.starts_with("W/")) {
+            tag.remove_prefix(2);
+        }
+        if (tag == "*" || tag == etag) {
+            return true;
+        }
+        start = end + 1;
+    }
+    return false;
+}
+
 }  // namespace
 
 TycoonServer::TycoonServer(const ServerOptions& options, ServerLog& log, const ServerClock& clock)
@@ -71,57 +108,68 @@ TycoonServer::TycoonServer(const ServerOptions& options, ServerLog& log, const S
       requestedPort_(options.port),
       log_(log),
       clock_(clock),
+      limits_(limitsOf(options)),
+      priceCaching_(
+          "public, max-age=" +
+          std::to_string(std::chrono::duration_cast<std::chrono::seconds>(options.cacheFor).count())),
       files_(options.webDir),
       feed_(feedSources(options), UpstreamClient(options.upstreamTimeout), log, clock),
-      cache_([this] { return feed_.fetch(); }, options.cacheFor, clock) {
-    http_.new_task_queue = [] { return new httplib::ThreadPool(workerThreads); };
-    http_.set_keep_alive_timeout(keepAliveSeconds);
-    http_.set_keep_alive_max_count(keepAliveRequests);
-    // Head and body go out as two writes; without this the body waits for a delayed ACK (40 ms).
-    http_.set_tcp_nodelay(true);
-    http_.set_payload_max_length(maxRequestBody);
-    http_.set_default_headers({{"X-Content-Type-Options", "nosniff"}});
-    using httplib::Request, httplib::Response;
-    http_.set_pre_routing_handler(
-        [this](const Request& request, Response& response) { return route(request, response); });
-    http_.set_error_handler(httplib::Server::HandlerWithResponse(
-        [this](const Request& request, Response& response) { return refuseMethod(request, response); }));
-    http_.set_logger(
-        [this](const Request& request, const Response& response) { logRequest(request, response); });
+      limiter_(options.maxConnections, options.maxPerClient),
+      router_([this](const HttpSession::Request& request, HttpSession::Reply reply) {
+          route(request, std::move(reply));
+      }),
+      acceptor_(io_),
+      cache_([this] { return feed_.fetch(); }, options.cacheFor, clock) {}
+
+TycoonServer::~TycoonServer() {
+    io_.stop();
 }
 
 int TycoonServer::bind() {
-    if (requestedPort_ == 0) {
-        port_ = http_.bind_to_any_port(host_);
-    } else {
-        port_ = http_.bind_to_port(host_, requestedPort_) ? requestedPort_ : -1;
+    beast::error_code error;
+    const auto address = net::ip::make_address(host_, error);
+    if (error) {
+        return -1;
     }
-    if (port_ > 0 && !http_.widenListenQueue()) {
-        log_.error("could not lengthen the listen queue; bursts of connections will be slow");
+    const tcp::endpoint endpoint(address, static_cast<unsigned short>(requestedPort_));
+    acceptor_.open(endpoint.protocol(), error);
+    if (!error) {
+        acceptor_.set_option(net::socket_base::reuse_address(true), error);
     }
+    if (!error) {
+        acceptor_.bind(endpoint, error);
+    }
+    if (!error) {
+        // The system's longest queue: a burst of new players must not wait for SYN retries.
+        acceptor_.listen(net::socket_base::max_listen_connections, error);
+    }
+    if (error) {
+        acceptor_.close(error);
+        return -1;
+    }
+    port_ = acceptor_.local_endpoint().port();
     return port_;
 }
 
 bool TycoonServer::run() {
-    runCalled_ = true;
-    const bool served = stopRequested_ || http_.listen_after_bind();
-    runDone_ = true;
-    return served;
+    if (stopRequested_ || !acceptor_.is_open()) {
+        return stopRequested_.load();
+    }
+    accept();
+    std::vector<std::thread> helpers;
+    for (std::size_t i = 1; i < loopThreads; ++i) {
+        helpers.emplace_back([this] { io_.run(); });
+    }
+    io_.run();
+    for (auto& helper : helpers) {
+        helper.join();
+    }
+    return true;
 }
 
 void TycoonServer::stop() {
     stopRequested_ = true;
-    if (!runCalled_) {
-        return;
-    }
-    // httplib ignores a stop that comes before its loop has started, so wait for the loop.
-    while (!runDone_) {
-        if (http_.is_running()) {
-            http_.stop();
-            return;
-        }
-        std::this_thread::yield();
-    }
+    io_.stop();
 }
 
 std::string TycoonServer::address() const {
@@ -129,67 +177,114 @@ std::string TycoonServer::address() const {
     return "http://" + (ipv6 ? "[" + host_ + "]" : host_) + ":" + std::to_string(port_) + "/";
 }
 
-httplib::Server::HandlerResponse TycoonServer::route(const httplib::Request& request,
-                                                     httplib::Response& response) {
-    requestStart = clock_.steadyNow();
-    if (request.method != "GET" && request.method != "HEAD") {
-        // Left to httplib, which reads the body first, finds no handler and asks refuseMethod().
-        return httplib::Server::HandlerResponse::Unhandled;
+void TycoonServer::accept() {
+    acceptor_.async_accept(net::make_strand(io_), [this](beast::error_code error, tcp::socket socket) {
+        if (error == net::error::operation_aborted) {
+            return;
+        }
+        if (!error) {
+            beast::error_code unknown;
+            const auto peer = socket.remote_endpoint(unknown);
+            auto ticket = unknown ? ConnectionLimiter::Ticket{} : limiter_.admit(peer.address().to_string());
+            if (ticket) {
+                socket.set_option(tcp::no_delay(true), unknown);
+                std::make_shared<HttpSession>(std::move(socket), std::move(ticket), limits_, router_)
+                    ->start();
+            } else {
+                // Over a cap: closed at once, before a byte is read.
+                socket.close(unknown);
+            }
+        }
+        accept();
+    });
+}
+
+void TycoonServer::route(const HttpSession::Request& request, HttpSession::Reply reply) {
+    const auto started = clock_.steadyNow();
+    const std::string path = RequestTarget::decodedPath(request.target());
+    const auto method = request.method();
+    if (method != http::verb::get && method != http::verb::head) {
+        auto response = answer(405, "application/json", R"({"error":"only GET and HEAD"})");
+        response.set(http::field::allow, "GET, HEAD");
+        // Its body, if any, is never read: the connection cannot be reused.
+        response.keep_alive(false);
+        finish(request, path, std::move(response), reply, started);
+        return;
     }
-    if (request.path == pricePath) {
-        servePrice(response);
+    if (path == pricePath) {
+        servePrice(request, std::move(reply), started);
     } else {
-        serveFile(request.path, response);
+        serveFile(request, path, std::move(reply), started);
     }
-    return httplib::Server::HandlerResponse::Handled;
 }
 
-void TycoonServer::servePrice(httplib::Response& response) {
-    response.set_header("Cache-Control", "no-store");
-    const auto quote = cache_.get();
-    if (!quote) {
-        response.set_header("Retry-After", "1");
-        setJson(response, 503, R"({"error":"no price source answered"})");
+void TycoonServer::servePrice(const HttpSession::Request& request, HttpSession::Reply reply,
+                              ServerClock::TimePoint started) {
+    // The request lives in the session until the answer is sent; what the answer needs is copied.
+    HttpSession::Request head = request;
+    cache_.get([this, head = std::move(head), reply = std::move(reply),
+                started](const std::optional<PriceQuote>& quote) {
+        if (!quote) {
+            auto response = answer(503, "application/json", R"({"error":"no price source answered"})");
+            response.set(http::field::cache_control, "no-store");
+            response.set(http::field::retry_after, "1");
+            finish(head, std::string(pricePath), std::move(response), reply, started);
+            return;
+        }
+        const nlohmann::json body{
+            {"data", {{"id", "bitcoin"}, {"symbol", "BTC"}, {"priceUsd", quote->priceUsd}}},
+            {"timestamp", quote->timestampMs},
+        };
+        auto response = answer(200, "application/json", body.dump());
+        response.set(http::field::cache_control, priceCaching_);
+        finish(head, std::string(pricePath), std::move(response), reply, started);
+    });
+}
+
+void TycoonServer::serveFile(const HttpSession::Request& request, const std::string& path,
+                             HttpSession::Reply reply, ServerClock::TimePoint started) {
+    const auto file = files_.find(path, request[http::field::accept_encoding]);
+    if (!file) {
+        finish(request, path, answer(404, "text/plain; charset=utf-8", "not found\n"), reply, started);
         return;
     }
-    const nlohmann::json answer{
-        {"data", {{"id", "bitcoin"}, {"symbol", "BTC"}, {"priceUsd", quote->priceUsd}}},
-        {"timestamp", quote->timestampMs},
-    };
-    setJson(response, 200, answer.dump());
-}
-
-void TycoonServer::serveFile(const std::string& path, httplib::Response& response) {
-    const auto file = files_.find(path);
-    auto content = file ? readFile(file->path) : std::nullopt;
-    if (!content) {
-        response.status = 404;
-        response.set_content("not found\n", "text/plain; charset=utf-8");
+    HttpSession::Response response{http::status::ok, 11};
+    if (matchesEtag(request[http::field::if_none_match], file->etag)) {
+        response.result(http::status::not_modified);
+    } else if (auto content = readFile(file->path)) {
+        response.body() = std::move(*content);
+        response.set(http::field::content_type, file->contentType);
+        if (!file->encoding.empty()) {
+            response.set(http::field::content_encoding, file->encoding);
+            // The page's loading bar counts the unpacked bytes against this.
+            response.set("X-Uncompressed-Length", std::to_string(file->identitySize));
+        }
+    } else {
+        finish(request, path, answer(404, "text/plain; charset=utf-8", "not found\n"), reply, started);
         return;
     }
-    response.status = 200;
-    response.set_content(std::move(*content), std::string(file->contentType));
+    response.set(http::field::etag, file->etag);
+    response.set(http::field::cache_control, file->cacheControl);
+    if (file->hasVariants) {
+        response.set(http::field::vary, "Accept-Encoding");
+    }
+    finish(request, path, std::move(response), reply, started);
 }
 
-httplib::Server::HandlerResponse TycoonServer::refuseMethod(const httplib::Request& request,
-                                                            httplib::Response& response) {
-    if (response.status != 404 || request.method == "GET" || request.method == "HEAD") {
-        return httplib::Server::HandlerResponse::Unhandled;
+void TycoonServer::finish(const HttpSession::Request& request, const std::string& path,
+                          HttpSession::Response response, const HttpSession::Reply& reply,
+                          ServerClock::TimePoint started) {
+    response.set("X-Content-Type-Options", "nosniff");
+    if (response.result() != http::status::not_modified) {
+        response.prepare_payload();
     }
-    response.set_header("Allow", "GET, HEAD");
-    setJson(response, 405, R"({"error":"only GET and HEAD"})");
-    return httplib::Server::HandlerResponse::Handled;
-}
-
-void TycoonServer::logRequest(const httplib::Request& request, const httplib::Response& response) {
-    std::string line =
-        printable(request.method) + " " + printable(request.path) + " " + std::to_string(response.status);
-    if (requestStart) {
-        const std::chrono::duration<double, std::milli> took = clock_.steadyNow() - *requestStart;
-        char ms[32];
-        std::snprintf(ms, sizeof ms, " %.1fms", took.count());
-        line += ms;
-        requestStart.reset();
+    if (request.method() == http::verb::head) {
+        response.body().clear();  // Content-Length stays that of the GET's body
     }
-    log_.info(line);
+    const std::chrono::duration<double, std::milli> took = clock_.steadyNow() - started;
+    char ms[32];
+    std::snprintf(ms, sizeof ms, " %.1fms", took.count());
+    log_.info(printable(std::string(request.method_string())) + " " + printable(path) + " " +
+              std::to_string(response.result_int()) + ms);
+    reply(std::move(response));
 }

@@ -1,14 +1,21 @@
 // The HTTP server: the Bitcoin price at /v2/assets/bitcoin and the web build's files, GET and HEAD
-// only, one log line per request.
+// only, one log line per request. Event-driven (Boost.Beast on Asio): an idle or slow connection
+// costs a socket and a little memory, never a thread, and connections are capped per client
+// address and in total.
 #pragma once
 
-#include "server/HttpServer.h"
+#include "server/ConnectionLimiter.h"
+#include "server/HttpLimits.h"
+#include "server/HttpSession.h"
 #include "server/PriceCache.h"
 #include "server/PriceFeed.h"
 #include "server/ServerClock.h"
 #include "server/ServerLog.h"
 #include "server/ServerOptions.h"
 #include "server/StaticFiles.h"
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
 
 #include <atomic>
 #include <string>
@@ -19,6 +26,10 @@ public:
 
     // `options.webDir` must be an existing folder; `log` and `clock` must outlive the server.
     TycoonServer(const ServerOptions& options, ServerLog& log, const ServerClock& clock);
+    ~TycoonServer();
+
+    TycoonServer(const TycoonServer&) = delete;
+    TycoonServer& operator=(const TycoonServer&) = delete;
 
     // Binds the host and port of the options; the port bound (the free one found for port 0), or -1.
     int bind();
@@ -32,24 +43,34 @@ public:
     // "http://127.0.0.1:8080/" once bound.
     std::string address() const;
 
+    // Connections open now.
+    std::size_t openConnections() const { return limiter_.open(); }
+
 private:
-    httplib::Server::HandlerResponse route(const httplib::Request& request, httplib::Response& response);
-    void servePrice(httplib::Response& response);
-    void serveFile(const std::string& path, httplib::Response& response);
-    httplib::Server::HandlerResponse refuseMethod(const httplib::Request& request,
-                                                  httplib::Response& response);
-    void logRequest(const httplib::Request& request, const httplib::Response& response);
+    void accept();
+    void route(const HttpSession::Request& request, HttpSession::Reply reply);
+    void servePrice(const HttpSession::Request& request, HttpSession::Reply reply,
+                    ServerClock::TimePoint started);
+    void serveFile(const HttpSession::Request& request, const std::string& path, HttpSession::Reply reply,
+                   ServerClock::TimePoint started);
+    void finish(const HttpSession::Request& request, const std::string& path, HttpSession::Response response,
+                const HttpSession::Reply& reply, ServerClock::TimePoint started);
 
     std::string host_;
     int requestedPort_;
     int port_ = -1;
     ServerLog& log_;
     const ServerClock& clock_;
+    const HttpLimits limits_;
+    const std::string priceCaching_;
     StaticFiles files_;
     PriceFeed feed_;
+    ConnectionLimiter limiter_;
+    HttpSession::Router router_;
+    // Destroyed before the parts above, so no connection outlives what it uses; the cache goes
+    // first, ending its round before the loop that the round's answers are posted to.
+    boost::asio::io_context io_;
+    boost::asio::ip::tcp::acceptor acceptor_;
     PriceCache cache_;
-    HttpServer http_;
-    std::atomic<bool> runCalled_{false};
-    std::atomic<bool> runDone_{false};
     std::atomic<bool> stopRequested_{false};
 };

@@ -1,5 +1,6 @@
-// Asks an upstream price source over HTTP or HTTPS (httplib's client, built here with OpenSSL),
-// with time-outs and a size cap, so one slow or huge answer cannot hold a price round.
+// Asks an upstream price source over HTTP or HTTPS (Boost.Beast on Asio, TLS through OpenSSL with
+// the certificate checked), within one deadline for the whole call and with caps on the answer's
+// headers and body, so a slow, trickling or huge answer cannot hold a price round.
 #pragma once
 
 #include <chrono>
@@ -14,7 +15,8 @@ struct UpstreamReply {
 
 class UpstreamClient {
 public:
-    // `timeout` bounds the connection, each read and the whole answer's body.
+    // `timeout` bounds the whole call: resolving, connecting, the TLS handshake, sending, and
+    // reading every byte of the answer.
     explicit UpstreamClient(std::chrono::milliseconds timeout);
 
     UpstreamReply get(std::string_view baseUrl, std::string_view path) const;
@@ -23,6 +25,7 @@ public:
     static bool isValidBaseUrl(std::string_view url);
 
     static constexpr std::size_t maxAnswerBytes = 256 * 1024;
+    static constexpr std::size_t maxHeaderBytes = 16 * 1024;
 
 private:
     std::chrono::milliseconds timeout_;

@@ -12,10 +12,12 @@
 #include <thread>
 #include <vector>
 
+#include <sys/resource.h>
+
 namespace {
 
 // SIGINT and SIGTERM are taken by one thread with sigtimedwait, so stopping runs outside a signal
-// handler. They must be blocked before httplib starts its threads, which inherit the mask.
+// handler. They must be blocked before the server starts its threads, which inherit the mask.
 sigset_t stopSignals() {
     sigset_t set;
     sigemptyset(&set);
@@ -31,6 +33,15 @@ void waitForStop(const sigset_t& signals, const std::atomic<bool>& serving, Tyco
             server.stop();
             return;
         }
+    }
+}
+
+// Every open connection is a descriptor: take the hard limit, so the connection caps bite first.
+void raiseDescriptorLimit() {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &limit);
     }
 }
 
@@ -59,6 +70,7 @@ int main(int argc, char** argv) {
     // A client that hangs up mid-answer must not end the server.
     std::signal(SIGPIPE, SIG_IGN);
 
+    raiseDescriptorLimit();
     ServerLog log;
     const SystemServerClock clock;
     TycoonServer server(options, log, clock);

@@ -14,10 +14,12 @@ export function startFakePrice(amount = '1000.00') {
     }
   });
   return new Promise((resolve) => {
-    server.listen(0, '127.0.0.1', () => resolve({
-      url: `http://127.0.0.1:${server.address().port}`,
-      asks: () => asks,
-      close: () => new Promise((done) => server.close(done)),
-    }));
+    server.listen(0, '127.0.0.1', () =>
+      resolve({
+        url: `http://127.0.0.1:${server.address().port}`,
+        asks: () => asks,
+        close: () => new Promise((done) => server.close(done)),
+      }),
+    );
   });
 }

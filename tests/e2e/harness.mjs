@@ -19,8 +19,13 @@ export const viewports = {
 };
 
 const chromiumFlags = [
-  '--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-  '--disable-component-update', '--disable-sync',
+  '--headless',
+  '--disable-gpu',
+  '--disable-quic',
+  '--no-first-run',
+  '--disable-background-networking',
+  '--disable-component-update',
+  '--disable-sync',
 ];
 
 // tycoon-server on a free port; resolves with its address once it says where it listens.
@@ -28,8 +33,11 @@ function startServer(priceUrl) {
   const binary = path.join(nativeDir, 'tycoon-server');
   if (!existsSync(binary)) throw new Error(`${binary} is missing: build the native tycoon-server first`);
   if (!existsSync(path.join(siteDir, 'tycoon.wasm'))) throw new Error(`${siteDir} has no web build`);
-  const child = spawn(binary, ['--port', '0', '--web', siteDir, '--sources', 'coinbase', '--source-url', `coinbase=${priceUrl}`],
-    { stdio: ['ignore', 'pipe', 'pipe'] });
+  const child = spawn(
+    binary,
+    ['--port', '0', '--web', siteDir, '--sources', 'coinbase', '--source-url', `coinbase=${priceUrl}`],
+    { stdio: ['ignore', 'pipe', 'pipe'] },
+  );
   return new Promise((resolve, reject) => {
     let output = '';
     const timer = setTimeout(() => reject(new Error(`tycoon-server did not start: ${output}`)), 10000);
@@ -38,7 +46,14 @@ function startServer(priceUrl) {
       const match = /at (http:\/\/127\.0\.0\.1:\d+\/)/.exec(output);
       if (match) {
         clearTimeout(timer);
-        resolve({ url: match[1], stop: () => new Promise((done) => { child.once('exit', done); child.kill('SIGTERM'); }) });
+        resolve({
+          url: match[1],
+          stop: () =>
+            new Promise((done) => {
+              child.once('exit', done);
+              child.kill('SIGTERM');
+            }),
+        });
       }
     };
     child.stdout.on('data', read);
@@ -60,7 +75,10 @@ export async function startStack() {
       const profile = mkdtempSync(path.join(tmpdir(), 'tycoon-chromium-'));
       profiles.push(profile);
       const context = await chromium.launchPersistentContext(profile, {
-        executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium', headless: true, args: chromiumFlags, viewport,
+        executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
+        headless: true,
+        args: chromiumFlags,
+        viewport,
         ...options,
       });
       const errors = [];
@@ -75,7 +93,7 @@ export async function startStack() {
       };
       context.pages().forEach(watch);
       context.on('page', watch);
-      const page = context.pages()[0] ?? await context.newPage();
+      const page = context.pages()[0] ?? (await context.newPage());
       return { context, page, errors };
     },
     async stop() {
@@ -103,7 +121,9 @@ export async function waitForText(page, address, condition, timeout = 8000) {
       if ('not' in c) return t !== c.not;
       return t.includes(c.has);
     },
-    [address, condition], { timeout, polling: 50 });
+    [address, condition],
+    { timeout, polling: 50 },
+  );
   return text(page, address);
 }
 
@@ -136,5 +156,7 @@ export async function passFirstRun(page) {
 
 // `tycoon save decode|encode` of the native build, with the given settings.
 export function saveTool(verb, file, settingsFile) {
-  return execFileSync(path.join(nativeDir, 'tycoon'), ['save', verb, '--settings', settingsFile, file], { encoding: 'latin1' });
+  return execFileSync(path.join(nativeDir, 'tycoon'), ['save', verb, '--settings', settingsFile, file], {
+    encoding: 'latin1',
+  });
 }

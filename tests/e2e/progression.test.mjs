@@ -6,7 +6,17 @@ import assert from 'node:assert/strict';
 import { readFileSync, writeFileSync, mkdtempSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { amount, artifacts, el, repo, saveTool, startStack, text, viewports, waitForText } from './harness.mjs';
+import {
+  amount,
+  artifacts,
+  el,
+  repo,
+  saveTool,
+  startStack,
+  text,
+  viewports,
+  waitForText,
+} from './harness.mjs';
 
 const fixture = JSON.parse(readFileSync(path.join(repo, 'tests/fixtures/save-fixture.json'), 'utf8'));
 const saveKey = 'tycoon:file:saves/CryptoPlayerdata.txt';
@@ -20,21 +30,28 @@ async function screenshot(page, file) {
 }
 
 let stack;
-before(async () => { stack = await startStack(); });
-after(async () => { await stack?.stop(); });
+before(async () => {
+  stack = await startStack();
+});
+after(async () => {
+  await stack?.stop();
+});
 
 // Nothing drawn reaches past the screen's edges, and every visible button is big enough to touch.
-const layoutFaults = (page) => page.evaluate(() => {
-  const width = document.documentElement.clientWidth;
-  const faults = [];
-  for (const node of document.querySelectorAll('body *')) {
-    if (node.closest('[hidden]') || node.getClientRects().length === 0) continue;
-    const box = node.getBoundingClientRect();
-    if (box.width > 0 && (box.right > width + 0.5 || box.left < -0.5)) faults.push(`past the edge: ${node.dataset.address ?? node.className}`);
-    if (node.matches('button[data-address]') && (box.width < 44 || box.height < 44)) faults.push(`small: ${node.dataset.address}`);
-  }
-  return faults;
-});
+const layoutFaults = (page) =>
+  page.evaluate(() => {
+    const width = document.documentElement.clientWidth;
+    const faults = [];
+    for (const node of document.querySelectorAll('body *')) {
+      if (node.closest('[hidden]') || node.getClientRects().length === 0) continue;
+      const box = node.getBoundingClientRect();
+      if (box.width > 0 && (box.right > width + 0.5 || box.left < -0.5))
+        faults.push(`past the edge: ${node.dataset.address ?? node.className}`);
+      if (node.matches('button[data-address]') && (box.width < 44 || box.height < 44))
+        faults.push(`small: ${node.dataset.address}`);
+    }
+    return faults;
+  });
 
 // The fixture's game with the Cash for a rebirth and four rebirths done, amounts in the suffix
 // notation, as the native build saves it.
@@ -42,7 +59,14 @@ function rebirthReadySave() {
   const dir = mkdtempSync(path.join(tmpdir(), 'tycoon-e2e-'));
   const settingsFile = path.join(dir, 'settings.json');
   writeFileSync(settingsFile, JSON.stringify(fixture.settings));
-  const record = { ...fixture.record, Cash: '1.2e7', RebirthNum: 4, Rebirthprice: '1e7', RebirthIncome: '1e0', cryptonotationType: 0 };
+  const record = {
+    ...fixture.record,
+    Cash: '1.2e7',
+    RebirthNum: 4,
+    Rebirthprice: '1e7',
+    RebirthIncome: '1e0',
+    cryptonotationType: 0,
+  };
   writeFileSync(path.join(dir, 'record.json'), JSON.stringify(record));
   return saveTool('encode', path.join(dir, 'record.json'), settingsFile).trim();
 }
@@ -53,19 +77,29 @@ for (const [name, viewport] of Object.entries(viewports)) {
     before(async () => {
       browser = await stack.open(viewport, { serviceWorkers: 'block' });
       const { page, context } = browser;
-      await context.route((url) => url.pathname === '/' || url.pathname === '/index.html', async (route) => {
-        const response = await route.fetch();
-        const body = (await response.text()).replace(
-          '<script type="application/json" id="tycoon-settings">{}</script>',
-          `<script type="application/json" id="tycoon-settings">${JSON.stringify(settings)}</script>`);
-        await route.fulfill({ response, body });
-      });
-      await context.route((url) => url.pathname === '/seed', (route) => route.fulfill({ contentType: 'text/html', body: '<!doctype html><title>seed</title>' }));
+      await context.route(
+        (url) => url.pathname === '/' || url.pathname === '/index.html',
+        async (route) => {
+          const response = await route.fetch();
+          const body = (await response.text()).replace(
+            '<script type="application/json" id="tycoon-settings">{}</script>',
+            `<script type="application/json" id="tycoon-settings">${JSON.stringify(settings)}</script>`,
+          );
+          await route.fulfill({ response, body });
+        },
+      );
+      await context.route(
+        (url) => url.pathname === '/seed',
+        (route) => route.fulfill({ contentType: 'text/html', body: '<!doctype html><title>seed</title>' }),
+      );
       await page.goto(new URL('/seed', stack.url).href);
-      await page.evaluate(([key, line]) => {
-        localStorage.setItem(key, line);
-        localStorage.setItem('tycoon:pref:BTCStart2', 'i:1');
-      }, [saveKey, rebirthReadySave()]);
+      await page.evaluate(
+        ([key, line]) => {
+          localStorage.setItem(key, line);
+          localStorage.setItem('tycoon:pref:BTCStart2', 'i:1');
+        },
+        [saveKey, rebirthReadySave()],
+      );
       await page.goto(stack.url);
       await el(page, 'BaseSystem.Cash').waitFor();
     });
@@ -98,7 +132,10 @@ for (const [name, viewport] of Object.entries(viewports)) {
       const { page } = browser;
       await el(page, 'RebirthSystem.RebirthButtonFalse').click();
       await el(page, 'RebirthSystem.EnoughMoneyRebirth').waitFor({ state: 'visible' });
-      assert.match(await text(page, 'RebirthSystem.EnoughRebirthPrice'), /^You need 15\.00M more to Rebirth!$/);
+      assert.match(
+        await text(page, 'RebirthSystem.EnoughRebirthPrice'),
+        /^You need 15\.00M more to Rebirth!$/,
+      );
       assert.ok(await el(page, 'RebirthSystem.RebirthButtonFalse').isDisabled());
       assert.deepEqual(await layoutFaults(page), []);
       await screenshot(page, `progression-note-${name}.png`);
@@ -139,7 +176,11 @@ for (const [name, viewport] of Object.entries(viewports)) {
       // The notice floats above the game for a few seconds; the choice stays marked.
       const before = await text(page, 'Algorithms.MD5Text');
       await el(page, 'Algorithms.InfoObject').waitFor({ state: 'visible', timeout: 8000 });
-      assert.equal(await el(page, 'Algorithms.InfoObject').getAttribute('role'), 'status', 'read out as it comes');
+      assert.equal(
+        await el(page, 'Algorithms.InfoObject').getAttribute('role'),
+        'status',
+        'read out as it comes',
+      );
       await screenshot(page, `progression-notice-${name}.png`);
       assert.ok(await el(page, 'Algorithms.MD5Object').isVisible());
       assert.ok(/^\d\.\d\dx$/.test(await text(page, 'Algorithms.MD5Text')), `after ${before}`);

@@ -8,10 +8,15 @@ test('the allowed tags become spans and links', () => {
     ['plain 1.25K', 'plain 1.25K'],
     ['<color=red>hot</color> day', '<span class="rt-color" style="color:#ff6b6b">hot</span> day'],
     ['<color=#31DD0BFF>ok</color>', '<span class="rt-color" style="color:#31dd0bff">ok</span>'],
-    ['read the <link=privacy_policy><color=blue>Privacy Policy</color></link>.',
-      'read the <a href="#" class="rt-link" data-link="privacy_policy"><span class="rt-color" style="color:#6cb6ff">Privacy Policy</span></a>.'],
+    [
+      'read the <link=privacy_policy><color=blue>Privacy Policy</color></link>.',
+      'read the <a href="#" class="rt-link" data-link="privacy_policy"><span class="rt-color" style="color:#6cb6ff">Privacy Policy</span></a>.',
+    ],
     // Unclosed tags are closed at the end, in order.
-    ['<link=a><color=red>x', '<a href="#" class="rt-link" data-link="a"><span class="rt-color" style="color:#ff6b6b">x</span></a>'],
+    [
+      '<link=a><color=red>x',
+      '<a href="#" class="rt-link" data-link="a"><span class="rt-color" style="color:#ff6b6b">x</span></a>',
+    ],
   ];
   for (const [markup, html] of cases) assert.equal(richTextToHtml(markup), html, markup);
 });
@@ -36,5 +41,6 @@ test('colours: names we know and hex forms only', () => {
   assert.equal(cssColor('Blue'), '#6cb6ff');
   assert.equal(cssColor('#abc'), '#abc');
   assert.equal(cssColor('#AABBCCDD'), '#aabbccdd');
-  for (const bad of ['#abcd1', 'rgb(1,2,3)', 'expression(alert(1))', 'red;x', '']) assert.equal(cssColor(bad), null, bad);
+  for (const bad of ['#abcd1', 'rgb(1,2,3)', 'expression(alert(1))', 'red;x', ''])
+    assert.equal(cssColor(bad), null, bad);
 });

@@ -7,16 +7,22 @@ import path from 'node:path';
 import { artifacts, closeWelcomeBack, el, passFirstRun, startStack, viewports } from './harness.mjs';
 
 let stack;
-before(async () => { stack = await startStack(); });
-after(async () => { await stack?.stop(); });
+before(async () => {
+  stack = await startStack();
+});
+after(async () => {
+  await stack?.stop();
+});
 
 // Records every text the loading screen's percentage shows on screen, the page's own and then the
 // game's.
 function recordLoadingTexts() {
   globalThis.loadingTexts = [];
   const note = () => {
-    for (const node of document.querySelectorAll('.loading-percent, [data-address="LoadingScript.loadingPercent"]')) {
-      if (node.getClientRects().length === 0) continue;  // the page's own, once the game draws
+    for (const node of document.querySelectorAll(
+      '.loading-percent, [data-address="LoadingScript.loadingPercent"]',
+    )) {
+      if (node.getClientRects().length === 0) continue; // the page's own, once the game draws
       const t = node.textContent;
       if (globalThis.loadingTexts.at(-1) !== t) globalThis.loadingTexts.push(t);
     }
@@ -36,23 +42,36 @@ for (const [name, viewport] of Object.entries(viewports)) {
         await context.addInitScript(recordLoadingTexts);
         const cdp = await context.newCDPSession(page);
         await cdp.send('Network.emulateNetworkConditions', {
-          offline: false, latency: 40, downloadThroughput: 60 * 1024, uploadThroughput: 60 * 1024,
+          offline: false,
+          latency: 40,
+          downloadThroughput: 60 * 1024,
+          uploadThroughput: 60 * 1024,
         });
         await page.goto(stack.url);
-        await page.waitForFunction(() => {
-          const p = document.querySelector('.loading-percent')?.textContent ?? '';
-          const n = Number(p.replace(' %', ''));
-          return n > 30 && n < 60;
-        }, null, { polling: 50, timeout: 20000 });
+        await page.waitForFunction(
+          () => {
+            const p = document.querySelector('.loading-percent')?.textContent ?? '';
+            const n = Number(p.replace(' %', ''));
+            return n > 30 && n < 60;
+          },
+          null,
+          { polling: 50, timeout: 20000 },
+        );
         await page.screenshot({ path: path.join(artifacts, `shell-loading-${name}.png`) });
         await el(page, 'BaseSystem.Cash').waitFor({ timeout: 30000 });
         await cdp.send('Network.emulateNetworkConditions', {
-          offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1,
+          offline: false,
+          latency: 0,
+          downloadThroughput: -1,
+          uploadThroughput: -1,
         });
 
         const seen = await page.evaluate(() => globalThis.loadingTexts);
         const values = seen.map(percentOf);
-        assert.ok(values.every((v, i) => i === 0 || v >= values[i - 1]), `never goes back: ${seen}`);
+        assert.ok(
+          values.every((v, i) => i === 0 || v >= values[i - 1]),
+          `never goes back: ${seen}`,
+        );
         assert.ok(values.filter((v) => v > 0 && v < 85).length >= 3, `moves on the way: ${seen}`);
         assert.equal(seen.at(-1), '100 %');
         assert.deepEqual(browser.errors, []);
@@ -65,7 +84,10 @@ for (const [name, viewport] of Object.entries(viewports)) {
       const browser = await stack.open(viewport);
       const { page, context } = browser;
       try {
-        const answers = [(route) => route.abort('connectionreset'), (route) => route.fulfill({ status: 503, body: 'busy' })];
+        const answers = [
+          (route) => route.abort('connectionreset'),
+          (route) => route.fulfill({ status: 503, body: 'busy' }),
+        ];
         await page.route('**/tycoon.wasm', (route) => (answers.shift() ?? ((r) => r.continue()))(route));
         await page.goto(stack.url);
         const failed = page.locator('#loading .loading-failed');
@@ -75,7 +97,7 @@ for (const [name, viewport] of Object.entries(viewports)) {
         assert.equal(await page.locator('#loading .loading-bar').isVisible(), false, 'no stuck bar');
         await page.screenshot({ path: path.join(artifacts, `shell-download-failed-${name}.png`) });
 
-        await retry.click();  // answered 503: fails again
+        await retry.click(); // answered 503: fails again
         await failed.waitFor();
         await retry.click();
         await el(page, 'BaseSystem.Cash').waitFor();
@@ -97,7 +119,8 @@ for (const [name, viewport] of Object.entries(viewports)) {
           const response = await route.fetch();
           const body = (await response.text()).replace(
             '<script type="application/json" id="tycoon-settings">{}</script>',
-            '<script type="application/json" id="tycoon-settings">{"imageActivationDelay": 3}</script>');
+            '<script type="application/json" id="tycoon-settings">{"imageActivationDelay": 3}</script>',
+          );
           await route.fulfill({ response, body });
         });
         await browser.page.goto(stack.url);
@@ -110,7 +133,10 @@ for (const [name, viewport] of Object.entries(viewports)) {
 
       // Opens each label's link and checks the page that comes up in its new tab.
       async function openConsentLinks(page, context, labels) {
-        const pages = { privacyText: ['Privacy Policy', /\/privacy\.html$/], termsText: ['Terms of Use', /\/terms\.html$/] };
+        const pages = {
+          privacyText: ['Privacy Policy', /\/privacy\.html$/],
+          termsText: ['Terms of Use', /\/terms\.html$/],
+        };
         for (const address of labels) {
           const [title, url] = pages[address.replace(/^ImageController\./, '').replace(/1$/, '')];
           const opened = context.waitForEvent('page');
@@ -128,9 +154,9 @@ for (const [name, viewport] of Object.entries(viewports)) {
         assert.equal(context.pages().length, 1, 'the game stays in its own tab');
       }
 
-      test('no sound before the first gesture; the welcome\'s links open the shipped pages; a press clicks', async () => {
+      test("no sound before the first gesture; the welcome's links open the shipped pages; a press clicks", async () => {
         const { page, context } = browser;
-        await page.waitForTimeout(300);  // a few frames: the game has asked for its music by now
+        await page.waitForTimeout(300); // a few frames: the game has asked for its music by now
         const quiet = await audio(page);
         assert.equal(quiet.context, 'none', 'no audio context before a gesture');
         assert.equal(quiet.musicLooping, false);
@@ -149,7 +175,7 @@ for (const [name, viewport] of Object.entries(viewports)) {
         assert.equal((await audio(page)).clicks, 2);
       });
 
-      test('the privacy and terms panel\'s links open the shipped pages too', async () => {
+      test("the privacy and terms panel's links open the shipped pages too", async () => {
         const { page, context } = browser;
         await el(page, 'SceneManager.SettingsOpen').click();
         await el(page, 'GameScene.PrivacyPolicyOpen').click();

@@ -6,24 +6,40 @@ import path from 'node:path';
 import { artifacts, el, passFirstRun, startStack, text, viewports, waitForText } from './harness.mjs';
 
 let stack;
-before(async () => { stack = await startStack(); });
-after(async () => { await stack?.stop(); });
+before(async () => {
+  stack = await startStack();
+});
+after(async () => {
+  await stack?.stop();
+});
 
 // Screenshots once the overlays have risen (the finite animations are over).
-const settled = (page) => page.evaluate(() => Promise.all(document.getAnimations()
-  .filter((a) => a.effect?.getTiming().iterations !== Infinity).map((a) => a.finished)));
+const settled = (page) =>
+  page.evaluate(() =>
+    Promise.all(
+      document
+        .getAnimations()
+        .filter((a) => a.effect?.getTiming().iterations !== Infinity)
+        .map((a) => a.finished),
+    ),
+  );
 // Nothing drawn reaches past the screen's edges, and every visible button is big enough to tap.
-const layoutFaults = async (page) => { await settled(page); return page.evaluate(() => {
-  const width = document.documentElement.clientWidth;
-  const faults = [];
-  for (const node of document.querySelectorAll('body *')) {
-    if (node.closest('[hidden]') || node.getClientRects().length === 0) continue;
-    const box = node.getBoundingClientRect();
-    if (box.width > 0 && (box.right > width + 0.5 || box.left < -0.5)) faults.push(`past the edge: ${node.dataset.address ?? node.className}`);
-    if (node.matches('button[data-address]') && (box.width < 44 || box.height < 44)) faults.push(`small: ${node.dataset.address} ${box.width}x${box.height}`);
-  }
-  return faults;
-}); };
+const layoutFaults = async (page) => {
+  await settled(page);
+  return page.evaluate(() => {
+    const width = document.documentElement.clientWidth;
+    const faults = [];
+    for (const node of document.querySelectorAll('body *')) {
+      if (node.closest('[hidden]') || node.getClientRects().length === 0) continue;
+      const box = node.getBoundingClientRect();
+      if (box.width > 0 && (box.right > width + 0.5 || box.left < -0.5))
+        faults.push(`past the edge: ${node.dataset.address ?? node.className}`);
+      if (node.matches('button[data-address]') && (box.width < 44 || box.height < 44))
+        faults.push(`small: ${node.dataset.address} ${box.width}x${box.height}`);
+    }
+    return faults;
+  });
+};
 
 const shoot = async (page, file) => {
   await settled(page);
@@ -31,7 +47,8 @@ const shoot = async (page, file) => {
 };
 
 // The colour a cell's background is drawn in.
-const cellColour = (page, day) => el(page, `RewardPref${day}.background`).evaluate((n) => getComputedStyle(n).backgroundColor);
+const cellColour = (page, day) =>
+  el(page, `RewardPref${day}.background`).evaluate((n) => getComputedStyle(n).backgroundColor);
 
 for (const [name, viewport] of Object.entries(viewports)) {
   describe(`store and daily rewards, ${name} (${viewport.width}x${viewport.height})`, () => {
@@ -61,7 +78,10 @@ for (const [name, viewport] of Object.entries(viewports)) {
       await el(page, 'GameScene.Store.2xMiningPotionsOpen').click();
       const confirmation = el(page, 'SceneManager.Potions2xMining');
       await confirmation.waitFor({ state: 'visible' });
-      assert.equal(await text(page, 'SceneManager.Potions2xMining.2xMiningStore.Text'), 'Buy for 50 Diamonds');
+      assert.equal(
+        await text(page, 'SceneManager.Potions2xMining.2xMiningStore.Text'),
+        'Buy for 50 Diamonds',
+      );
       assert.deepEqual(await layoutFaults(page), []);
       await shoot(page, `store-confirm-${name}.png`);
       await el(page, 'SceneManager.Potions2xMining.2xMiningStore').click();
@@ -86,7 +106,11 @@ for (const [name, viewport] of Object.entries(viewports)) {
       assert.equal(await text(page, 'DailyRewards.statustime'), 'Free');
       await el(page, 'GameScene.Store.DailyRewardsOpen').click();
       await el(page, 'SceneManager.DailyRewards').waitFor({ state: 'visible' });
-      assert.equal(await el(page, 'SceneManager.Store').isVisible(), false, 'the rewards take the store\'s place');
+      assert.equal(
+        await el(page, 'SceneManager.Store').isVisible(),
+        false,
+        "the rewards take the store's place",
+      );
       assert.equal(await text(page, 'DailyRewards.status'), 'Free');
       assert.equal(await text(page, 'RewardPref1.rewardValue'), '50');
       assert.equal(await text(page, 'RewardPref30.dayText'), 'Day 30');

@@ -154,7 +154,8 @@ struct Catalogue {
                 g.sell = amount(gpuSell[k][a]);
                 g.utili = amount(gpuUtili[k][a]);
                 g.unlock = k == 0 ? 2 : 1;
-                if (k > 0) g.unlockValue = amount(gpuUnlockValue[k - 1][a]);
+                if (k > 0)
+                    g.unlockValue = amount(gpuUnlockValue[k - 1][a]);
             }
             for (int k = 0; k < energyKindCount; ++k) {
                 EnergyKind& e = areas[a].energies[k];
@@ -162,7 +163,8 @@ struct Catalogue {
                 e.sell = amount(energySell[k][a]);
                 e.prod = amount(energyProd[k][a]);
                 e.unlock = k == 0 ? 2 : 1;
-                if (k > 0) e.unlockValue = amount(energyUnlockValue[k - 1][a]);
+                if (k > 0)
+                    e.unlockValue = amount(energyUnlockValue[k - 1][a]);
             }
         }
     }

@@ -16,12 +16,12 @@ inline constexpr int energyKindCount = 5;
 // One GPU kind of one area. Kind 1 is never locked: its `unlock` stays 2 and it has no saved
 // unlock fields.
 struct GpuKind {
-    int32_t num = 0;    // units owned
-    BigAmount power;    // BTC per second of one unit, before multipliers
-    BigAmount cost;     // Cash price of one unit
-    BigAmount sell;     // Cash paid for one unit sold
-    BigAmount utili;    // watts one unit consumes
-    int32_t unlock = 1;  // below 2 = locked, 2 and above = unlocked
+    int32_t num = 0;        // units owned
+    BigAmount power;        // BTC per second of one unit, before multipliers
+    BigAmount cost;         // Cash price of one unit
+    BigAmount sell;         // Cash paid for one unit sold
+    BigAmount utili;        // watts one unit consumes
+    int32_t unlock = 1;     // below 2 = locked, 2 and above = unlocked
     BigAmount unlockValue;  // Cash price of unlocking the kind
 };
 

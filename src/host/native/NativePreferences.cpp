@@ -10,21 +10,24 @@
 
 NativePreferences::NativePreferences(std::string file) : file_(std::move(file)) {
     std::ifstream in(file_, std::ios::binary);
-    if (!in) return;
+    if (!in)
+        return;
     std::ostringstream text;
     text << in.rdbuf();
     const nlohmann::json parsed = nlohmann::json::parse(text.str(), nullptr, false);
     if (parsed.is_discarded() || !parsed.is_object()) {
         // Kept under a name of its own: a later damage must not replace an earlier copy.
         std::string aside = file_ + ".damaged";
-        for (int n = 2; std::filesystem::exists(aside); ++n) aside = file_ + ".damaged-" + std::to_string(n);
+        for (int n = 2; std::filesystem::exists(aside); ++n)
+            aside = file_ + ".damaged-" + std::to_string(n);
         std::rename(file_.c_str(), aside.c_str());
         return;
     }
     for (const auto& [key, value] : parsed.items()) {
         if (value.is_number_integer()) {
             const auto v = value.get<int64_t>();
-            if (v >= INT32_MIN && v <= INT32_MAX) values_[key] = static_cast<int32_t>(v);
+            if (v >= INT32_MIN && v <= INT32_MAX)
+                values_[key] = static_cast<int32_t>(v);
         } else if (value.is_string()) {
             values_[key] = value.get<std::string>();
         }

@@ -1,0 +1,130 @@
+#include "server/HttpSession.h"
+
+#include <boost/asio/dispatch.hpp>
+
+namespace net = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+
+HttpSession::HttpSession(net::ip::tcp::socket socket, ConnectionLimiter::Ticket ticket,
+                         const HttpLimits& limits, const Router& router)
+    : stream_(std::move(socket)), ticket_(std::move(ticket)), limits_(limits), router_(router) {}
+
+void HttpSession::start() {
+    net::dispatch(stream_.get_executor(), [self = shared_from_this()] { self->waitForRequest(); });
+}
+
+std::optional<std::string_view> HttpSession::framingFault(const Request& request) {
+    const bool hasLength = request.count(http::field::content_length) > 0;
+    const bool hasCoding = request.count(http::field::transfer_encoding) > 0;
+    if (hasLength && hasCoding) {
+        return "Content-Length together with Transfer-Encoding";
+    }
+    if (hasCoding) {
+        return "a request body in Transfer-Encoding";
+    }
+    const auto method = request.method();
+    if ((method == http::verb::get || method == http::verb::head) && hasLength &&
+        request[http::field::content_length] != "0") {
+        return "a body on GET or HEAD";
+    }
+    return std::nullopt;
+}
+
+// The idle time runs until a request's first byte; from there the head has its own total
+// deadline, however slowly or quickly its bytes come.
+void HttpSession::waitForRequest() {
+    if (buffer_.size() > 0) {
+        readHead();
+        return;
+    }
+    stream_.expires_after(limits_.idleTimeout);
+    stream_.async_read_some(buffer_.prepare(limits_.maxHeaderBytes),
+                            [self = shared_from_this()](beast::error_code error, std::size_t read) {
+                                if (error) {
+                                    self->close();
+                                    return;
+                                }
+                                self->buffer_.commit(read);
+                                self->readHead();
+                            });
+}
+
+void HttpSession::readHead() {
+    parser_.emplace();
+    parser_->header_limit(static_cast<std::uint32_t>(limits_.maxHeaderBytes));
+    stream_.expires_after(limits_.headerTimeout);
+    http::async_read_header(
+        stream_, buffer_, *parser_,
+        [self = shared_from_this()](beast::error_code error, std::size_t) { self->onHead(error); });
+}
+
+void HttpSession::onHead(beast::error_code error) {
+    if (error == beast::error::timeout) {
+        // The stream has closed the socket at the deadline already: nothing more to say.
+        return;
+    }
+    if (error == http::error::header_limit) {
+        refuse(431, "the request's head is too large\n");
+        return;
+    }
+    if (error == http::error::end_of_stream || error == net::error::eof ||
+        error == net::error::connection_reset || error == net::error::operation_aborted) {
+        close();
+        return;
+    }
+    if (error) {
+        // Duplicate lengths that differ, a length beside a chunked coding, a malformed line, ...
+        refuse(400, "bad request\n");
+        return;
+    }
+    const Request& request = parser_->get();
+    if (const auto fault = framingFault(request)) {
+        refuse(400, "bad request: " + std::string(*fault) + "\n");
+        return;
+    }
+    // The head is in; the answer may take its time (a price round) without the head's deadline.
+    stream_.expires_never();
+    ++served_;
+    router_(request, [self = shared_from_this()](Response response) {
+        net::dispatch(self->stream_.get_executor(),
+                      [self, response = std::move(response)]() mutable { self->send(std::move(response)); });
+    });
+}
+
+void HttpSession::refuse(unsigned status, std::string_view why) {
+    Response response{static_cast<http::status>(status), 11};
+    response.set(http::field::content_type, "text/plain; charset=utf-8");
+    response.keep_alive(false);
+    response.body() = std::string(why);
+    response.prepare_payload();
+    send(std::move(response));
+}
+
+void HttpSession::send(Response response) {
+    const bool keepOpen = response.keep_alive() && parser_ && parser_->is_header_done() &&
+                          parser_->get().keep_alive() && served_ < limits_.maxRequestsPerConnection;
+    response.keep_alive(keepOpen);
+    sending_ = std::make_shared<Response>(std::move(response));
+    // A client that does not read its answer is cut off like one that does not send.
+    stream_.expires_after(limits_.headerTimeout);
+    http::async_write(stream_, *sending_,
+                      [self = shared_from_this(), keepOpen](beast::error_code error, std::size_t) {
+                          self->onSent(keepOpen, error);
+                      });
+}
+
+void HttpSession::onSent(bool keepOpen, beast::error_code error) {
+    sending_.reset();
+    if (error || !keepOpen) {
+        close();
+        return;
+    }
+    waitForRequest();
+}
+
+void HttpSession::close() {
+    beast::error_code ignored;
+    stream_.socket().shutdown(net::ip::tcp::socket::shutdown_send, ignored);
+    stream_.close();
+}

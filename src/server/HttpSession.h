@@ -1,0 +1,53 @@
+// One client connection on the event loop: reads each request's head within its deadline, refuses
+// a request whose framing is ambiguous (and closes, since its next bytes can no longer be trusted),
+// hands the request to the router and writes the answer. Waiting costs no thread.
+#pragma once
+
+#include "server/ConnectionLimiter.h"
+#include "server/HttpLimits.h"
+
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class HttpSession : public std::enable_shared_from_this<HttpSession> {
+public:
+    using Request = boost::beast::http::request<boost::beast::http::empty_body>;
+    using Response = boost::beast::http::response<boost::beast::http::string_body>;
+    // Called once per answer, on any thread; at most once per request.
+    using Reply = std::function<void(Response)>;
+    // Gets the request and must answer it through `reply`, now or later.
+    using Router = std::function<void(const Request&, Reply)>;
+
+    HttpSession(boost::asio::ip::tcp::socket socket, ConnectionLimiter::Ticket ticket,
+                const HttpLimits& limits, const Router& router);
+
+    void start();
+
+    // A request whose framing cannot be trusted: a body on GET or HEAD, a Transfer-Encoding on any
+    // request (the server takes no bodies), or Content-Length and Transfer-Encoding together.
+    // Nothing when the head is acceptable; the reason otherwise.
+    static std::optional<std::string_view> framingFault(const Request& request);
+
+private:
+    void waitForRequest();
+    void readHead();
+    void onHead(boost::beast::error_code error);
+    void refuse(unsigned status, std::string_view why);
+    void send(Response response);
+    void onSent(bool keepOpen, boost::beast::error_code error);
+    void close();
+
+    boost::beast::tcp_stream stream_;
+    ConnectionLimiter::Ticket ticket_;
+    const HttpLimits& limits_;
+    const Router& router_;
+    boost::beast::flat_buffer buffer_;
+    std::optional<boost::beast::http::request_parser<boost::beast::http::empty_body>> parser_;
+    std::shared_ptr<Response> sending_;
+    std::size_t served_ = 0;
+};
