@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cfloat>
 #include <climits>
 #include <cmath>
@@ -81,7 +80,7 @@ const PowerEdges& powerEdges() {
 // exponent and one comparison with the table.
 int decimalPower(double magnitude) {
     const PowerEdges& edges = powerEdges();
-    const int binary = static_cast<int>(std::bit_cast<uint64_t>(magnitude) >> 52) - 1023;
+    const int binary = static_cast<int>(__builtin_bit_cast(uint64_t, magnitude) >> 52) - 1023;
     // floor(binary x log10(2)); the power is that or one more.
     const int estimate = (binary * 315653) >> 20;
     const int power = estimate + (magnitude >= edges.at[edges.index(estimate + 1)] ? 1 : 0);

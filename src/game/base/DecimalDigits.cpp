@@ -74,7 +74,7 @@ double multiplyByPowerOfTen(uint64_t w, int q) {
         mantissa >>= 1;
         // Rounding may just reach the smallest normal.
         power2 = mantissa < (uint64_t{1} << kSignificandBits) ? 0 : 1;
-        return std::bit_cast<double>(mantissa | (static_cast<uint64_t>(power2) << kSignificandBits));
+        return __builtin_bit_cast(double, mantissa | (static_cast<uint64_t>(power2) << kSignificandBits));
     }
     // A tie rounds to even; only small powers can land exactly halfway.
     if (product.low <= 1 && q >= -4 && q <= 23 && (mantissa & 3) == 1 && (mantissa << shift) == product.high)
@@ -88,7 +88,7 @@ double multiplyByPowerOfTen(uint64_t w, int q) {
     mantissa &= ~(uint64_t{1} << kSignificandBits);
     if (power2 >= kInfinitePower)
         return kInfinity;
-    return std::bit_cast<double>(mantissa | (static_cast<uint64_t>(power2) << kSignificandBits));
+    return __builtin_bit_cast(double, mantissa | (static_cast<uint64_t>(power2) << kSignificandBits));
 }
 
 template <class T>
