@@ -17,20 +17,6 @@ namespace {
 
 // [SECTION] Exponents and powers of ten
 
-int64_t addExponents(int64_t a, int64_t b) {
-    int64_t sum = 0;
-    if (__builtin_add_overflow(a, b, &sum))
-        return b > 0 ? INT64_MAX : INT64_MIN;
-    return sum;
-}
-
-int64_t subtractExponents(int64_t a, int64_t b) {
-    int64_t difference = 0;
-    if (__builtin_sub_overflow(a, b, &difference))
-        return b < 0 ? INT64_MAX : INT64_MIN;
-    return difference;
-}
-
 constexpr int kLargestPower = 308;
 
 // 10^0 .. 10^308 as the nearest doubles; 10^0 .. 10^22 are exact, which is what keeps the
@@ -281,7 +267,7 @@ constexpr int64_t kLongestPlainExponent = 1000;
 
 // [SECTION] Making and normalising
 
-BigAmount BigAmount::normalised(double mantissa, int64_t exponent) {
+BigAmount BigAmount::normalisedFully(double mantissa, int64_t exponent) {
     if (std::isnan(mantissa) || mantissa == 0.0)
         return {};
     if (std::isinf(mantissa))
@@ -338,60 +324,6 @@ BigAmount BigAmount::fromParts(double mantissa, int64_t exponent) {
     const DecimalDigits digits = digitsOf(mantissa);
     const int64_t leadingExponent = digits.exponent + digitCount(digits.significand) - 1;
     return normalised(leadingMantissa(digits), addExponents(exponent, leadingExponent));
-}
-
-// [SECTION] Arithmetic
-
-BigAmount BigAmount::operator-() const {
-    return isZero() ? *this : BigAmount(-mantissa_, exponent_);
-}
-
-BigAmount operator+(const BigAmount& a, const BigAmount& b) {
-    // Zero's exponent is 0, which says nothing about its size: it must never be "the larger".
-    if (a.isZero())
-        return b;
-    if (b.isZero())
-        return a;
-    const BigAmount& larger = a.exponent_ >= b.exponent_ ? a : b;
-    const BigAmount& smaller = a.exponent_ >= b.exponent_ ? b : a;
-    const uint64_t gap = static_cast<uint64_t>(larger.exponent_) - static_cast<uint64_t>(smaller.exponent_);
-    // Past 17 digits the smaller one is below the larger one's precision.
-    if (gap > 17)
-        return larger;
-    // Aligned on the smaller exponent: scaling the larger mantissa up by an exact power of ten keeps
-    // short decimals exact (12 - 1 is 11), where scaling the smaller one down would not (0.1).
-    const double sum = scaledDown(larger.mantissa_, -static_cast<int>(gap)) + smaller.mantissa_;
-    return BigAmount::normalised(sum, smaller.exponent_);
-}
-
-BigAmount operator-(const BigAmount& a, const BigAmount& b) {
-    return a + -b;
-}
-
-BigAmount operator*(const BigAmount& a, const BigAmount& b) {
-    if (a.isZero() || b.isZero())
-        return {};
-    return BigAmount::normalised(a.mantissa_ * b.mantissa_, addExponents(a.exponent_, b.exponent_));
-}
-
-BigAmount operator/(const BigAmount& a, const BigAmount& b) {
-    if (a.isZero() || b.isZero())
-        return {};
-    return BigAmount::normalised(a.mantissa_ / b.mantissa_, subtractExponents(a.exponent_, b.exponent_));
-}
-
-int compare(const BigAmount& a, const BigAmount& b) {
-    const int signA = (a.mantissa_ > 0.0) - (a.mantissa_ < 0.0);
-    const int signB = (b.mantissa_ > 0.0) - (b.mantissa_ < 0.0);
-    if (signA != signB)
-        return signA < signB ? -1 : 1;
-    if (signA == 0)
-        return 0;
-    if (a.exponent_ != b.exponent_) {
-        const int bySize = a.exponent_ < b.exponent_ ? -1 : 1;
-        return signA > 0 ? bySize : -bySize;
-    }
-    return (a.mantissa_ > b.mantissa_) - (a.mantissa_ < b.mantissa_);
 }
 
 // [SECTION] Functions
