@@ -324,6 +324,48 @@ TEST_F(SaveFiles, AnUnchangedFileIsNotDecodedAgain) {
     EXPECT_EQ(save.decodeCount(), 3);
 }
 
+TEST_F(SaveFiles, LoadingMakesNoFolders) {
+    EXPECT_FALSE(save.LoadPlayer("CryptoPlayerdata"));
+    EXPECT_FALSE(files.exists("saves"));
+    EXPECT_FALSE(files.exists("backups"));
+}
+
+TEST_F(SaveFiles, TheChangeCountMovesWithTheMainFileOnly) {
+    // What each step does to the count that the quantity controller follows.
+    struct Step {
+        const char* what;
+        std::function<void()> run;
+        bool moves;
+    };
+    const Step steps[] = {
+        {"save 1 (main)", [&] { save.SavePlayer(withCash(1), "CryptoPlayerdata"); }, true},
+        {"save 2 (main)", [&] { save.SavePlayer(withCash(2), "CryptoPlayerdata"); }, true},
+        {"save 3 (main)", [&] { save.SavePlayer(withCash(3), "CryptoPlayerdata"); }, true},
+        {"save 4 (backup only)", [&] { save.SavePlayer(withCash(4), "CryptoPlayerdata"); }, false},
+        {"a load", [&] { save.LoadPlayer("CryptoPlayerdata"); }, false},
+        {"a save under another name", [&] { save.SavePlayer(withCash(6), "OtherName"); }, false},
+        {"a failed write",
+         [&] {
+             files.failWrites = true;
+             save.SavePlayer(withCash(7), "CryptoPlayerdata");
+             files.failWrites = false;
+         },
+         false},
+        {"a damaged main file, restored from the backup",
+         [&] {
+             files.put(mainFile, "damaged\n");
+             save.LoadPlayer("CryptoPlayerdata");
+         },
+         true},
+    };
+    for (const Step& step : steps) {
+        const uint64_t before = save.changeCount();
+        step.run();
+        EXPECT_EQ(save.changeCount() != before, step.moves) << step.what;
+    }
+    EXPECT_EQ(cashIn(mainFile), 4) << "the backup became the main file";
+}
+
 TEST_F(SaveFiles, OnlyTheMainFileCountsAsASave) {
     files.put(backupFile, save.codec().encode(withCash(2)) + "\n");
     EXPECT_FALSE(save.SaveExists("CryptoPlayerdata"));

@@ -77,6 +77,10 @@ bool SaveSystem::SavePlayer(const PlayerData& Data, const std::string& name) {
     }
     failing_[toBackup] = false;
     lastError_.clear();
+    // What load() gives changes with the main file, or with the backup while there is no main file.
+    if (path == fileOf(savePath(), saveName) ||
+        (name == saveName && toBackup && !files.exists(fileOf(savePath(), saveName))))
+        ++changeCount_;
     platform_.preferences.setString(OfflineTime::key, OfflineTime::textNow(platform_.clock));
     return true;
 }
@@ -99,10 +103,9 @@ DecodedSave SaveSystem::readSave(const std::string& path) {
 }
 
 std::optional<PlayerData> SaveSystem::LoadPlayer(const std::string& name) {
+    // Reading needs no folders: a missing one is a missing file. Loads come often (a restart, the
+    // quantity controller after each save), and on the web each folder made is a storage write.
     FileSystem& files = platform_.files;
-    files.createDirectories(savePath());
-    files.createDirectories(savePathBackUP());
-
     const std::string mainFile = fileOf(savePath(), name);
     DecodedSave main = readSave(mainFile);
     if (main.record)
@@ -117,7 +120,10 @@ std::optional<PlayerData> SaveSystem::LoadPlayer(const std::string& name) {
         // The backup becomes the main file again: with no main file the next start would see no
         // save at all and begin a new game over the good backup.
         const auto backupText = files.readFile(backupFile);
-        const bool restored = backupText && files.writeFileAtomic(mainFile, *backupText);
+        const bool restored =
+            backupText && files.createDirectories(savePath()) && files.writeFileAtomic(mainFile, *backupText);
+        if (restored && name == saveName)
+            ++changeCount_;
         logErrorOnce("save: " + mainFile + ": " + main.error + aside + "; loaded " + backupFile +
                      (restored ? " and wrote it back as the main file" : ""));
         return backup.record;
@@ -157,6 +163,7 @@ std::string SaveSystem::keepAside(const std::string& path, const char* why) {
     if (!platform_.files.rename(path, aside))
         return "(failed: the file stays where it is)";
     remembered_.erase(path);
+    ++changeCount_;
     return aside;
 }
 
@@ -201,6 +208,8 @@ void SaveSystem::ImportPlayer2(int32_t id) {
         say(importFailedText);
         return;
     }
+    if (fileOf(folder, objectName) == fileOf(savePath(), saveName))
+        ++changeCount_;
     makeLive(std::move(*decoded.record));
     say(importDoneText, true);
 }
