@@ -15,15 +15,18 @@ const mask = count - 1;
 // splitmix64 from seed 1, eight draws per value, as in BigAmountOperands.h.
 let state = 1n;
 const next = () => {
-  state = BigInt.asUintN(64, state + 0x9E3779B97F4A7C15n);
+  state = BigInt.asUintN(64, state + 0x9e3779b97f4a7c15n);
   let r = state;
-  r = BigInt.asUintN(64, (r ^ (r >> 30n)) * 0xBF58476D1CE4E5B9n);
-  r = BigInt.asUintN(64, (r ^ (r >> 27n)) * 0x94D049BB133111EBn);
+  r = BigInt.asUintN(64, (r ^ (r >> 30n)) * 0xbf58476d1ce4e5b9n);
+  r = BigInt.asUintN(64, (r ^ (r >> 27n)) * 0x94d049bb133111ebn);
   return r ^ (r >> 31n);
 };
 const mantissa = () => 1 + 9 * (Number(next() >> 11n) * 2 ** -53);
 const exponent = () => -300 + Number(next() % 601n);
-const x = [], y = [], z = [], plain = new Float64Array(count);
+const x = [],
+  y = [],
+  z = [],
+  plain = new Float64Array(count);
 for (let i = 0; i < count; i++) {
   for (const list of [x, y, z]) {
     const m = mantissa();
@@ -56,7 +59,9 @@ const peer = {
   BM_FourOperationsPlainDouble: time(() => {
     let n = 0;
     for (let i = 0; i < count; i++) {
-      const a = plain[i], b = plain[(i + 1) & mask], c = plain[(i + 2) & mask];
+      const a = plain[i],
+        b = plain[(i + 1) & mask],
+        c = plain[(i + 2) & mask];
       if (((a + c) * b) / a > b) n++;
     }
     sink += n;
@@ -75,18 +80,29 @@ const peer = {
 
 const binary = process.env.TYCOON_BENCH_BIGAMOUNT ?? path.join(repo, 'build/release/bench/bigamount_bench');
 if (!existsSync(binary)) {
-  console.log(`${binary} not built (cmake --preset release && cmake --build --preset release --target bigamount_bench)`);
+  console.log(
+    `${binary} not built (cmake --preset release && cmake --build --preset release --target bigamount_bench)`,
+  );
   process.exit(1);
 }
-const out = JSON.parse(execFileSync(binary, ['--benchmark_format=json', '--benchmark_repetitions=3', '--benchmark_report_aggregates_only=true'], { encoding: 'utf8' }));
+const out = JSON.parse(
+  execFileSync(
+    binary,
+    ['--benchmark_format=json', '--benchmark_repetitions=3', '--benchmark_report_aggregates_only=true'],
+    { encoding: 'utf8' },
+  ),
+);
 const native = {};
-for (const b of out.benchmarks.filter((r) => r.aggregate_name === 'median')) native[b.run_name] = b.real_time * (b.time_unit === 'ns' ? 1 : 1000);
+for (const b of out.benchmarks.filter((r) => r.aggregate_name === 'median'))
+  native[b.run_name] = b.real_time * (b.time_unit === 'ns' ? 1 : 1000);
 
-console.log(`node ${process.version}, break_infinity.js 2.2.0; ${count} values (mantissa 1-10, exponent -300..300)`);
+console.log(
+  `node ${process.version}, break_infinity.js 2.2.0; ${count} values (mantissa 1-10, exponent -300..300)`,
+);
 console.log('what | BigAmount (C++) | break_infinity.js | ratio');
 for (const [name, ns] of Object.entries(peer)) {
   const own = native[name];
   console.log(`${name} | ${own.toFixed(1)} ns | ${ns.toFixed(1)} ns | ${(ns / own).toFixed(1)}x`);
 }
 console.log(`BM_FromInt | ${native.BM_FromInt.toFixed(1)} ns | - | -`);
-if (sink === 0.5) console.log(sink);  // keeps the loops' results alive
+if (sink === 0.5) console.log(sink); // keeps the loops' results alive
