@@ -135,10 +135,27 @@ double nearestDouble(const DecimalDigits& decimal) {
 }
 
 int digitCount(uint64_t n) {
-    int count = 1;
-    while (n >= 10) {
-        n /= 10;
-        ++count;
-    }
-    return count;
+    // From the bit length (log10(2) is about 1233/4096), then one comparison.
+    static constexpr uint64_t kPowers[20] = {1ull,
+                                             10ull,
+                                             100ull,
+                                             1000ull,
+                                             10000ull,
+                                             100000ull,
+                                             1000000ull,
+                                             10000000ull,
+                                             100000000ull,
+                                             1000000000ull,
+                                             10000000000ull,
+                                             100000000000ull,
+                                             1000000000000ull,
+                                             10000000000000ull,
+                                             100000000000000ull,
+                                             1000000000000000ull,
+                                             10000000000000000ull,
+                                             100000000000000000ull,
+                                             1000000000000000000ull,
+                                             10000000000000000000ull};
+    const int estimate = static_cast<int>((std::bit_width(n | 1) * 1233) >> 12);
+    return estimate + (estimate < 20 && (n | 1) >= kPowers[estimate] ? 1 : 0);
 }
