@@ -324,6 +324,18 @@ TEST_F(SaveFiles, AnUnchangedFileIsNotDecodedAgain) {
     EXPECT_EQ(save.decodeCount(), 3);
 }
 
+TEST_F(SaveFiles, WhatWasJustSavedLoadsAsTheFileDecodes) {
+    // The saving system reads back the record it wrote without decrypting; a fresh one decrypts.
+    ASSERT_TRUE(save.SavePlayer(savekit::distinctRecord(5), "CryptoPlayerdata"));
+    const auto remembered = save.LoadPlayer("CryptoPlayerdata");
+    SaveSystem fresh{platform, crypto, key, iv};
+    const auto decoded = fresh.LoadPlayer("CryptoPlayerdata");
+    ASSERT_TRUE(remembered && decoded);
+    EXPECT_EQ(savekit::differences(*remembered, *decoded), std::vector<std::string>{});
+    EXPECT_EQ(save.decodeCount(), 1);
+    EXPECT_EQ(fresh.decodeCount(), 1);
+}
+
 TEST_F(SaveFiles, LoadingMakesNoFolders) {
     EXPECT_FALSE(save.LoadPlayer("CryptoPlayerdata"));
     EXPECT_FALSE(files.exists("saves"));

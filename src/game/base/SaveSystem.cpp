@@ -69,13 +69,18 @@ bool SaveSystem::SavePlayer(const PlayerData& Data, const std::string& name) {
     ++backUpCount;
     const bool toBackup = backUpCount % 4 == 0;
     const std::string path = fileOf(toBackup ? savePathBackUP() : savePath(), name);
-    const std::string line = codec_.encode(Data);
+    std::vector<uint8_t> record;
+    const std::string line = codec_.encode(Data, &record);
     if (line.empty() || !files.writeFileAtomic(path, line + "\n")) {
         failing_[toBackup] = true;
         logErrorOnce("save: cannot write " + files.describe(path));
         return false;
     }
     failing_[toBackup] = false;
+    // The next load of this text reads the record it carries without decrypting it again: on the
+    // web the cipher runs in JavaScript, and the quantity controller loads after every save.
+    if (line.size() + 1 <= SaveCodec::maxTextBytes)
+        remembered_[path] = Remembered{line + "\n", std::nullopt, std::move(record)};
     lastError_.clear();
     // What load() gives changes with the main file, or with the backup while there is no main file.
     if (path == fileOf(savePath(), saveName) ||
@@ -94,11 +99,17 @@ DecodedSave SaveSystem::readSave(const std::string& path) {
         return missing;
     }
     auto memo = remembered_.find(path);
-    if (memo != remembered_.end() && memo->second.text == *text)
-        return memo->second.decoded;
+    if (memo != remembered_.end() && memo->second.text == *text) {
+        if (!memo->second.decoded) {
+            ++decodeCount_;
+            memo->second.decoded = SaveCodec::decodeRecord(memo->second.record);
+            memo->second.record.clear();
+        }
+        return *memo->second.decoded;
+    }
     ++decodeCount_;
     DecodedSave decoded = codec_.decode(*text);
-    remembered_[path] = Remembered{*text, decoded};
+    remembered_[path] = Remembered{*text, decoded, {}};
     return decoded;
 }
 

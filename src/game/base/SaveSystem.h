@@ -104,9 +104,12 @@ public:
     int decodeCount() const { return decodeCount_; }
 
 private:
+    // A file's last text and what it decodes to; a text this program saved keeps the serialised
+    // record inside it instead, read only when a load asks (no decryption needed).
     struct Remembered {
         std::string text;
-        DecodedSave decoded;
+        std::optional<DecodedSave> decoded;
+        std::vector<uint8_t> record;
     };
     DecodedSave readSave(const std::string& path);
     std::string keepAside(const std::string& path, const char* why = "damaged");
