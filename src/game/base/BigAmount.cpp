@@ -301,8 +301,6 @@ BigAmount BigAmount::normalisedFully(double mantissa, int64_t exponent) {
     return {scaled, addExponents(exponent, power)};
 }
 
-BigAmount::BigAmount(int32_t value) : BigAmount(static_cast<double>(value)) {}
-
 BigAmount::BigAmount(float value) : BigAmount(static_cast<double>(value)) {}
 
 BigAmount::BigAmount(double value) : BigAmount(fromParts(value, 0)) {}

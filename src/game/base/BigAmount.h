@@ -10,7 +10,9 @@
 class BigAmount {
 public:
     constexpr BigAmount() = default;
-    BigAmount(int32_t value);  // NOLINT: counts and multipliers convert implicitly, as in the rules
+    // Counts and multipliers convert implicitly, as in the rules. Every int32 is an exact
+    // double, so this is what fromParts(value, 0) gives, inline.
+    BigAmount(int32_t value) : BigAmount(normalised(static_cast<double>(value), 0)) {}  // NOLINT
     explicit BigAmount(float value);
     explicit BigAmount(double value);
 
