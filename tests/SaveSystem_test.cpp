@@ -336,6 +336,14 @@ TEST_F(SaveFiles, WhatWasJustSavedLoadsAsTheFileDecodes) {
     EXPECT_EQ(fresh.decodeCount(), 1);
 }
 
+TEST_F(SaveFiles, ABackupSavedWhileThereIsNoMainFileMovesTheChangeCount) {
+    // With no main file the backup is what a load gives.
+    SaveSystem::backUpCount = 3;
+    ASSERT_TRUE(save.SavePlayer(withCash(4), "CryptoPlayerdata"));
+    EXPECT_EQ(file(mainFile), "<none>");
+    EXPECT_EQ(save.changeCount(), 1u);
+}
+
 TEST_F(SaveFiles, LoadingMakesNoFolders) {
     EXPECT_FALSE(save.LoadPlayer("CryptoPlayerdata"));
     EXPECT_FALSE(files.exists("saves"));
@@ -458,10 +466,13 @@ TEST_F(SavedGame, TheShopSnapshotFallsBackToTheBackupToo) {
     start();
     base().Data.Cash = BigAmount(4321);
     frames(31 * 4);  // saves 1-3 to the main file, 4 to the backup
-    auto& quantities = *static_cast<ProductionMaxBuy*>(host->screen()->controller("ProductionMaxBuy"));
+    // The main file gone, another game in the backup. The snapshot reads the files only when the
+    // save system reports a change, not every frame, so the next start is where it meets them.
     files = MemoryFileSystem();
     files.put(backupFile, save.codec().encode(withCash(99)) + "\n");
+    start();
     frames(1);
+    auto& quantities = *static_cast<ProductionMaxBuy*>(host->screen()->controller("ProductionMaxBuy"));
     EXPECT_EQ(quantities.Data.Cash, BigAmount(99));
 }
 
