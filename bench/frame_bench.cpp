@@ -1,6 +1,7 @@
 // One whole frame of the game screen: every controller's step, the shown labels and buttons, the
 // periodic save and the snapshot reload; with the main panel and area 1's GPU shop shown, and
-// with every panel hidden (what each frame costs however little is on view).
+// with every panel hidden (what each frame costs however little is on view); and late in a game,
+// every area stocked, with the main panel and the GPU shop shown.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -31,7 +32,7 @@ struct Game {
 
     // With `saveFiles` the record goes through the encrypted save files (in memory), as in play;
     // without, through a plain in-memory slot, which leaves the game's own work.
-    explicit Game(bool saveFiles) {
+    explicit Game(bool saveFiles, bool lateGame = false) {
         preferences.setInt("BTCStart2", 1);
         auto config = std::make_shared<GameSceneConfig>();
         if (!saveFiles)
@@ -54,11 +55,30 @@ struct Game {
             *timer = 1e6f;
         // Experience that levels up every frame.
         data.CurrentXp = BigAmount(1e30);
+        if (lateGame)
+            stockEveryArea(data);
+    }
+
+    // Late in a game: every kind of every area unlocked and stocked, amounts far past a double's
+    // integers.
+    static void stockEveryArea(PlayerData& data) {
+        data.Cash = BigAmount::fromParts(3.7, 45);
+        data.SlotLimit = BigAmount(100000);
+        for (int a = 1; a <= areaCount; ++a) {
+            for (int k = 1; k <= gpuKindCount; ++k) {
+                data.gpu(a, k).unlock = 2;
+                data.gpu(a, k).num = 40 + 7 * k + a;
+            }
+            for (int k = 1; k <= energyKindCount; ++k) {
+                data.energy(a, k).unlock = 2;
+                data.energy(a, k).num = 30 + 5 * k + a;
+            }
+        }
     }
 };
 
-void frame(benchmark::State& state, bool saveFiles, bool panelsHidden = false) {
-    Game game(saveFiles);
+void frame(benchmark::State& state, bool saveFiles, bool panelsHidden = false, bool lateGame = false) {
+    Game game(saveFiles, lateGame);
     if (panelsHidden) {
         auto& scene = *static_cast<SceneManager*>(game.host->screen()->controller("SceneManager"));
         scene.GameS();
@@ -80,9 +100,13 @@ void BM_FrameMainPanelAndGpuShopMemorySlot(benchmark::State& state) {
 void BM_FrameAllPanelsHidden(benchmark::State& state) {
     frame(state, true, true);
 }
+void BM_FrameLateGame(benchmark::State& state) {
+    frame(state, true, false, true);
+}
 
 }  // namespace
 
 BENCHMARK(BM_FrameMainPanelAndGpuShop);
 BENCHMARK(BM_FrameMainPanelAndGpuShopMemorySlot);
 BENCHMARK(BM_FrameAllPanelsHidden);
+BENCHMARK(BM_FrameLateGame);

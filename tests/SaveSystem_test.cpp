@@ -324,6 +324,68 @@ TEST_F(SaveFiles, AnUnchangedFileIsNotDecodedAgain) {
     EXPECT_EQ(save.decodeCount(), 3);
 }
 
+TEST_F(SaveFiles, WhatWasJustSavedLoadsAsTheFileDecodes) {
+    // The saving system reads back the record it wrote without decrypting; a fresh one decrypts.
+    ASSERT_TRUE(save.SavePlayer(savekit::distinctRecord(5), "CryptoPlayerdata"));
+    const auto remembered = save.LoadPlayer("CryptoPlayerdata");
+    SaveSystem fresh{platform, crypto, key, iv};
+    const auto decoded = fresh.LoadPlayer("CryptoPlayerdata");
+    ASSERT_TRUE(remembered && decoded);
+    EXPECT_EQ(savekit::differences(*remembered, *decoded), std::vector<std::string>{});
+    EXPECT_EQ(save.decodeCount(), 1);
+    EXPECT_EQ(fresh.decodeCount(), 1);
+}
+
+TEST_F(SaveFiles, ABackupSavedWhileThereIsNoMainFileMovesTheChangeCount) {
+    // With no main file the backup is what a load gives.
+    SaveSystem::backUpCount = 3;
+    ASSERT_TRUE(save.SavePlayer(withCash(4), "CryptoPlayerdata"));
+    EXPECT_EQ(file(mainFile), "<none>");
+    EXPECT_EQ(save.changeCount(), 1u);
+}
+
+TEST_F(SaveFiles, LoadingMakesNoFolders) {
+    EXPECT_FALSE(save.LoadPlayer("CryptoPlayerdata"));
+    EXPECT_FALSE(files.exists("saves"));
+    EXPECT_FALSE(files.exists("backups"));
+}
+
+TEST_F(SaveFiles, TheChangeCountMovesWithTheMainFileOnly) {
+    // What each step does to the count that the quantity controller follows.
+    struct Step {
+        const char* what;
+        std::function<void()> run;
+        bool moves;
+    };
+    const Step steps[] = {
+        {"save 1 (main)", [&] { save.SavePlayer(withCash(1), "CryptoPlayerdata"); }, true},
+        {"save 2 (main)", [&] { save.SavePlayer(withCash(2), "CryptoPlayerdata"); }, true},
+        {"save 3 (main)", [&] { save.SavePlayer(withCash(3), "CryptoPlayerdata"); }, true},
+        {"save 4 (backup only)", [&] { save.SavePlayer(withCash(4), "CryptoPlayerdata"); }, false},
+        {"a load", [&] { save.LoadPlayer("CryptoPlayerdata"); }, false},
+        {"a save under another name", [&] { save.SavePlayer(withCash(6), "OtherName"); }, false},
+        {"a failed write",
+         [&] {
+             files.failWrites = true;
+             save.SavePlayer(withCash(7), "CryptoPlayerdata");
+             files.failWrites = false;
+         },
+         false},
+        {"a damaged main file, restored from the backup",
+         [&] {
+             files.put(mainFile, "damaged\n");
+             save.LoadPlayer("CryptoPlayerdata");
+         },
+         true},
+    };
+    for (const Step& step : steps) {
+        const uint64_t before = save.changeCount();
+        step.run();
+        EXPECT_EQ(save.changeCount() != before, step.moves) << step.what;
+    }
+    EXPECT_EQ(cashIn(mainFile), 4) << "the backup became the main file";
+}
+
 TEST_F(SaveFiles, OnlyTheMainFileCountsAsASave) {
     files.put(backupFile, save.codec().encode(withCash(2)) + "\n");
     EXPECT_FALSE(save.SaveExists("CryptoPlayerdata"));
@@ -404,10 +466,13 @@ TEST_F(SavedGame, TheShopSnapshotFallsBackToTheBackupToo) {
     start();
     base().Data.Cash = BigAmount(4321);
     frames(31 * 4);  // saves 1-3 to the main file, 4 to the backup
-    auto& quantities = *static_cast<ProductionMaxBuy*>(host->screen()->controller("ProductionMaxBuy"));
+    // The main file gone, another game in the backup. The snapshot reads the files only when the
+    // save system reports a change, not every frame, so the next start is where it meets them.
     files = MemoryFileSystem();
     files.put(backupFile, save.codec().encode(withCash(99)) + "\n");
+    start();
     frames(1);
+    auto& quantities = *static_cast<ProductionMaxBuy*>(host->screen()->controller("ProductionMaxBuy"));
     EXPECT_EQ(quantities.Data.Cash, BigAmount(99));
 }
 

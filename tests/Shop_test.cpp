@@ -222,11 +222,33 @@ TEST(BatchModeSnapshot, ASaveThatYieldsNothingKeepsTheLastSnapshot) {
     EXPECT_EQ(proMax.Data.Cash, BigAmount(777));
 
     store.unreadable = true;
+    saved.Cash = BigAmount(888);
+    store.save(saved);  // written, but it reads back as nothing
     proMax.Update(0);
     EXPECT_EQ(proMax.Data.Cash, BigAmount(777));
-    store.saved.reset();  // the file is gone: back to a new game
+    store.unreadable = false;
+    store.remove();  // the file is gone: back to a new game
     proMax.Update(0);
     EXPECT_EQ(proMax.Data.Cash, BigAmount(500));
+}
+
+TEST(BatchModeSnapshot, ReadsTheStoreOnlyWhenItChanged) {
+    MemoryPlayerStore store;
+    PlayerData saved;
+    saved.Cash = BigAmount(777);
+    store.save(saved);
+    ProductionMaxBuy proMax(store);
+    proMax.Start();
+    for (int frame = 0; frame < 30; ++frame)
+        proMax.Update(1.0f / 60);
+    EXPECT_EQ(store.loads, 1) << "no save, no read";
+
+    saved.Cash = BigAmount(999);
+    store.save(saved);
+    proMax.Update(1.0f / 60);
+    proMax.Update(1.0f / 60);
+    EXPECT_EQ(store.loads, 2);
+    EXPECT_EQ(proMax.Data.Cash, BigAmount(999));
 }
 
 TEST_F(BatchModes, ThreePressesCycleBackAndTheRowsFollowWhileTheMainPanelIsOn) {

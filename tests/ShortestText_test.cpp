@@ -1,4 +1,5 @@
-// The printf-only shortest texts (the WebAssembly build's way) against the library's to_chars.
+// The shortest texts, made from fmt's shortest digits in every build, against the library's to_chars
+// (which the WebAssembly build lacks).
 #include <gtest/gtest.h>
 
 #include <charconv>
@@ -14,10 +15,14 @@ template <class T>
 std::string toCharsText(T value) {
     char text[64];
     auto result = std::to_chars(text, text + sizeof text, value);
-    return std::string(text, result.ptr);
+    std::string out(text, result.ptr);
+    // We write "1e300" where to_chars writes "1e+300".
+    if (auto plus = out.find("e+"); plus != std::string::npos)
+        out.erase(plus + 1, 1);
+    return out;
 }
 
-TEST(ShortestText, PrintfFormMatchesToCharsOnTheHardCases) {
+TEST(ShortestText, MatchesToCharsOnTheHardCases) {
     // Ties between fixed and scientific length, whole numbers past the digits, tiny and huge.
     const double cases[] = {0.0,
                             -0.0,
@@ -41,21 +46,28 @@ TEST(ShortestText, PrintfFormMatchesToCharsOnTheHardCases) {
                             0.3,
                             1e-4,
                             1234.5,
-                            1e300};
+                            1e300,
+                            1180591620717411303424.0,
+                            9.999999999999999e21,
+                            1e23,
+                            3.4028234663852886e38,
+                            16777217.0,
+                            1e-7,
+                            -123456.7};
     for (double v : cases) {
-        EXPECT_EQ(printfShortestText(v), toCharsText(v)) << v;
+        EXPECT_EQ(shortestText(v), toCharsText(v)) << v;
         const auto f = static_cast<float>(v);
         if (std::isfinite(f)) {
-            EXPECT_EQ(printfShortestText(f), toCharsText(f)) << v;
+            EXPECT_EQ(shortestText(f), toCharsText(f)) << v;
         }
     }
 }
 
-TEST(ShortestText, PrintfFormMatchesToCharsOnRandomValues) {
+TEST(ShortestText, MatchesToCharsOnRandomValues) {
     std::mt19937_64 bits(7);
     std::uniform_real_distribution<double> money(-1e6, 1e6);
     int mismatches = 0;
-    for (int i = 0; i < 20000; ++i) {
+    for (int i = 0; i < 200000; ++i) {
         double v = 0;
         if (i % 2 == 0) {
             const uint64_t raw = bits();
@@ -65,10 +77,10 @@ TEST(ShortestText, PrintfFormMatchesToCharsOnRandomValues) {
         } else {
             v = std::round(money(bits) * 100) / 100;
         }
-        if (printfShortestText(v) != toCharsText(v))
+        if (shortestText(v) != toCharsText(v))
             ++mismatches;
         const auto f = static_cast<float>(v);
-        if (std::isfinite(f) && printfShortestText(f) != toCharsText(f))
+        if (std::isfinite(f) && shortestText(f) != toCharsText(f))
             ++mismatches;
     }
     EXPECT_EQ(mismatches, 0);

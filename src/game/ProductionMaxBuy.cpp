@@ -45,6 +45,7 @@ void ProductionMaxBuy::Start() {
 }
 
 void ProductionMaxBuy::loadSnapshot() {
+    seenChanges_ = store_.changeCount();
     // The backup counts too when the main file is missing, as at start-up. A save that exists but
     // yields no record keeps the last snapshot, so the buttons go on following the last good state.
     if (auto loaded = store_.load())
@@ -62,7 +63,9 @@ void ProductionMaxBuy::Update(float) {
             }
         }
     }
-    loadSnapshot();
+    // Only a change of the saved file is worth a read; the store says when there was one.
+    if (store_.changeCount() != seenChanges_)
+        loadSnapshot();
 }
 
 void ProductionMaxBuy::setAreaButtons(Family family, int area) {

@@ -52,4 +52,5 @@ private:
     void setAreaButtons(Family family, int area);
 
     PlayerStore& store_;
+    uint64_t seenChanges_ = 0;  // the store's change count when the snapshot was loaded
 };

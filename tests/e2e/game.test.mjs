@@ -193,6 +193,27 @@ for (const [name, viewport] of Object.entries(viewports)) {
         await el(page, 'OtherSceneM.noInternetWarning').waitFor({ state: 'hidden', timeout: 5000 });
       });
 
+      test('the service worker precaches the modules the page loads, and no module it does not', async () => {
+        const { page } = browser;
+        await page.reload();
+        await el(page, 'BaseSystem.Cash').waitFor();
+        const { precached, loaded } = await page.evaluate(async () => {
+          const worker = await (await fetch('sw.js')).text();
+          const list = /const files = \[([^\]]*)\]/.exec(worker)[1];
+          const precached = [...list.matchAll(/'([^']+)'/g)].map((m) => new URL(m[1], location.href).pathname);
+          const loaded = performance
+            .getEntriesByType('resource')
+            .map((e) => new URL(e.name))
+            .filter((u) => u.origin === location.origin && !u.pathname.startsWith('/v2/') && !u.pathname.endsWith('/sw.js'))
+            .map((u) => u.pathname);
+          return { precached, loaded };
+        });
+        for (const path of loaded) assert.ok(precached.includes(path), `${path} is loaded but not precached`);
+        const modules = precached.filter((p) => p.endsWith('.js'));
+        for (const path of modules) assert.ok(loaded.includes(path), `${path} is precached but the page never loads it`);
+        assert.ok(precached.some((p) => p.endsWith('/tycoon.wasm')));
+      });
+
       test('it can be installed: the manifest and its icons', async () => {
         const { page } = browser;
         const manifest = await page.evaluate(async () => {

@@ -1,5 +1,6 @@
 // BigAmount: arithmetic on normalised mantissa/exponent pairs, and the decimal texts of them. The
-// texts work on the mantissa's shortest decimal digits, so what a player sees is what was stored.
+// texts and the conversions work on the mantissa's shortest decimal digits, so what a player sees
+// is what was stored; the digits are found and read back on integers, never through text.
 #include "game/base/BigAmount.h"
 
 #include <algorithm>
@@ -9,25 +10,12 @@
 #include <cmath>
 #include <limits>
 
+#include "game/base/DecimalDigits.h"
 #include "game/base/ShortestText.h"
 
 namespace {
 
 // [SECTION] Exponents and powers of ten
-
-int64_t addExponents(int64_t a, int64_t b) {
-    int64_t sum = 0;
-    if (__builtin_add_overflow(a, b, &sum))
-        return b > 0 ? INT64_MAX : INT64_MIN;
-    return sum;
-}
-
-int64_t subtractExponents(int64_t a, int64_t b) {
-    int64_t difference = 0;
-    if (__builtin_sub_overflow(a, b, &difference))
-        return b < 0 ? INT64_MAX : INT64_MIN;
-    return difference;
-}
 
 constexpr int kLargestPower = 308;
 
@@ -46,6 +34,49 @@ const std::array<double, kLargestPower + 1>& powersOfTen() {
 // value / 10^power with one rounding; |power| <= 308.
 double scaledDown(double value, int power) {
     return power >= 0 ? value / powersOfTen()[power] : value * powersOfTen()[-power];
+}
+
+// For finding the power of ten of a magnitude by comparison: 10^k as the nearest double for k in
+// -330 .. 309 (10^309 is infinity), and the edges of a narrow band around each. Inside a band the
+// table's rounding and log10's may tell different floors, and log10 has always decided there.
+struct PowerEdges {
+    static constexpr int kSmallest = -330;
+    static constexpr int kLargest = 309;
+    static constexpr double kBand = 1e-11;  // far above log10's error, even at an exponent of 308
+    std::array<double, kLargest - kSmallest + 1> at{}, bandAbove{}, bandBelow{};
+
+    PowerEdges() {
+        for (int k = kSmallest; k <= kLargest; ++k) {
+            const size_t i = static_cast<size_t>(k - kSmallest);
+            at[i] = k > kLargestPower ? std::numeric_limits<double>::infinity()
+                                      : parseDouble("1e" + std::to_string(k)).value_or(0.0);
+            bandAbove[i] = at[i] * (1 + kBand);
+            bandBelow[i] = at[i] * (1 - kBand);
+        }
+    }
+    size_t index(int k) const { return static_cast<size_t>(k - kSmallest); }
+};
+
+const PowerEdges& powerEdges() {
+    static const PowerEdges edges;
+    return edges;
+}
+
+// floor(log10(magnitude)) for a positive normal double, as log10 gives it, found from the binary
+// exponent and one comparison with the table.
+int decimalPower(double magnitude) {
+    const PowerEdges& edges = powerEdges();
+    const int binary = static_cast<int>(__builtin_bit_cast(uint64_t, magnitude) >> 52) - 1023;
+    // floor(binary x log10(2)); the power is that or one more.
+    const int estimate = (binary * 315653) >> 20;
+    const int power = estimate + (magnitude >= edges.at[edges.index(estimate + 1)] ? 1 : 0);
+    if (magnitude >= edges.bandAbove[edges.index(power)] &&
+        magnitude <= edges.bandBelow[edges.index(power + 1)])
+        return power;
+    // An exact power of ten normalises alike whichever neighbouring power one starts from.
+    if (power >= 0 && power <= 22 && magnitude == edges.at[edges.index(power)])
+        return power;
+    return static_cast<int>(std::floor(std::log10(magnitude)));
 }
 
 // The largest double, 1.7976931348623157e308, as normalised parts.
@@ -147,14 +178,30 @@ bool scanDecimal(const std::string& text, Decimal& out) {
 // The shortest decimal digits of a finite double. A subnormal double holds few bits, and its
 // shortest digits ("5e-324") would be far from its value, so it is lifted first (the product by
 // 1e18 is as close to it as any normal double).
-Decimal decimalOf(double value) {
+DecimalDigits digitsOf(double value) {
     if (std::fabs(value) < DBL_MIN && value != 0.0) {
-        Decimal lifted = decimalOf(value * 1e18);
+        DecimalDigits lifted = digitsOf(value * 1e18);
         lifted.exponent -= 18;
         return lifted;
     }
+    return shortestDigits(value);
+}
+
+// The nearest double to the digits read as d0.d1d2..., with the sign: in [1, 10].
+double leadingMantissa(DecimalDigits digits) {
+    digits.exponent = 1 - digitCount(digits.significand);
+    return nearestDouble(digits);
+}
+
+// The same digits as text, with the exponent of the first digit: d0.d1d2... x 10^exponent.
+Decimal decimalOf(double value) {
+    const DecimalDigits digits = digitsOf(value);
     Decimal decimal;
-    scanDecimal(shortestText(value), decimal);
+    decimal.negative = digits.negative;
+    if (digits.significand == 0)
+        return decimal;
+    decimal.digits = std::to_string(digits.significand);
+    decimal.exponent = digits.exponent + static_cast<int64_t>(decimal.digits.size()) - 1;
     return decimal;
 }
 
@@ -220,7 +267,7 @@ constexpr int64_t kLongestPlainExponent = 1000;
 
 // [SECTION] Making and normalising
 
-BigAmount BigAmount::normalised(double mantissa, int64_t exponent) {
+BigAmount BigAmount::normalisedFully(double mantissa, int64_t exponent) {
     if (std::isnan(mantissa) || mantissa == 0.0)
         return {};
     if (std::isinf(mantissa))
@@ -234,7 +281,7 @@ BigAmount BigAmount::normalised(double mantissa, int64_t exponent) {
         magnitude = std::fabs(mantissa);
         exponent = subtractExponents(exponent, 18);
     }
-    int power = static_cast<int>(std::floor(std::log10(magnitude)));
+    int power = decimalPower(magnitude);
     double scaled = scaledDown(mantissa, power);
     // log10 may miss by one next to a power of ten, and the rounding of the one division may land
     // on 10 itself; either way the neighbouring power decides.
@@ -254,8 +301,6 @@ BigAmount BigAmount::normalised(double mantissa, int64_t exponent) {
     return {scaled, addExponents(exponent, power)};
 }
 
-BigAmount::BigAmount(int32_t value) : BigAmount(static_cast<double>(value)) {}
-
 BigAmount::BigAmount(float value) : BigAmount(static_cast<double>(value)) {}
 
 BigAmount::BigAmount(double value) : BigAmount(fromParts(value, 0)) {}
@@ -274,62 +319,9 @@ BigAmount BigAmount::fromParts(double mantissa, int64_t exponent) {
         return normalised(mantissa, exponent);
     // Anything else keeps the decimal digits the double stands for, as one multiplication would not:
     // 0.0001 * 1e4 is 1, but 3.3e-9 * 1e9 is 3.3000000000000003.
-    const Decimal decimal = decimalOf(mantissa);
-    return normalised(mantissaOf(decimal), addExponents(exponent, decimal.exponent));
-}
-
-// [SECTION] Arithmetic
-
-BigAmount BigAmount::operator-() const {
-    return isZero() ? *this : BigAmount(-mantissa_, exponent_);
-}
-
-BigAmount operator+(const BigAmount& a, const BigAmount& b) {
-    // Zero's exponent is 0, which says nothing about its size: it must never be "the larger".
-    if (a.isZero())
-        return b;
-    if (b.isZero())
-        return a;
-    const BigAmount& larger = a.exponent_ >= b.exponent_ ? a : b;
-    const BigAmount& smaller = a.exponent_ >= b.exponent_ ? b : a;
-    const uint64_t gap = static_cast<uint64_t>(larger.exponent_) - static_cast<uint64_t>(smaller.exponent_);
-    // Past 17 digits the smaller one is below the larger one's precision.
-    if (gap > 17)
-        return larger;
-    // Aligned on the smaller exponent: scaling the larger mantissa up by an exact power of ten keeps
-    // short decimals exact (12 - 1 is 11), where scaling the smaller one down would not (0.1).
-    const double sum = scaledDown(larger.mantissa_, -static_cast<int>(gap)) + smaller.mantissa_;
-    return BigAmount::normalised(sum, smaller.exponent_);
-}
-
-BigAmount operator-(const BigAmount& a, const BigAmount& b) {
-    return a + -b;
-}
-
-BigAmount operator*(const BigAmount& a, const BigAmount& b) {
-    if (a.isZero() || b.isZero())
-        return {};
-    return BigAmount::normalised(a.mantissa_ * b.mantissa_, addExponents(a.exponent_, b.exponent_));
-}
-
-BigAmount operator/(const BigAmount& a, const BigAmount& b) {
-    if (a.isZero() || b.isZero())
-        return {};
-    return BigAmount::normalised(a.mantissa_ / b.mantissa_, subtractExponents(a.exponent_, b.exponent_));
-}
-
-int compare(const BigAmount& a, const BigAmount& b) {
-    const int signA = (a.mantissa_ > 0.0) - (a.mantissa_ < 0.0);
-    const int signB = (b.mantissa_ > 0.0) - (b.mantissa_ < 0.0);
-    if (signA != signB)
-        return signA < signB ? -1 : 1;
-    if (signA == 0)
-        return 0;
-    if (a.exponent_ != b.exponent_) {
-        const int bySize = a.exponent_ < b.exponent_ ? -1 : 1;
-        return signA > 0 ? bySize : -bySize;
-    }
-    return (a.mantissa_ > b.mantissa_) - (a.mantissa_ < b.mantissa_);
+    const DecimalDigits digits = digitsOf(mantissa);
+    const int64_t leadingExponent = digits.exponent + digitCount(digits.significand) - 1;
+    return normalised(leadingMantissa(digits), addExponents(exponent, leadingExponent));
 }
 
 // [SECTION] Functions
@@ -340,15 +332,18 @@ BigAmount BigAmount::floor() const {
         return *this;
     if (exponent_ < 0)
         return isNegative() ? BigAmount(-1) : BigAmount();
-    Decimal decimal = decimalOf(mantissa_);
-    decimal.exponent = exponent_;
-    const size_t whole = static_cast<size_t>(exponent_ + 1);
-    if (decimal.digits.size() <= whole)
+    DecimalDigits digits = shortestDigits(mantissa_);
+    const int count = digitCount(digits.significand);
+    const int whole = static_cast<int>(exponent_) + 1;
+    if (count <= whole)
         return *this;
-    decimal.digits.resize(whole);
-    if (decimal.negative && incrementDigits(decimal.digits))
-        ++decimal.exponent;
-    return normalised(mantissaOf(decimal), decimal.exponent);
+    for (int i = whole; i < count; ++i)
+        digits.significand /= 10;
+    int64_t exponent = exponent_;
+    // A negative value floors away from zero; 9.99 -> -10 carries into a new leading digit.
+    if (digits.negative && digitCount(++digits.significand) > whole)
+        ++exponent;
+    return normalised(leadingMantissa(digits), exponent);
 }
 
 double BigAmount::log10() const {
@@ -377,15 +372,13 @@ double BigAmount::toDouble() const {
     if (exponent_ > kLargestExponent)
         return std::copysign(DBL_MAX, mantissa_);
     // Through the decimal digits, so that 1.16 e 2 reads back as 116 and not 115.99999999999999.
-    Decimal decimal = decimalOf(mantissa_);
-    const int64_t lastDigitExponent = exponent_ - static_cast<int64_t>(decimal.digits.size() - 1);
-    std::string text =
-        (decimal.negative ? "-" : "") + decimal.digits + "e" + std::to_string(lastDigitExponent);
-    // Nothing comes back past the largest double (or when it underflows to zero).
-    const std::optional<double> value = parseDouble(text);
-    if (value)
-        return *value;
-    return exponent_ > 0 ? std::copysign(DBL_MAX, mantissa_) : 0.0;
+    DecimalDigits digits = shortestDigits(mantissa_);
+    digits.exponent += static_cast<int>(exponent_);
+    const double value = nearestDouble(digits);
+    // Nothing comes back past the largest double.
+    if (std::isinf(value))
+        return std::copysign(DBL_MAX, mantissa_);
+    return value;
 }
 
 float BigAmount::toFloat() const {

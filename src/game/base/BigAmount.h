@@ -3,13 +3,16 @@
 // amounts can grow far past what a double holds.
 #pragma once
 
+#include <climits>
 #include <cstdint>
 #include <string>
 
 class BigAmount {
 public:
     constexpr BigAmount() = default;
-    BigAmount(int32_t value);  // NOLINT: counts and multipliers convert implicitly, as in the rules
+    // Counts and multipliers convert implicitly, as in the rules. Every int32 is an exact
+    // double, so this is what fromParts(value, 0) gives, inline.
+    BigAmount(int32_t value) : BigAmount(normalised(static_cast<double>(value), 0)) {}  // NOLINT
     explicit BigAmount(float value);
     explicit BigAmount(double value);
 
@@ -23,12 +26,60 @@ public:
     bool isZero() const { return mantissa_ == 0.0; }
     bool isNegative() const { return mantissa_ < 0.0; }
 
-    BigAmount operator-() const;
-    friend BigAmount operator+(const BigAmount& a, const BigAmount& b);
-    friend BigAmount operator-(const BigAmount& a, const BigAmount& b);
-    friend BigAmount operator*(const BigAmount& a, const BigAmount& b);
+    // The arithmetic is inline: a frame does thousands of these, and most need one step by ten.
+    BigAmount operator-() const { return isZero() ? *this : BigAmount(-mantissa_, exponent_); }
+    friend BigAmount operator+(const BigAmount& a, const BigAmount& b) {
+        // Zero's exponent is 0, which says nothing about its size: it must never be "the larger".
+        if (a.isZero())
+            return b;
+        if (b.isZero())
+            return a;
+        // Which is larger is picked with masks, not by a branch that random amounts would mispredict.
+        const uint64_t aLarger = 0 - static_cast<uint64_t>(a.exponent_ >= b.exponent_);
+        const BigAmount larger = pick(aLarger, a, b);
+        const BigAmount smaller = pick(aLarger, b, a);
+        const uint64_t gap =
+            static_cast<uint64_t>(larger.exponent_) - static_cast<uint64_t>(smaller.exponent_);
+        // Past 17 digits the smaller one is below the larger one's precision.
+        if (gap > 17)
+            return larger;
+        // Aligned on the smaller exponent: scaling the larger mantissa up by an exact power of ten
+        // keeps short decimals exact (12 - 1 is 11), where scaling the smaller one down would not (0.1).
+        return normalised(larger.mantissa_ * kExactPowers[gap] + smaller.mantissa_, smaller.exponent_);
+    }
+    friend BigAmount operator-(const BigAmount& a, const BigAmount& b) { return a + -b; }
+    friend BigAmount operator*(const BigAmount& a, const BigAmount& b) {
+        if (a.isZero() || b.isZero())
+            return {};
+        // The product of two mantissas lies in [1, 100): the step by ten is chosen without a
+        // branch, since random amounts would mispredict it half the time.
+        const double product = a.mantissa_ * b.mantissa_;
+        const double magnitude = product < 0.0 ? -product : product;
+        const bool step = magnitude >= 10.0;
+        int64_t exponent = 0;
+        // Bitwise, not short-circuit: one well-predicted branch instead of a random one.
+        if (((step & (magnitude <= kJustAboveTen)) | (magnitude >= kJustBelowHundred)) ||
+            __builtin_add_overflow(a.exponent_, b.exponent_, &exponent) ||
+            __builtin_add_overflow(exponent, static_cast<int64_t>(step), &exponent))
+            return normalised(product, addExponents(a.exponent_, b.exponent_));
+        return {product / (1.0 + 9.0 * step), exponent};  // 1 or 10, exactly
+    }
     // Division by zero gives zero: the rules never divide by zero, and a NaN must never reach a save.
-    friend BigAmount operator/(const BigAmount& a, const BigAmount& b);
+    friend BigAmount operator/(const BigAmount& a, const BigAmount& b) {
+        if (a.isZero() || b.isZero())
+            return {};
+        // The quotient lies in (0.1, 10): as for the product, the step is chosen without a branch.
+        const double quotient = a.mantissa_ / b.mantissa_;
+        const double magnitude = quotient < 0.0 ? -quotient : quotient;
+        const bool step = magnitude < 1.0;
+        int64_t exponent = 0;
+        if (((magnitude <= kJustAboveTenth) | (step & (magnitude >= kJustBelowOne))) ||
+            __builtin_sub_overflow(a.exponent_, b.exponent_, &exponent) ||
+            __builtin_sub_overflow(exponent, static_cast<int64_t>(step), &exponent))
+            return normalised(quotient, subtractExponents(a.exponent_, b.exponent_));
+        return {quotient * (1.0 + 9.0 * step), exponent};
+    }
+
     BigAmount& operator+=(const BigAmount& b) { return *this = *this + b; }
     BigAmount& operator-=(const BigAmount& b) { return *this = *this - b; }
     BigAmount& operator*=(const BigAmount& b) { return *this = *this * b; }
@@ -37,7 +88,18 @@ public:
     friend bool operator==(const BigAmount& a, const BigAmount& b) {
         return a.mantissa_ == b.mantissa_ && a.exponent_ == b.exponent_;
     }
-    friend int compare(const BigAmount& a, const BigAmount& b);  // -1, 0 or 1
+    friend int compare(const BigAmount& a, const BigAmount& b) {  // -1, 0 or 1
+        const int signA = (a.mantissa_ > 0.0) - (a.mantissa_ < 0.0);
+        const int signB = (b.mantissa_ > 0.0) - (b.mantissa_ < 0.0);
+        if (signA != signB)
+            return signA < signB ? -1 : 1;
+        if (signA == 0)
+            return 0;
+        // Without branches on the sizes, which random amounts would mispredict.
+        const int byExponent = (a.exponent_ > b.exponent_) - (a.exponent_ < b.exponent_);
+        const int byMantissa = (a.mantissa_ > b.mantissa_) - (a.mantissa_ < b.mantissa_);
+        return byExponent * signA + (byExponent == 0) * byMantissa;
+    }
     friend bool operator<(const BigAmount& a, const BigAmount& b) { return compare(a, b) < 0; }
     friend bool operator<=(const BigAmount& a, const BigAmount& b) { return compare(a, b) <= 0; }
     friend bool operator>(const BigAmount& a, const BigAmount& b) { return compare(a, b) > 0; }
@@ -68,8 +130,55 @@ public:
 private:
     // Already normalised parts, taken as they are.
     constexpr BigAmount(double mantissa, int64_t exponent) : mantissa_(mantissa), exponent_(exponent) {}
-    // Brings any finite mantissa into [1, 10) with one scaling by a power of ten.
-    static BigAmount normalised(double mantissa, int64_t exponent);
+    // Brings any finite mantissa into [1, 10) with one scaling by a power of ten. Products and
+    // quotients of two mantissas, and most sums, are one step by ten away; away from the edges of
+    // 0.1, 10 and 100 that step is taken here, and everything else the long way.
+    static BigAmount normalised(double mantissa, int64_t exponent) {
+        const double magnitude = mantissa < 0.0 ? -mantissa : mantissa;
+        if (magnitude >= 1.0 && magnitude < 10.0)
+            return {mantissa, exponent};
+        int64_t stepped = 0;
+        if (magnitude > 10.000000001 && magnitude < 99.9999999 &&
+            !__builtin_add_overflow(exponent, 1, &stepped))
+            return {mantissa / 10.0, stepped};
+        if (magnitude > 0.1000000001 && magnitude < 0.999999999 &&
+            !__builtin_sub_overflow(exponent, 1, &stepped))
+            return {mantissa * 10.0, stepped};
+        return normalisedFully(mantissa, exponent);
+    }
+    static BigAmount normalisedFully(double mantissa, int64_t exponent);
+    // Next to a power of ten the long way decides (log10 may, there); these edges leave it room.
+    static constexpr double kJustAboveTenth = 0.1000000001;
+    static constexpr double kJustBelowOne = 0.999999999;
+    static constexpr double kJustAboveTen = 10.000000001;
+    static constexpr double kJustBelowHundred = 99.9999999;
+
+    // `first` where the mask is all ones, `second` where it is zero.
+    static BigAmount pick(uint64_t mask, const BigAmount& first, const BigAmount& second) {
+        const uint64_t mantissa = (__builtin_bit_cast(uint64_t, first.mantissa_) & mask) |
+                                  (__builtin_bit_cast(uint64_t, second.mantissa_) & ~mask);
+        const uint64_t exponent = (static_cast<uint64_t>(first.exponent_) & mask) |
+                                  (static_cast<uint64_t>(second.exponent_) & ~mask);
+        return {__builtin_bit_cast(double, mantissa), static_cast<int64_t>(exponent)};
+    }
+
+    // Exponent sums and differences saturate rather than wrap.
+    static int64_t addExponents(int64_t a, int64_t b) {
+        int64_t sum = 0;
+        if (__builtin_add_overflow(a, b, &sum))
+            return b > 0 ? INT64_MAX : INT64_MIN;
+        return sum;
+    }
+    static int64_t subtractExponents(int64_t a, int64_t b) {
+        int64_t difference = 0;
+        if (__builtin_sub_overflow(a, b, &difference))
+            return b < 0 ? INT64_MAX : INT64_MIN;
+        return difference;
+    }
+
+    // 10^0 .. 10^17, every one an exact double.
+    static constexpr double kExactPowers[18] = {1e0, 1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,
+                                                1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17};
 
     double mantissa_ = 0.0;
     int64_t exponent_ = 0;

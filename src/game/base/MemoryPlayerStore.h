@@ -1,4 +1,5 @@
-// A save slot held in memory, for tests: it keeps the last record saved and counts the saves.
+// A save slot held in memory, for tests: it keeps the last record saved and counts the saves and
+// the loads.
 #pragma once
 
 #include <optional>
@@ -15,9 +16,17 @@ public:
     void save(const PlayerData& data) override {
         saved = data;
         ++saves;
+        ++changes;
+    }
+    uint64_t changeCount() const override { return changes; }
+    // The slot emptied, as when the file is gone.
+    void remove() {
+        saved.reset();
+        ++changes;
     }
 
     std::optional<PlayerData> saved;
     int saves = 0;
     int loads = 0;
+    uint64_t changes = 0;
 };

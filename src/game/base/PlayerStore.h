@@ -2,6 +2,7 @@
 // controller and the quantity-mode controller see it.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 
 #include "game/base/PlayerData.h"
@@ -14,6 +15,10 @@ public:
     // The saved record, falling back to the backup; nothing when neither yields one.
     virtual std::optional<PlayerData> load() = 0;
     virtual void save(const PlayerData& data) = 0;
+    // Moves on whenever what load() gives may have changed: the main file written, restored from
+    // the backup or moved aside. A backup-only save or a failed write leaves it. Whoever follows
+    // the save reloads only when it moves, instead of reading the file every frame.
+    virtual uint64_t changeCount() const = 0;
     // Moves the saved files aside (never deleting them) before a new game replaces the saved one,
     // so what a player had can still be brought back.
     virtual void keepAside() {}

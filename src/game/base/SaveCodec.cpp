@@ -14,8 +14,11 @@ DecodedSave failure(SaveLayer layer, std::string error) {
 
 }  // namespace
 
-std::string SaveCodec::encode(const PlayerData& data) const {
-    const std::string inner = base64Encode(RecordFormat::write(data));
+std::string SaveCodec::encode(const PlayerData& data, std::vector<uint8_t>* record) const {
+    std::vector<uint8_t> bytes = RecordFormat::write(data);
+    const std::string inner = base64Encode(bytes);
+    if (record)
+        *record = std::move(bytes);
     return aes_.EncryptString(inner, encryptKey_);
 }
 
@@ -35,8 +38,12 @@ DecodedSave SaveCodec::decode(std::string_view text) const {
     const auto bytes = base64Decode(*inner);
     if (!bytes)
         return failure(SaveLayer::Inner, "the decrypted text is not Base64");
+    return decodeRecord(*bytes);
+}
+
+DecodedSave SaveCodec::decodeRecord(std::span<const uint8_t> bytes) {
     std::string error;
-    auto record = RecordFormat::read(*bytes, error);
+    auto record = RecordFormat::read(bytes, error);
     if (!record)
         return failure(SaveLayer::Record, "damaged record: " + error);
     DecodedSave out;

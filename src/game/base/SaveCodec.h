@@ -3,9 +3,12 @@
 // save tool share it, so they accept and reject exactly the same texts.
 #pragma once
 
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "game/base/PlayerData.h"
 #include "game/base/SimpleAES.h"
@@ -29,10 +32,13 @@ public:
     SaveCodec(const Crypto& crypto, std::string encryptKey, std::string initVector)
         : aes_(crypto, std::move(initVector)), encryptKey_(std::move(encryptKey)) {}
 
-    // The outer Base64 line, without its line end.
-    std::string encode(const PlayerData& data) const;
+    // The outer Base64 line, without its line end; with `record`, also the serialised record the
+    // line carries, which decodeRecord reads as decode would read it out of the line.
+    std::string encode(const PlayerData& data, std::vector<uint8_t>* record = nullptr) const;
     // Blanks and line ends around and inside the outer text are skipped.
     DecodedSave decode(std::string_view text) const;
+    // The innermost layer alone: what decode makes of the record once it is decrypted.
+    static DecodedSave decodeRecord(std::span<const uint8_t> bytes);
 
 private:
     SimpleAES aes_;

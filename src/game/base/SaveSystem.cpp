@@ -69,14 +69,23 @@ bool SaveSystem::SavePlayer(const PlayerData& Data, const std::string& name) {
     ++backUpCount;
     const bool toBackup = backUpCount % 4 == 0;
     const std::string path = fileOf(toBackup ? savePathBackUP() : savePath(), name);
-    const std::string line = codec_.encode(Data);
+    std::vector<uint8_t> record;
+    const std::string line = codec_.encode(Data, &record);
     if (line.empty() || !files.writeFileAtomic(path, line + "\n")) {
         failing_[toBackup] = true;
         logErrorOnce("save: cannot write " + files.describe(path));
         return false;
     }
     failing_[toBackup] = false;
+    // The next load of this text reads the record it carries without decrypting it again: on the
+    // web the cipher runs in JavaScript, and the quantity controller loads after every save.
+    if (line.size() + 1 <= SaveCodec::maxTextBytes)
+        remembered_[path] = Remembered{line + "\n", std::nullopt, std::move(record)};
     lastError_.clear();
+    // What load() gives changes with the main file, or with the backup while there is no main file.
+    if (path == fileOf(savePath(), saveName) ||
+        (name == saveName && toBackup && !files.exists(fileOf(savePath(), saveName))))
+        ++changeCount_;
     platform_.preferences.setString(OfflineTime::key, OfflineTime::textNow(platform_.clock));
     return true;
 }
@@ -90,19 +99,24 @@ DecodedSave SaveSystem::readSave(const std::string& path) {
         return missing;
     }
     auto memo = remembered_.find(path);
-    if (memo != remembered_.end() && memo->second.text == *text)
-        return memo->second.decoded;
+    if (memo != remembered_.end() && memo->second.text == *text) {
+        if (!memo->second.decoded) {
+            ++decodeCount_;
+            memo->second.decoded = SaveCodec::decodeRecord(memo->second.record);
+            memo->second.record.clear();
+        }
+        return *memo->second.decoded;
+    }
     ++decodeCount_;
     DecodedSave decoded = codec_.decode(*text);
-    remembered_[path] = Remembered{*text, decoded};
+    remembered_[path] = Remembered{*text, decoded, {}};
     return decoded;
 }
 
 std::optional<PlayerData> SaveSystem::LoadPlayer(const std::string& name) {
+    // Reading needs no folders: a missing one is a missing file. Loads come often (a restart, the
+    // quantity controller after each save), and on the web each folder made is a storage write.
     FileSystem& files = platform_.files;
-    files.createDirectories(savePath());
-    files.createDirectories(savePathBackUP());
-
     const std::string mainFile = fileOf(savePath(), name);
     DecodedSave main = readSave(mainFile);
     if (main.record)
@@ -117,7 +131,10 @@ std::optional<PlayerData> SaveSystem::LoadPlayer(const std::string& name) {
         // The backup becomes the main file again: with no main file the next start would see no
         // save at all and begin a new game over the good backup.
         const auto backupText = files.readFile(backupFile);
-        const bool restored = backupText && files.writeFileAtomic(mainFile, *backupText);
+        const bool restored =
+            backupText && files.createDirectories(savePath()) && files.writeFileAtomic(mainFile, *backupText);
+        if (restored && name == saveName)
+            ++changeCount_;
         logErrorOnce("save: " + mainFile + ": " + main.error + aside + "; loaded " + backupFile +
                      (restored ? " and wrote it back as the main file" : ""));
         return backup.record;
@@ -157,6 +174,7 @@ std::string SaveSystem::keepAside(const std::string& path, const char* why) {
     if (!platform_.files.rename(path, aside))
         return "(failed: the file stays where it is)";
     remembered_.erase(path);
+    ++changeCount_;
     return aside;
 }
 
@@ -201,6 +219,8 @@ void SaveSystem::ImportPlayer2(int32_t id) {
         say(importFailedText);
         return;
     }
+    if (fileOf(folder, objectName) == fileOf(savePath(), saveName))
+        ++changeCount_;
     makeLive(std::move(*decoded.record));
     say(importDoneText, true);
 }

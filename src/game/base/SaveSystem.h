@@ -4,7 +4,8 @@
 //
 // Loading is cheap while a file is unchanged: the last text read from each file is remembered
 // with what it decoded to, and the same text is not decrypted again. The quantity-mode controller
-// loads the save every frame; the files change only with the saves, twice a second.
+// follows the save through changeCount(), which moves when the main file changes (a save, a
+// restore, an import, a file moved aside), so it reloads twice a second, not every frame.
 #pragma once
 
 #include <cstdint>
@@ -51,6 +52,7 @@ public:
     bool exists() const override { return SaveExists(saveName); }
     std::optional<PlayerData> load() override { return LoadPlayer(saveName); }
     void save(const PlayerData& data) override { SavePlayer(data, saveName); }
+    uint64_t changeCount() const override { return changeCount_; }
     void keepAside() override;
     bool saveFailing() const override { return failing_[0] || failing_[1]; }
 
@@ -102,9 +104,12 @@ public:
     int decodeCount() const { return decodeCount_; }
 
 private:
+    // A file's last text and what it decodes to; a text this program saved keeps the serialised
+    // record inside it instead, read only when a load asks (no decryption needed).
     struct Remembered {
         std::string text;
-        DecodedSave decoded;
+        std::optional<DecodedSave> decoded;
+        std::vector<uint8_t> record;
     };
     DecodedSave readSave(const std::string& path);
     std::string keepAside(const std::string& path, const char* why = "damaged");
@@ -117,6 +122,7 @@ private:
     SaveCodec codec_;
     std::map<std::string, Remembered> remembered_;
     int decodeCount_ = 0;
+    uint64_t changeCount_ = 0;
     std::string lastError_;
     // Whether the last write to the main file [0] and to the backup [1] failed: the player is
     // told until each has been written again.

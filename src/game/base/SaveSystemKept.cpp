@@ -126,9 +126,11 @@ SaveSystem::RestoreResult SaveSystem::RestoreKeptGame(const std::string& path) {
         keptNow = asideName(mainFile, "replaced");
         if (!files.rename(mainFile, keptNow))
             return RestoreResult::NotWritten;
+        ++changeCount_;
     }
     if (!files.rename(path, mainFile))
         return RestoreResult::NotWritten;
+    ++changeCount_;
     // Its backup copy, put aside with it, becomes the backup again (the backup there now is an
     // older copy of the game just kept aside); left where it is if that fails.
     const std::string backupFile = savePathBackUP() + saveFile;

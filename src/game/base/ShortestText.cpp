@@ -1,92 +1,72 @@
 #include "game/base/ShortestText.h"
 
 #include <cerrno>
-#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
+
+#include "game/base/DecimalDigits.h"
 
 namespace {
 
-// The WebAssembly build's library has no floating-point to_chars: find the fewest significant
-// digits that read back as the same value, then write them as to_chars would (fixed or
-// scientific, whichever is shorter, fixed on a tie).
-template <class T>
-T readBack(const char* text) {
-    if constexpr (sizeof(T) == sizeof(float)) {
-        return std::strtof(text, nullptr);
-    } else {
-        return std::strtod(text, nullptr);
-    }
+__extension__ typedef unsigned __int128 Wide;
+
+// The decimal digits of a whole number below 2^128.
+std::string wholeDigits(Wide n) {
+    char digits[40];
+    size_t at = sizeof digits;
+    do {
+        digits[--at] = static_cast<char>('0' + static_cast<int>(n % 10));
+        n /= 10;
+    } while (n != 0);
+    return std::string(digits + at, digits + sizeof digits);
 }
 
+// As to_chars lays the shortest digits out: fixed or scientific, whichever is shorter, fixed on a
+// tie; a whole number in fixed form writes its exact integer digits. The exponent is written
+// without "+" ("1e300", "1e-07").
 template <class T>
-std::string printfShortest(T value) {
+std::string shortest(T value) {
     if (std::isnan(value))
         return std::signbit(value) ? "-nan" : "nan";
     if (std::isinf(value))
         return value < 0 ? "-inf" : "inf";
     if (value == 0)
         return std::signbit(value) ? "-0" : "0";
-    const int maxDigits = sizeof(T) == sizeof(float) ? 9 : 17;
-    char text[64];
-    for (int digits = 1; digits <= maxDigits; ++digits) {
-        std::snprintf(text, sizeof text, "%.*e", digits - 1, static_cast<double>(value));
-        if (readBack<T>(text) == value)
-            break;
-    }
-    // text is "-d.ddde-xx": split it into sign, digits and exponent.
-    const std::string sci = text;
-    const size_t e = sci.find('e');
-    const bool negative = sci[0] == '-';
-    std::string digits;
-    for (size_t i = negative ? 1 : 0; i < e; ++i) {
-        if (sci[i] != '.')
-            digits += sci[i];
-    }
-    const int exponent = std::atoi(sci.c_str() + e + 1);
+    const DecimalDigits decimal = shortestDigits(value);
+    const std::string digits = std::to_string(decimal.significand);
     const int count = static_cast<int>(digits.size());
+    const int exponent = decimal.exponent + count - 1;  // of the first digit
+    const std::string sign = decimal.negative ? "-" : "";
 
-    std::string scientific = negative ? "-" : "";
-    scientific += digits[0];
-    if (count > 1)
-        scientific += "." + digits.substr(1);
-    char exponentText[16];
-    std::snprintf(exponentText, sizeof exponentText, "e%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
-    scientific += exponentText;
+    // Scientific as to_chars writes it: "d.ddde+XX", at least two exponent digits.
+    const int exponentDigits = std::abs(exponent) >= 100 ? 3 : 2;
+    const int scientificLength = count + (count > 1 ? 1 : 0) + 2 + exponentDigits;
+    int fixedLength = 0;
+    if (exponent < 0)
+        fixedLength = 2 + (-exponent - 1) + count;  // "0.000ddd"
+    else if (exponent + 1 >= count)
+        fixedLength = exponent + 1;  // a whole number
+    else
+        fixedLength = count + 1;
 
-    std::string fixed = negative ? "-" : "";
-    if (exponent < 0) {
-        fixed += "0." + std::string(static_cast<size_t>(-exponent - 1), '0') + digits;
-    } else if (exponent + 1 >= count) {
-        // A whole number: all of its integer digits, as to_chars writes them.
-        std::snprintf(text, sizeof text, "%.0f", static_cast<double>(value));
-        fixed = text;
-    } else {
-        fixed += digits.substr(0, static_cast<size_t>(exponent + 1)) + "." +
-                 digits.substr(static_cast<size_t>(exponent + 1));
+    if (fixedLength <= scientificLength) {
+        if (exponent < 0)
+            return sign + "0." + std::string(static_cast<size_t>(-exponent - 1), '0') + digits;
+        if (exponent + 1 >= count)  // below 10^25 here, so it fits in 128 bits
+            return sign + wholeDigits(static_cast<Wide>(std::fabs(static_cast<double>(value))));
+        return sign + digits.substr(0, static_cast<size_t>(exponent + 1)) + "." +
+               digits.substr(static_cast<size_t>(exponent + 1));
     }
-    return fixed.size() <= scientific.size() ? fixed : scientific;
-}
-
-template <class T>
-std::string plainShortest(T value) {
-#if defined(__cpp_lib_to_chars)
-    char text[64];
-    auto result = std::to_chars(text, text + sizeof text, value);
-    return std::string(text, result.ptr);
-#else
-    return printfShortest(value);
-#endif
-}
-
-template <class T>
-std::string shortest(T value) {
-    std::string out = plainShortest(value);
-    // to_chars writes "1e+300"; we write "1e300".
-    if (auto plus = out.find("e+"); plus != std::string::npos)
-        out.erase(plus + 1, 1);
-    return out;
+    std::string text = sign + digits[0];
+    if (count > 1)
+        text += "." + digits.substr(1);
+    text += "e";
+    if (exponent < 0)
+        text += "-";
+    const std::string power = std::to_string(std::abs(exponent));
+    if (power.size() < 2)
+        text += "0";
+    return text + power;
 }
 
 }  // namespace
@@ -96,12 +76,6 @@ std::string shortestText(double value) {
 }
 std::string shortestText(float value) {
     return shortest(value);
-}
-std::string printfShortestText(double value) {
-    return printfShortest(value);
-}
-std::string printfShortestText(float value) {
-    return printfShortest(value);
 }
 
 std::optional<double> parseDouble(const std::string& text) {

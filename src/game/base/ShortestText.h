@@ -1,5 +1,6 @@
 // The shortest decimal text that reads back as the same number ("0.1", "116", "1e+300" is
-// written "1e300"). Kept in one place: the WebAssembly build's library may need another way.
+// written "1e300"), in to_chars's layout, from fmt's shortest digits in every build (the
+// WebAssembly build's library has no floating-point to_chars).
 #pragma once
 
 #include <optional>
@@ -7,10 +8,6 @@
 
 std::string shortestText(double value);
 std::string shortestText(float value);
-// The same texts made with printf alone, before the "e+" is shortened; what shortestText uses
-// where the library has no floating-point to_chars (the WebAssembly build).
-std::string printfShortestText(double value);
-std::string printfShortestText(float value);
 // Parses a whole text as a double (decimal or scientific, no blanks); nothing on any other text.
 std::optional<double> parseDouble(const std::string& text);
 // Parses a whole text as a decimal integer in strtoll's form (leading blanks and a sign are

@@ -1,0 +1,23 @@
+// Doubles to and from decimal significands without going through text: the shortest digits of a
+// double (fmt's shortest-digit search) and the nearest double to significand x 10^exponent.
+#pragma once
+
+#include <cstdint>
+
+// A value as significand x 10^exponent, the significand without trailing zeros (0 for zero).
+struct DecimalDigits {
+    bool negative = false;
+    uint64_t significand = 0;
+    int exponent = 0;
+};
+
+// The fewest significant digits that read back as `value` (finite), the nearest of them on a choice.
+DecimalDigits shortestDigits(double value);
+DecimalDigits shortestDigits(float value);
+
+// The double nearest to significand x 10^exponent, ties to even, as strtod rounds: infinity past
+// the largest double, zero (signed) below the smallest.
+double nearestDouble(const DecimalDigits& decimal);
+
+// How many decimal digits `n` has (1 for 0).
+int digitCount(uint64_t n);
