@@ -5,8 +5,16 @@
 
 // Shared with WebAdService::Event.
 export const AdEvent = Object.freeze({
-  initialised: 0, loaded: 1, loadFailed: 2, reward: 3, opened: 4, impression: 5, clicked: 6, paid: 7,
-  closed: 8, openFailed: 9,
+  initialised: 0,
+  loaded: 1,
+  loadFailed: 2,
+  reward: 3,
+  opened: 4,
+  impression: 5,
+  clicked: 6,
+  paid: 7,
+  closed: 8,
+  openFailed: 9,
 });
 
 const adScript = 'https://pagead2.googlesyndication.com/pagead/js/adsbygoogle.js';
@@ -18,7 +26,10 @@ export function createAds({ win = globalThis, doc = globalThis.document } = {}) 
   let nextId = 1;
   let placement = null;
   let ready = false;
-  const becomeReady = () => { ready = true; emit(AdEvent.initialised); };
+  const becomeReady = () => {
+    ready = true;
+    emit(AdEvent.initialised);
+  };
 
   const emit = (kind, id = 0, value = 0, text = '') => {
     // Nothing more is reported for an advert the game destroyed.
@@ -39,7 +50,9 @@ export function createAds({ win = globalThis, doc = globalThis.document } = {}) 
       // The API's own start-up shim, unless the page already has one (a test's stub).
       if (typeof win.adBreak !== 'function') {
         win.adsbygoogle = win.adsbygoogle || [];
-        win.adBreak = win.adConfig = (options) => { win.adsbygoogle.push(options); };
+        win.adBreak = win.adConfig = (options) => {
+          win.adsbygoogle.push(options);
+        };
         const script = doc.createElement('script');
         script.async = true;
         script.src = `${adScript}?client=${encodeURIComponent(placement.clientId)}`;
@@ -63,15 +76,24 @@ export function createAds({ win = globalThis, doc = globalThis.document } = {}) 
           Object.assign(advert, { state: 'held', showAd: showAdFn });
           emit(AdEvent.loaded, id, 0, 'Ad Placement API reward');
         },
-        beforeAd() { emit(AdEvent.opened, id); emit(AdEvent.impression, id); },
-        adViewed() { if (advert.state === 'showing') emit(AdEvent.reward, id); },
-        adDismissed() { finish(id, AdEvent.closed); },
-        afterAd() { finish(id, AdEvent.closed); },
+        beforeAd() {
+          emit(AdEvent.opened, id);
+          emit(AdEvent.impression, id);
+        },
+        adViewed() {
+          if (advert.state === 'showing') emit(AdEvent.reward, id);
+        },
+        adDismissed() {
+          finish(id, AdEvent.closed);
+        },
+        afterAd() {
+          finish(id, AdEvent.closed);
+        },
         adBreakDone(info) {
           const status = info?.breakStatus ?? 'unknown';
           if (advert.state === 'loading') {
             emit(AdEvent.loadFailed, id, 0, status);
-            adverts.delete(id);  // the game keeps nothing of a failed load
+            adverts.delete(id); // the game keeps nothing of a failed load
           } else if (advert.state === 'showing') {
             // Shown and ended without afterAd: a view or a dismissal is a close, anything else a
             // failure to open.
@@ -92,7 +114,9 @@ export function createAds({ win = globalThis, doc = globalThis.document } = {}) 
   };
 
   const demo = {
-    init() { becomeReady(); },
+    init() {
+      becomeReady();
+    },
     load(id) {
       Object.assign(adverts.get(id), { state: 'held' });
       emit(AdEvent.loaded, id, 0, 'demo advert');
@@ -104,10 +128,11 @@ export function createAds({ win = globalThis, doc = globalThis.document } = {}) 
       card.setAttribute('role', 'dialog');
       card.setAttribute('aria-modal', 'true');
       card.setAttribute('aria-labelledby', 'demo-ad-title');
-      card.innerHTML = '<p class="demo-ad-badge">Demo</p><h2 id="demo-ad-title">Demo advert</h2>'
-        + '<p class="demo-ad-text">No real advert is shown here: this card stands in for one. Watch the countdown to the end to earn the reward.</p>'
-        + '<p class="demo-ad-count" aria-live="polite"></p>'
-        + '<button type="button" class="demo-ad-close">Close</button>';
+      card.innerHTML =
+        '<p class="demo-ad-badge">Demo</p><h2 id="demo-ad-title">Demo advert</h2>' +
+        '<p class="demo-ad-text">No real advert is shown here: this card stands in for one. Watch the countdown to the end to earn the reward.</p>' +
+        '<p class="demo-ad-count" aria-live="polite"></p>' +
+        '<button type="button" class="demo-ad-close">Close</button>';
       const count = card.querySelector('.demo-ad-count');
       const close = card.querySelector('.demo-ad-close');
       const started = win.performance.now();
@@ -132,7 +157,11 @@ export function createAds({ win = globalThis, doc = globalThis.document } = {}) 
       close.addEventListener('click', end);
       card.addEventListener('keydown', (event) => {
         // The card's Escape closes the card, not the game's panels behind it.
-        if (event.key === 'Escape') { event.stopPropagation(); event.preventDefault(); end(); }
+        if (event.key === 'Escape') {
+          event.stopPropagation();
+          event.preventDefault();
+          end();
+        }
       });
       tick();
       doc.body.append(card);
@@ -168,9 +197,15 @@ export function createAds({ win = globalThis, doc = globalThis.document } = {}) 
       adverts.get(id).state = 'showing';
       placement.show(id);
     },
-    destroy(id) { adverts.delete(id); },
-    takeEvents() { return events.splice(0); },
+    destroy(id) {
+      adverts.delete(id);
+    },
+    takeEvents() {
+      return events.splice(0);
+    },
     // For the browser tests: the adverts the game holds, by state.
-    states() { return [...adverts.values()].map((a) => a.state); },
+    states() {
+      return [...adverts.values()].map((a) => a.state);
+    },
   };
 }

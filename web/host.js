@@ -7,19 +7,24 @@ import { createAudio } from './audio.js';
 import { createAds } from './ads.js';
 
 export function createHost({
-  storage = globalThis.localStorage, fetchImpl = globalThis.fetch?.bind(globalThis), audio = createAudio(),
+  storage = globalThis.localStorage,
+  fetchImpl = globalThis.fetch?.bind(globalThis),
+  audio = createAudio(),
 } = {}) {
   let module = null;
-  const requests = new Map();  // id -> { status: -1 | n, body, error, controller, timer }
-  const arrived = [];          // finished since the frame began; handed over at the next one
+  const requests = new Map(); // id -> { status: -1 | n, body, error, controller, timer }
+  const arrived = []; // finished since the frame began; handed over at the next one
   let nextId = 1;
   let storageGeneration = 0;
-  globalThis.addEventListener?.('storage', () => { storageGeneration++; });
+  globalThis.addEventListener?.('storage', () => {
+    storageGeneration++;
+  });
 
   // Bytes <-> "binary strings" (one char per byte), the form localStorage keeps.
   const bytesToBinary = (bytes) => {
     let s = '';
-    for (let i = 0; i < bytes.length; i += 0x8000) s += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+    for (let i = 0; i < bytes.length; i += 0x8000)
+      s += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
     return s;
   };
   const binaryToBytes = (s) => {
@@ -29,11 +34,17 @@ export function createHost({
   };
 
   const host = {
-    attach(m) { module = m; },
+    attach(m) {
+      module = m;
+    },
 
     // --- passing values to and from the module
-    bytesText(ptr, length) { return bytesToBinary(module.HEAPU8.subarray(ptr, ptr + length)); },
-    utf8Text(ptr, length) { return new TextDecoder().decode(module.HEAPU8.subarray(ptr, ptr + length)); },
+    bytesText(ptr, length) {
+      return bytesToBinary(module.HEAPU8.subarray(ptr, ptr + length));
+    },
+    utf8Text(ptr, length) {
+      return new TextDecoder().decode(module.HEAPU8.subarray(ptr, ptr + length));
+    },
     // A heap block: 4-byte little-endian length, then the bytes; 0 for null.
     toBlockBytes(bytes) {
       if (bytes === null || bytes === undefined) return 0;
@@ -42,15 +53,37 @@ export function createHost({
       module.HEAPU8.set(bytes, block + 4);
       return block;
     },
-    toBlock(binary) { return binary === null || binary === undefined ? 0 : host.toBlockBytes(binaryToBytes(binary)); },
+    toBlock(binary) {
+      return binary === null || binary === undefined ? 0 : host.toBlockBytes(binaryToBytes(binary));
+    },
 
     // --- localStorage; another tab of the game changing it bumps the generation
-    storageGeneration() { return storageGeneration; },
-    storageGet(key) { try { return storage.getItem(key); } catch { return null; } },
-    storageSet(key, value) {
-      try { storage.setItem(key, value); return true; } catch (e) { console.warn('storage refused', key, e?.name); return false; }
+    storageGeneration() {
+      return storageGeneration;
     },
-    storageRemove(key) { try { storage.removeItem(key); } catch { /* nothing to keep */ } },
+    storageGet(key) {
+      try {
+        return storage.getItem(key);
+      } catch {
+        return null;
+      }
+    },
+    storageSet(key, value) {
+      try {
+        storage.setItem(key, value);
+        return true;
+      } catch (e) {
+        console.warn('storage refused', key, e?.name);
+        return false;
+      }
+    },
+    storageRemove(key) {
+      try {
+        storage.removeItem(key);
+      } catch {
+        /* nothing to keep */
+      }
+    },
     storageKeys(prefix) {
       const keys = [];
       for (let i = 0; i < storage.length; i++) {
@@ -61,16 +94,24 @@ export function createHost({
     },
 
     // --- reachability and outside pages
-    online() { return globalThis.navigator?.onLine !== false; },
+    online() {
+      return globalThis.navigator?.onLine !== false;
+    },
     // An address beside the page ("privacy.html") opens as one of its own.
     openUrl(url) {
       let resolved;
-      try { resolved = new URL(url, globalThis.location?.href); } catch { return; }
+      try {
+        resolved = new URL(url, globalThis.location?.href);
+      } catch {
+        return;
+      }
       if (!/^https?:$/i.test(resolved.protocol)) return;
       globalThis.open?.(resolved.href, '_blank', 'noopener,noreferrer');
     },
     audio,
-    log(isError, text) { (isError ? console.warn : console.info)('[game]', text); },
+    log(isError, text) {
+      (isError ? console.warn : console.info)('[game]', text);
+    },
 
     // --- HTTP
     httpStart(url, timeoutSeconds) {
@@ -90,8 +131,12 @@ export function createHost({
       }
       request.timer = setTimeout(() => request.controller.abort(), timeoutSeconds * 1000);
       fetchImpl(url, { signal: request.controller.signal, cache: 'no-store' })
-        .then(async (response) => finish(response.status, bytesToBinary(new Uint8Array(await response.arrayBuffer())), null))
-        .catch((e) => finish(0, null, e?.name === 'AbortError' ? 'timed out' : `no connection (${e?.message ?? e})`));
+        .then(async (response) =>
+          finish(response.status, bytesToBinary(new Uint8Array(await response.arrayBuffer())), null),
+        )
+        .catch((e) =>
+          finish(0, null, e?.name === 'AbortError' ? 'timed out' : `no connection (${e?.message ?? e})`),
+        );
       return id;
     },
     // Called by the page before each frame: what arrived since the last one becomes visible, and
@@ -102,15 +147,26 @@ export function createHost({
         delete request.pending;
       }
       for (const e of host.ads.takeEvents()) {
-        module.ccall('tycoon_ad_event', null, ['number', 'number', 'number', 'string'], [e.kind, e.id, e.value, e.text]);
+        module.ccall(
+          'tycoon_ad_event',
+          null,
+          ['number', 'number', 'number', 'string'],
+          [e.kind, e.id, e.value, e.text],
+        );
       }
     },
 
     // --- rewarded adverts (ads.js)
     ads: createAds(),
-    httpStatus(id) { return requests.get(id)?.status ?? 0; },
-    httpBody(id) { return requests.get(id)?.body ?? ''; },
-    httpError(id) { return requests.get(id)?.error ?? 'request dropped'; },
+    httpStatus(id) {
+      return requests.get(id)?.status ?? 0;
+    },
+    httpBody(id) {
+      return requests.get(id)?.body ?? '';
+    },
+    httpError(id) {
+      return requests.get(id)?.error ?? 'request dropped';
+    },
     httpDrop(id) {
       const request = requests.get(id);
       if (!request) return;
@@ -120,10 +176,14 @@ export function createHost({
         request.controller.abort();
       }
     },
-    httpInFlight() { return requests.size; },
+    httpInFlight() {
+      return requests.size;
+    },
 
     // --- crypto
-    sha1(bytes) { return sha1(bytes); },
+    sha1(bytes) {
+      return sha1(bytes);
+    },
     aesCbc(encrypt, key, iv, data) {
       try {
         const cipher = cbc(key, iv, { disablePadding: true });

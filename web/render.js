@@ -164,7 +164,8 @@ export class Renderer {
         if (!node.firstChild?.classList?.contains('fill')) break;
         const percent = Math.round(Math.max(0, Math.min(1, item.f)) * 1000) / 10;
         node.firstChild.style.width = `${percent}%`;
-        if (!decorativeImage(item.r) && !drawingImage(item.r)) node.setAttribute('aria-valuenow', String(percent));
+        if (!decorativeImage(item.r) && !drawingImage(item.r))
+          node.setAttribute('aria-valuenow', String(percent));
         node.style.setProperty('--tint', item.c && item.c !== white ? css(item.c) : '');
         // The fill as a number for the style sheet (the farm's drawings), and whether it is none.
         node.style.setProperty('--fill', String(Math.max(0, Math.min(1, item.f))));

@@ -7,7 +7,17 @@ import assert from 'node:assert/strict';
 import { readFileSync, writeFileSync, mkdtempSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { amount, artifacts, el, repo, saveTool, startStack, text, viewports, waitForText } from './harness.mjs';
+import {
+  amount,
+  artifacts,
+  el,
+  repo,
+  saveTool,
+  startStack,
+  text,
+  viewports,
+  waitForText,
+} from './harness.mjs';
 
 const fixture = JSON.parse(readFileSync(path.join(repo, 'tests/fixtures/save-fixture.json'), 'utf8'));
 const saveKey = 'tycoon:file:saves/CryptoPlayerdata.txt';
@@ -16,8 +26,12 @@ const settingsFile = path.join(dir, 'settings.json');
 writeFileSync(settingsFile, JSON.stringify(fixture.settings));
 
 let stack;
-before(async () => { stack = await startStack(); });
-after(async () => { await stack?.stop(); });
+before(async () => {
+  stack = await startStack();
+});
+after(async () => {
+  await stack?.stop();
+});
 
 // "OfflineTime" for a save `secondsAgo` before now: UTC ticks (100 ns since 0001-01-01) with bit
 // 63 set, as a signed decimal.
@@ -30,7 +44,10 @@ function offlineTime(secondsAgo) {
 // amounts above 1000 show (the fixture's notation setting leaves them blank).
 function saveLine(changes) {
   const file = path.join(dir, `record-${Math.random().toString(36).slice(2)}.json`);
-  writeFileSync(file, JSON.stringify({ ...fixture.record, cryptonotationType: 0, gameTimeBottomAd: false, ...changes }));
+  writeFileSync(
+    file,
+    JSON.stringify({ ...fixture.record, cryptonotationType: 0, gameTimeBottomAd: false, ...changes }),
+  );
   return saveTool('encode', file, settingsFile);
 }
 
@@ -44,22 +61,32 @@ async function openSaved(viewport, { record, secondsAway = null, settings = {}, 
     if (message.text().startsWith('[game]')) browser.log.push(message.text().slice(7));
   });
   const block = JSON.stringify({ ...fixture.settings, ...settings });
-  await context.route((url) => url.pathname === '/' || url.pathname === '/index.html', async (route) => {
-    const response = await route.fetch();
-    const body = (await response.text()).replace(
-      '<script type="application/json" id="tycoon-settings">{}</script>',
-      `<script type="application/json" id="tycoon-settings">${block}</script>`);
-    await route.fulfill({ response, body });
-  });
+  await context.route(
+    (url) => url.pathname === '/' || url.pathname === '/index.html',
+    async (route) => {
+      const response = await route.fetch();
+      const body = (await response.text()).replace(
+        '<script type="application/json" id="tycoon-settings">{}</script>',
+        `<script type="application/json" id="tycoon-settings">${block}</script>`,
+      );
+      await route.fulfill({ response, body });
+    },
+  );
   // Nothing reaches a real advertising network.
   await context.route(/googlesyndication|doubleclick|google\.com/, (route) => route.abort());
-  await context.route((url) => url.pathname === '/seed', (route) => route.fulfill({ contentType: 'text/html', body: '<!doctype html><title>seed</title>' }));
+  await context.route(
+    (url) => url.pathname === '/seed',
+    (route) => route.fulfill({ contentType: 'text/html', body: '<!doctype html><title>seed</title>' }),
+  );
   await page.goto(new URL('/seed', stack.url).href);
-  await page.evaluate(([key, line, away]) => {
-    localStorage.setItem(key, line);
-    localStorage.setItem('tycoon:pref:BTCStart2', 'i:1');
-    if (away !== null) localStorage.setItem('tycoon:pref:OfflineTime', `s:${away}`);
-  }, [saveKey, saveLine(record), secondsAway === null ? null : offlineTime(secondsAway)]);
+  await page.evaluate(
+    ([key, line, away]) => {
+      localStorage.setItem(key, line);
+      localStorage.setItem('tycoon:pref:BTCStart2', 'i:1');
+      if (away !== null) localStorage.setItem('tycoon:pref:OfflineTime', `s:${away}`);
+    },
+    [saveKey, saveLine(record), secondsAway === null ? null : offlineTime(secondsAway)],
+  );
   if (initScript) await page.addInitScript(initScript);
   await page.goto(stack.url);
   await el(page, 'BaseSystem.Cash').waitFor();
@@ -69,7 +96,10 @@ async function openSaved(viewport, { record, secondsAway = null, settings = {}, 
 // Waits until the game has logged `line` (it may have already).
 async function logged(browser, line) {
   if (browser.log.includes(line)) return;
-  await browser.page.waitForEvent('console', { predicate: (m) => m.text() === `[game] ${line}`, timeout: 5000 });
+  await browser.page.waitForEvent('console', {
+    predicate: (m) => m.text() === `[game] ${line}`,
+    timeout: 5000,
+  });
 }
 
 const shot = (page, file) => page.screenshot({ path: path.join(artifacts, file), animations: 'disabled' });
@@ -172,7 +202,9 @@ for (const [name, viewport] of Object.entries(viewports)) {
       const stub = () => {
         const outcomes = ['viewed', 'dismissed', 'notReady', 'viewed'];
         globalThis.adBreaks = [];
-        globalThis.adConfig = (options) => { setTimeout(() => options.onReady?.(), 0); };
+        globalThis.adConfig = (options) => {
+          setTimeout(() => options.onReady?.(), 0);
+        };
         globalThis.adBreak = (options) => {
           const outcome = outcomes.shift() ?? 'notReady';
           globalThis.adBreaks.push({ type: options.type, outcome });
@@ -180,15 +212,19 @@ for (const [name, viewport] of Object.entries(viewports)) {
             setTimeout(() => options.adBreakDone?.({ breakType: 'reward', breakStatus: 'notReady' }), 0);
             return;
           }
-          setTimeout(() => options.beforeReward(() => {
-            setTimeout(() => {
-              options.beforeAd?.();
-              if (outcome === 'viewed') options.adViewed?.();
-              else options.adDismissed?.();
-              options.afterAd?.();
-              options.adBreakDone?.({ breakType: 'reward', breakStatus: outcome });
-            }, 0);
-          }), 0);
+          setTimeout(
+            () =>
+              options.beforeReward(() => {
+                setTimeout(() => {
+                  options.beforeAd?.();
+                  if (outcome === 'viewed') options.adViewed?.();
+                  else options.adDismissed?.();
+                  options.afterAd?.();
+                  options.adBreakDone?.({ breakType: 'reward', breakStatus: outcome });
+                }, 0);
+              }),
+            0,
+          );
         };
       };
       const browser = await openSaved(viewport, {
@@ -246,15 +282,22 @@ for (const [name, viewport] of Object.entries(viewports)) {
         const before = await hours();
         await el(page, 'AdManager.ShowRewardedAd').click();
         await page.waitForFunction(
-          (h) => Number(/^(\d+)h/.exec(document.querySelector('[data-address="AdManager.TimeText"]').dataset.text)[1]) >= h + 1,
-          before, { timeout: 8000 });
+          (h) =>
+            Number(
+              /^(\d+)h/.exec(document.querySelector('[data-address="AdManager.TimeText"]').dataset.text)[1],
+            ) >=
+            h + 1,
+          before,
+          { timeout: 8000 },
+        );
 
         for (const line of [
           'Loading the rewarded ad.',
           'Rewarded ad loaded with response : Ad Placement API reward',
           'Rewarded ad full screen content opened.',
           'Rewarded ad full screen content closed.',
-        ]) assert.ok(browser.log.includes(line), `${line}\n${browser.log.join('\n')}`);
+        ])
+          assert.ok(browser.log.includes(line), `${line}\n${browser.log.join('\n')}`);
         assert.deepEqual(browser.errors, [], 'no errors in the console');
       } finally {
         await browser.context.close();

@@ -6,15 +6,28 @@ import { readFileSync, writeFileSync, mkdtempSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import {
-  amount, artifacts, el, passFirstRun, repo, saveTool, startStack, text, viewports, waitForText,
+  amount,
+  artifacts,
+  el,
+  passFirstRun,
+  repo,
+  saveTool,
+  startStack,
+  text,
+  viewports,
+  waitForText,
 } from './harness.mjs';
 
 const fixture = JSON.parse(readFileSync(path.join(repo, 'tests/fixtures/save-fixture.json'), 'utf8'));
 const saveKey = 'tycoon:file:saves/CryptoPlayerdata.txt';
 
 let stack;
-before(async () => { stack = await startStack(); });
-after(async () => { await stack?.stop(); });
+before(async () => {
+  stack = await startStack();
+});
+after(async () => {
+  await stack?.stop();
+});
 
 // Nothing drawn reaches past the screen's edges (the page clips sideways overflow, so the
 // scroll width alone would not tell).
@@ -25,15 +38,16 @@ async function goOffline(page, context) {
   await context.setOffline(true);
 }
 
-const hasNoHorizontalScroll = (page) => page.evaluate(() => {
-  const width = document.documentElement.clientWidth;
-  const past = [...document.querySelectorAll('body *')].filter((node) => {
-    if (node.closest('[hidden]') || node.getClientRects().length === 0) return false;
-    const box = node.getBoundingClientRect();
-    return box.width > 0 && (box.right > width + 0.5 || box.left < -0.5);
+const hasNoHorizontalScroll = (page) =>
+  page.evaluate(() => {
+    const width = document.documentElement.clientWidth;
+    const past = [...document.querySelectorAll('body *')].filter((node) => {
+      if (node.closest('[hidden]') || node.getClientRects().length === 0) return false;
+      const box = node.getBoundingClientRect();
+      return box.width > 0 && (box.right > width + 0.5 || box.left < -0.5);
+    });
+    return document.documentElement.scrollWidth <= window.innerWidth && past.length === 0;
   });
-  return document.documentElement.scrollWidth <= window.innerWidth && past.length === 0;
-});
 
 for (const [name, viewport] of Object.entries(viewports)) {
   describe(`${name} (${viewport.width}x${viewport.height})`, () => {
@@ -55,7 +69,11 @@ for (const [name, viewport] of Object.entries(viewports)) {
         assert.equal(await text(page, 'BaseSystem.Diamond'), '100');
         assert.equal(amount(await text(page, 'BaseSystem.BTC')), 0);
         // The words beside the figures come from the scene, drawn like any other label.
-        for (const [figure, caption] of [['BaseSystem.Cash', 'Cash'], ['BaseSystem.GPUNum1', 'Owned'], ['BaseSystem.SlotLimit', 'Slots']]) {
+        for (const [figure, caption] of [
+          ['BaseSystem.Cash', 'Cash'],
+          ['BaseSystem.GPUNum1', 'Owned'],
+          ['BaseSystem.SlotLimit', 'Slots'],
+        ]) {
           assert.equal(await text(page, `${figure}.Caption`), caption);
           assert.ok(await el(page, `${figure}.Caption`).isVisible(), figure);
         }
@@ -134,10 +152,16 @@ for (const [name, viewport] of Object.entries(viewports)) {
       test('outside links open in a new tab that cannot reach the game', async () => {
         const { page, context } = browser;
         // Nothing leaves the machine: outside addresses get a stand-in page.
-        await context.route((url) => url.hostname !== '127.0.0.1',
-          (route) => route.fulfill({ contentType: 'text/html', body: '<!doctype html><title>outside</title>' }));
+        await context.route(
+          (url) => url.hostname !== '127.0.0.1',
+          (route) =>
+            route.fulfill({ contentType: 'text/html', body: '<!doctype html><title>outside</title>' }),
+        );
         await el(page, 'SceneManager.SettingsOpen').click();
-        const [tab] = await Promise.all([context.waitForEvent('page'), el(page, 'OtherSceneM.Instagram').click()]);
+        const [tab] = await Promise.all([
+          context.waitForEvent('page'),
+          el(page, 'OtherSceneM.Instagram').click(),
+        ]);
         await tab.waitForLoadState();
         assert.equal(tab.url(), 'https://example.com/velmora');
         assert.equal(await tab.evaluate(() => window.opener), null);
@@ -150,9 +174,10 @@ for (const [name, viewport] of Object.entries(viewports)) {
         await el(page, 'SceneManager.SettingsOpen').click();
         await el(page, 'SaveSystem.ExportPlayer2').click();
         const exported = await page.waitForFunction(
-          () => document.querySelector('[data-address="SaveSystem.exportValue"]').value || null);
+          () => document.querySelector('[data-address="SaveSystem.exportValue"]').value || null,
+        );
         const saved = await page.evaluate((key) => localStorage.getItem(key), saveKey);
-        assert.ok(await exported.jsonValue() === saved, 'the export field holds the save file');
+        assert.ok((await exported.jsonValue()) === saved, 'the export field holds the save file');
         await el(page, 'SaveSystem.importValue').fill('not a save <script>');
         await el(page, 'SaveSystem.ImportPlayer2').click();
         await waitForText(page, 'SaveSystem.importMessage', { is: 'That save text is not valid.' });
@@ -160,7 +185,9 @@ for (const [name, viewport] of Object.entries(viewports)) {
         await el(page, 'SaveSystem.ImportPlayer2').click();
         await waitForText(page, 'SaveSystem.importMessage', { is: 'Save imported.' });
         await el(page, 'SaveSystem.ClearFields').click();
-        await page.waitForFunction(() => document.querySelector('[data-address="SaveSystem.importValue"]').value === '');
+        await page.waitForFunction(
+          () => document.querySelector('[data-address="SaveSystem.importValue"]').value === '',
+        );
         await el(page, 'SceneManager.Settings.SettingsClose').click();
       });
 
@@ -176,13 +203,17 @@ for (const [name, viewport] of Object.entries(viewports)) {
         await el(page, 'BaseSystem.GPUNum1').waitFor();
         assert.equal(await waitForText(page, 'BaseSystem.GPUNum1', { is: '1' }), '1', 'the save came back');
         assert.ok(Math.abs(amount(await text(page, 'BaseSystem.Cash')) - cash) < 1);
-        assert.equal(await el(page, 'SceneManager.PermissionNew').isVisible(), false, 'the preferences came back');
+        assert.equal(
+          await el(page, 'SceneManager.PermissionNew').isVisible(),
+          false,
+          'the preferences came back',
+        );
       });
 
       test('once loaded it starts offline from its cache', async () => {
         const { page, context } = browser;
         await page.evaluate(() => navigator.serviceWorker.ready.then(() => true));
-        await page.reload();  // now under the service worker
+        await page.reload(); // now under the service worker
         await el(page, 'BaseSystem.Cash').waitFor();
         await goOffline(page, context);
         await page.reload();
@@ -200,17 +231,25 @@ for (const [name, viewport] of Object.entries(viewports)) {
         const { precached, loaded } = await page.evaluate(async () => {
           const worker = await (await fetch('sw.js')).text();
           const list = /const files = \[([^\]]*)\]/.exec(worker)[1];
-          const precached = [...list.matchAll(/'([^']+)'/g)].map((m) => new URL(m[1], location.href).pathname);
+          const precached = [...list.matchAll(/'([^']+)'/g)].map(
+            (m) => new URL(m[1], location.href).pathname,
+          );
           const loaded = performance
             .getEntriesByType('resource')
             .map((e) => new URL(e.name))
-            .filter((u) => u.origin === location.origin && !u.pathname.startsWith('/v2/') && !u.pathname.endsWith('/sw.js'))
+            .filter(
+              (u) =>
+                u.origin === location.origin &&
+                !u.pathname.startsWith('/v2/') &&
+                !u.pathname.endsWith('/sw.js'),
+            )
             .map((u) => u.pathname);
           return { precached, loaded };
         });
         for (const path of loaded) assert.ok(precached.includes(path), `${path} is loaded but not precached`);
         const modules = precached.filter((p) => p.endsWith('.js'));
-        for (const path of modules) assert.ok(loaded.includes(path), `${path} is precached but the page never loads it`);
+        for (const path of modules)
+          assert.ok(loaded.includes(path), `${path} is precached but the page never loads it`);
         assert.ok(precached.some((p) => p.endsWith('/tycoon.wasm')));
       });
 
@@ -219,7 +258,9 @@ for (const [name, viewport] of Object.entries(viewports)) {
         const manifest = await page.evaluate(async () => {
           const link = document.querySelector('link[rel="manifest"]');
           const m = await (await fetch(link.href)).json();
-          const icons = await Promise.all(m.icons.map(async (i) => (await fetch(new URL(i.src, link.href))).headers.get('content-type')));
+          const icons = await Promise.all(
+            m.icons.map(async (i) => (await fetch(new URL(i.src, link.href))).headers.get('content-type')),
+          );
           return { ...m, iconTypes: icons };
         });
         assert.equal(manifest.display, 'standalone');
@@ -229,7 +270,10 @@ for (const [name, viewport] of Object.entries(viewports)) {
         assert.equal(await page.title(), 'Hash Farms');
         assert.equal(await page.locator('main#game').getAttribute('aria-label'), 'Hash Farms');
         assert.ok(manifest.icons.length >= 1);
-        assert.ok(manifest.iconTypes.every((t) => t.startsWith('image/svg+xml')), manifest.iconTypes.join());
+        assert.ok(
+          manifest.iconTypes.every((t) => t.startsWith('image/svg+xml')),
+          manifest.iconTypes.join(),
+        );
         // Chromium's own verdict (the page is under its service worker since the offline test).
         const cdp = await browser.context.newCDPSession(page);
         const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
@@ -240,10 +284,15 @@ for (const [name, viewport] of Object.entries(viewports)) {
       test('nothing scrolls sideways, touch targets are big enough; screenshot', async () => {
         const { page } = browser;
         assert.ok(await hasNoHorizontalScroll(page));
-        const small = await page.evaluate(() => [...document.querySelectorAll('button[data-address]')]
-          .filter((b) => b.offsetParent !== null)
-          .filter((b) => { const r = b.getBoundingClientRect(); return r.width < 44 || r.height < 44; })
-          .map((b) => b.dataset.address));
+        const small = await page.evaluate(() =>
+          [...document.querySelectorAll('button[data-address]')]
+            .filter((b) => b.offsetParent !== null)
+            .filter((b) => {
+              const r = b.getBoundingClientRect();
+              return r.width < 44 || r.height < 44;
+            })
+            .map((b) => b.dataset.address),
+        );
         assert.deepEqual(small, [], 'every button is at least 44 px square');
         // The reloads before brought the welcome back up.
         if (await el(page, 'SceneManager.OfflineGain').isVisible()) {
@@ -257,19 +306,26 @@ for (const [name, viewport] of Object.entries(viewports)) {
       });
 
       // Hides the tab for `minutes` of the page's clock and shows it again.
-      const hideFor = (page, minutes) => page.evaluate((m) => {
-        const realNow = Date.now.bind(Date);
-        const setHidden = (hidden) => {
-          Object.defineProperty(document, 'hidden', { configurable: true, get: () => hidden });
-          document.dispatchEvent(new Event('visibilitychange'));
-        };
-        setHidden(true);
-        Date.now = () => realNow() + m * 60 * 1000;
-        setHidden(false);
-        Date.now = realNow;
-      }, minutes);
-      const markView = (page) => page.evaluate(() => { document.querySelector('[data-address="BaseSystem.Cash"]').dataset.mark = 'old'; });
-      const viewIsOld = (page) => page.evaluate(() => document.querySelector('[data-address="BaseSystem.Cash"]').dataset.mark === 'old');
+      const hideFor = (page, minutes) =>
+        page.evaluate((m) => {
+          const realNow = Date.now.bind(Date);
+          const setHidden = (hidden) => {
+            Object.defineProperty(document, 'hidden', { configurable: true, get: () => hidden });
+            document.dispatchEvent(new Event('visibilitychange'));
+          };
+          setHidden(true);
+          Date.now = () => realNow() + m * 60 * 1000;
+          setHidden(false);
+          Date.now = realNow;
+        }, minutes);
+      const markView = (page) =>
+        page.evaluate(() => {
+          document.querySelector('[data-address="BaseSystem.Cash"]').dataset.mark = 'old';
+        });
+      const viewIsOld = (page) =>
+        page.evaluate(
+          () => document.querySelector('[data-address="BaseSystem.Cash"]').dataset.mark === 'old',
+        );
 
       test('a tab hidden briefly goes on as it was', async () => {
         const { page } = browser;
@@ -283,8 +339,14 @@ for (const [name, viewport] of Object.entries(viewports)) {
         const { page } = browser;
         await markView(page);
         await hideFor(page, 11);
-        await page.waitForFunction(() => document.querySelector('[data-address="BaseSystem.Cash"]')?.dataset.mark !== 'old');
-        assert.equal(await waitForText(page, 'BaseSystem.GPUNum1', { is: '1' }), '1', 'the restarted screen has the saved game');
+        await page.waitForFunction(
+          () => document.querySelector('[data-address="BaseSystem.Cash"]')?.dataset.mark !== 'old',
+        );
+        assert.equal(
+          await waitForText(page, 'BaseSystem.GPUNum1', { is: '1' }),
+          '1',
+          'the restarted screen has the saved game',
+        );
       });
 
       test('leaving from the exit panel ends the game; play again comes back', async () => {
@@ -310,19 +372,29 @@ for (const [name, viewport] of Object.entries(viewports)) {
         // the way so the rewritten page is the one served.
         browser = await stack.open(viewport, { serviceWorkers: 'block' });
         const { page, context } = browser;
-        await context.route((url) => url.pathname === '/' || url.pathname === '/index.html', async (route) => {
-          const response = await route.fetch();
-          const body = (await response.text()).replace(
-            '<script type="application/json" id="tycoon-settings">{}</script>',
-            `<script type="application/json" id="tycoon-settings">${JSON.stringify(fixture.settings)}</script>`);
-          await route.fulfill({ response, body });
-        });
-        await context.route((url) => url.pathname === '/seed', (route) => route.fulfill({ contentType: 'text/html', body: '<!doctype html><title>seed</title>' }));
+        await context.route(
+          (url) => url.pathname === '/' || url.pathname === '/index.html',
+          async (route) => {
+            const response = await route.fetch();
+            const body = (await response.text()).replace(
+              '<script type="application/json" id="tycoon-settings">{}</script>',
+              `<script type="application/json" id="tycoon-settings">${JSON.stringify(fixture.settings)}</script>`,
+            );
+            await route.fulfill({ response, body });
+          },
+        );
+        await context.route(
+          (url) => url.pathname === '/seed',
+          (route) => route.fulfill({ contentType: 'text/html', body: '<!doctype html><title>seed</title>' }),
+        );
         await page.goto(new URL('/seed', stack.url).href);
-        await page.evaluate(([key, line]) => {
-          localStorage.setItem(key, line);
-          localStorage.setItem('tycoon:pref:BTCStart2', 'i:1');
-        }, [saveKey, fixture.saveLine]);
+        await page.evaluate(
+          ([key, line]) => {
+            localStorage.setItem(key, line);
+            localStorage.setItem('tycoon:pref:BTCStart2', 'i:1');
+          },
+          [saveKey, fixture.saveLine],
+        );
         await page.goto(stack.url);
         await el(page, 'BaseSystem.Cash').waitFor();
       });
@@ -387,7 +459,7 @@ for (const [name, viewport] of Object.entries(viewports)) {
         await waitForText(page, 'BaseSystem.BTC', { not: stopped }, 3000);
       });
 
-      test('the save it writes is byte for byte the native build\'s', async () => {
+      test("the save it writes is byte for byte the native build's", async () => {
         const { page } = browser;
         const line = await page.evaluate((key) => localStorage.getItem(key), saveKey);
         const dir = path.dirname(settingsFile);
@@ -399,7 +471,10 @@ for (const [name, viewport] of Object.entries(viewports)) {
         writeFileSync(path.join(dir, 'native-save.txt'), native, 'latin1');
         let first = 0;
         while (first < line.length && line[first] === native[first]) first++;
-        assert.ok(native === line, `the lines differ from character ${first} (web ${line.length}, native ${native.length}) in ${dir}`);
+        assert.ok(
+          native === line,
+          `the lines differ from character ${first} (web ${line.length}, native ${native.length}) in ${dir}`,
+        );
       });
     });
   });

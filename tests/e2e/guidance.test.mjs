@@ -7,7 +7,18 @@ import assert from 'node:assert/strict';
 import { readFileSync, writeFileSync, mkdtempSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { amount, artifacts, closeWelcomeBack, el, repo, saveTool, startStack, text, viewports, waitForText } from './harness.mjs';
+import {
+  amount,
+  artifacts,
+  closeWelcomeBack,
+  el,
+  repo,
+  saveTool,
+  startStack,
+  text,
+  viewports,
+  waitForText,
+} from './harness.mjs';
 
 const fixture = JSON.parse(readFileSync(path.join(repo, 'tests/fixtures/save-fixture.json'), 'utf8'));
 const saveKey = 'tycoon:file:saves/CryptoPlayerdata.txt';

@@ -6,7 +6,18 @@ import assert from 'node:assert/strict';
 import { mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { amount, artifacts, closeWelcomeBack, el, repo, saveTool, startStack, text, viewports, waitForText } from './harness.mjs';
+import {
+  amount,
+  artifacts,
+  closeWelcomeBack,
+  el,
+  repo,
+  saveTool,
+  startStack,
+  text,
+  viewports,
+  waitForText,
+} from './harness.mjs';
 
 const fixture = JSON.parse(readFileSync(path.join(repo, 'tests/fixtures/save-fixture.json'), 'utf8'));
 const saveKey = 'tycoon:file:saves/CryptoPlayerdata.txt';
@@ -14,11 +25,27 @@ const workDir = mkdtempSync(path.join(tmpdir(), 'tycoon-e2e-potions-'));
 const settingsFile = path.join(workDir, 'settings.json');
 writeFileSync(settingsFile, JSON.stringify(fixture.settings));
 
-const potionTimers = ['Mining2x', 'Mining3x', 'Mining5x', 'Mining10x', 'Energy2x', 'Energy3x', 'Energy5x', 'Energy10x'];
+const potionTimers = [
+  'Mining2x',
+  'Mining3x',
+  'Mining5x',
+  'Mining10x',
+  'Energy2x',
+  'Energy3x',
+  'Energy5x',
+  'Energy10x',
+];
 
 // The fixture's game with `changes`, no potion running and the suffix notation, as a save line.
 function saveLine(changes) {
-  const record = { ...fixture.record, cryptonotationType: 0, Huge30xTimer: 0, Huge30xIncomeMining: 0, Huge30xIncomeEnergy: 0, Huge30xEXP: 1 };
+  const record = {
+    ...fixture.record,
+    cryptonotationType: 0,
+    Huge30xTimer: 0,
+    Huge30xIncomeMining: 0,
+    Huge30xIncomeEnergy: 0,
+    Huge30xEXP: 1,
+  };
   for (const kind of potionTimers) Object.assign(record, { [`${kind}Timer`]: 0, [`${kind}Income`]: 0 });
   Object.assign(record, changes);
   const file = path.join(workDir, `record-${Math.random().toString(36).slice(2)}.json`);
@@ -27,8 +54,12 @@ function saveLine(changes) {
 }
 
 let stack;
-before(async () => { stack = await startStack(); });
-after(async () => { await stack?.stop(); });
+before(async () => {
+  stack = await startStack();
+});
+after(async () => {
+  await stack?.stop();
+});
 
 // A browser on a game saved with `line` (under the fixture's settings). `initScript` runs in the
 // page before the game's own scripts.
@@ -36,55 +67,85 @@ async function openSaved(viewport, line, initScript) {
   const browser = await stack.open(viewport, { serviceWorkers: 'block' });
   const { page, context } = browser;
   if (initScript) await context.addInitScript(initScript);
-  await context.route((url) => url.pathname === '/' || url.pathname === '/index.html', async (route) => {
-    const response = await route.fetch();
-    const body = (await response.text()).replace(
-      '<script type="application/json" id="tycoon-settings">{}</script>',
-      `<script type="application/json" id="tycoon-settings">${JSON.stringify(fixture.settings)}</script>`);
-    await route.fulfill({ response, body });
-  });
-  await context.route((url) => url.pathname === '/seed', (route) => route.fulfill({ contentType: 'text/html', body: '<!doctype html><title>seed</title>' }));
+  await context.route(
+    (url) => url.pathname === '/' || url.pathname === '/index.html',
+    async (route) => {
+      const response = await route.fetch();
+      const body = (await response.text()).replace(
+        '<script type="application/json" id="tycoon-settings">{}</script>',
+        `<script type="application/json" id="tycoon-settings">${JSON.stringify(fixture.settings)}</script>`,
+      );
+      await route.fulfill({ response, body });
+    },
+  );
+  await context.route(
+    (url) => url.pathname === '/seed',
+    (route) => route.fulfill({ contentType: 'text/html', body: '<!doctype html><title>seed</title>' }),
+  );
   await page.goto(new URL('/seed', stack.url).href);
-  await page.evaluate(([key, saved]) => {
-    localStorage.setItem(key, saved);
-    localStorage.setItem('tycoon:pref:BTCStart2', 'i:1');
-  }, [saveKey, line]);
+  await page.evaluate(
+    ([key, saved]) => {
+      localStorage.setItem(key, saved);
+      localStorage.setItem('tycoon:pref:BTCStart2', 'i:1');
+    },
+    [saveKey, line],
+  );
   await page.goto(stack.url);
   // The loading screen hands over to the game screen in a frame: with frames driven by the test,
   // each poll drives one.
-  await page.waitForFunction(() => {
-    window.driveFrames?.(1, 60);
-    return document.querySelector('[data-address="BaseSystem.Cash"]') !== null;
-  }, null, { polling: 50 });
+  await page.waitForFunction(
+    () => {
+      window.driveFrames?.(1, 60);
+      return document.querySelector('[data-address="BaseSystem.Cash"]') !== null;
+    },
+    null,
+    { polling: 50 },
+  );
   await el(page, 'BaseSystem.Cash').waitFor();
   return browser;
 }
 
 // Whether the element lies wholly inside the window.
-const inView = (page, address) => el(page, address).evaluate((node) => {
-  const box = node.getBoundingClientRect();
-  return box.width > 0 && box.height > 0 && box.top >= 0 && box.left >= 0 &&
-    box.bottom <= window.innerHeight && box.right <= document.documentElement.clientWidth;
-});
+const inView = (page, address) =>
+  el(page, address).evaluate((node) => {
+    const box = node.getBoundingClientRect();
+    return (
+      box.width > 0 &&
+      box.height > 0 &&
+      box.top >= 0 &&
+      box.left >= 0 &&
+      box.bottom <= window.innerHeight &&
+      box.right <= document.documentElement.clientWidth
+    );
+  });
 
 // Nothing drawn inside the open sheet reaches past the screen's sides.
-const fitsSideways = (page) => page.evaluate(() => {
-  const width = document.documentElement.clientWidth;
-  return [...document.querySelectorAll('[data-address="SceneManager.Potions"] *')].filter((node) => {
-    if (node.closest('[hidden]') || node.getClientRects().length === 0) return false;
-    const box = node.getBoundingClientRect();
-    return box.right > width + 0.5 || box.left < -0.5;
-  }).map((node) => node.dataset.address ?? node.className);
-});
+const fitsSideways = (page) =>
+  page.evaluate(() => {
+    const width = document.documentElement.clientWidth;
+    return [...document.querySelectorAll('[data-address="SceneManager.Potions"] *')]
+      .filter((node) => {
+        if (node.closest('[hidden]') || node.getClientRects().length === 0) return false;
+        const box = node.getBoundingClientRect();
+        return box.right > width + 0.5 || box.left < -0.5;
+      })
+      .map((node) => node.dataset.address ?? node.className);
+  });
 
 // Seconds of a "m:s" or "h:m:s" timer text.
-const seconds = (label) => label.split(':').map(Number).reduce((total, part) => total * 60 + part, 0);
+const seconds = (label) =>
+  label
+    .split(':')
+    .map(Number)
+    .reduce((total, part) => total * 60 + part, 0);
 
 for (const [name, viewport] of Object.entries(viewports)) {
   describe(`${name} (${viewport.width}x${viewport.height})`, () => {
     describe('the potion inventory', () => {
       let browser;
-      before(async () => { browser = await openSaved(viewport, saveLine({ Mining2xAmount: 2, Huge30xAmount: 1 })); });
+      before(async () => {
+        browser = await openSaved(viewport, saveLine({ Mining2xAmount: 2, Huge30xAmount: 1 }));
+      });
       after(async () => {
         assert.deepEqual(browser.errors, [], 'no errors in the console');
         await browser.context.close();
@@ -106,12 +167,22 @@ for (const [name, viewport] of Object.entries(viewports)) {
         const { page } = browser;
         await el(page, 'SceneManager.PotionsOpen').click();
         await el(page, 'SceneManager.Potions').waitFor({ state: 'visible' });
-        assert.equal(await waitForText(page, 'PotionsSystem.Mining2xAmountText', { is: 'USE (2)' }), 'USE (2)');
+        assert.equal(
+          await waitForText(page, 'PotionsSystem.Mining2xAmountText', { is: 'USE (2)' }),
+          'USE (2)',
+        );
         assert.equal(await text(page, 'PotionsSystem.TotalMiningMulti'), 'x1');
-        assert.equal(await el(page, 'PotionsSystem.Mining2xTime').isVisible(), false, 'an idle potion shows no timer');
+        assert.equal(
+          await el(page, 'PotionsSystem.Mining2xTime').isVisible(),
+          false,
+          'an idle potion shows no timer',
+        );
 
         await el(page, 'GameScene.2xMiningUSE').click();
-        assert.equal(await waitForText(page, 'PotionsSystem.Mining2xAmountText', { is: 'USE (1)' }), 'USE (1)');
+        assert.equal(
+          await waitForText(page, 'PotionsSystem.Mining2xAmountText', { is: 'USE (1)' }),
+          'USE (1)',
+        );
         await el(page, 'PotionsSystem.Mining2xTime').waitFor({ state: 'visible' });
         const first = await text(page, 'PotionsSystem.Mining2xTime');
         assert.match(first, /^(30:00|29:5\d)$/);
@@ -120,7 +191,9 @@ for (const [name, viewport] of Object.entries(viewports)) {
         assert.equal(await waitForText(page, 'PotionsSystem.TotalMiningMulti', { is: 'x2' }), 'x2');
         assert.ok(await el(page, 'GameScene.2xMiningUSE').isVisible());
         assert.deepEqual(await fitsSideways(page), [], 'nothing in the panel reaches past the screen');
-        await el(page, 'SceneManager.Potions').evaluate((sheet) => { sheet.scrollTop = 0; });
+        await el(page, 'SceneManager.Potions').evaluate((sheet) => {
+          sheet.scrollTop = 0;
+        });
         await page.screenshot({ path: path.join(artifacts, `potions-${name}.png`) });
 
         // The huge potion adds 30 to both sums and gives experience its factor.
@@ -137,12 +210,17 @@ for (const [name, viewport] of Object.entries(viewports)) {
         const { page } = browser;
         // The next periodic save holds what was used.
         const before = await page.evaluate((key) => localStorage.getItem(key), saveKey);
-        await page.waitForFunction(([key, old]) => localStorage.getItem(key) !== old, [saveKey, before], { polling: 50 });
+        await page.waitForFunction(([key, old]) => localStorage.getItem(key) !== old, [saveKey, before], {
+          polling: 50,
+        });
         await page.reload();
         await el(page, 'BaseSystem.Cash').waitFor();
         await closeWelcomeBack(page);
         await el(page, 'SceneManager.PotionsOpen').click();
-        assert.equal(await waitForText(page, 'PotionsSystem.Mining2xAmountText', { is: 'USE (1)' }), 'USE (1)');
+        assert.equal(
+          await waitForText(page, 'PotionsSystem.Mining2xAmountText', { is: 'USE (1)' }),
+          'USE (1)',
+        );
         await el(page, 'PotionsSystem.Mining2xTime').waitFor({ state: 'visible' });
         assert.ok(seconds(await text(page, 'PotionsSystem.Mining2xTime')) > 1700);
       });
@@ -164,7 +242,11 @@ for (const [name, viewport] of Object.entries(viewports)) {
         };
       };
       before(async () => {
-        browser = await openSaved(viewport, saveLine({ Level: 0, CurrentXp: '0e0', TargetXp: '2e3' }), fakeFrames);
+        browser = await openSaved(
+          viewport,
+          saveLine({ Level: 0, CurrentXp: '0e0', TargetXp: '2e3' }),
+          fakeFrames,
+        );
       });
       after(async () => {
         assert.deepEqual(browser.errors, [], 'no errors in the console');
@@ -184,14 +266,23 @@ for (const [name, viewport] of Object.entries(viewports)) {
           const end = await reading();
           return { btc: end.btc - start.btc, xp: end.xp - start.xp };
         };
-        await page.evaluate(() => window.driveFrames(2, 60));  // the rate is in place
+        await page.evaluate(() => window.driveFrames(2, 60)); // the rate is in place
         const at60 = await earned(60);
         const at120 = await earned(120);
         const at144 = await earned(144);
         assert.ok(at60.btc > 1 && at60.xp > 5, `something is earned at 60 Hz: ${JSON.stringify(at60)}`);
-        for (const [hz, got] of [[120, at120], [144, at144]]) {
-          assert.ok(Math.abs(got.btc - at60.btc) <= at60.btc * 0.02, `BTC at ${hz} Hz ${got.btc}, at 60 Hz ${at60.btc}`);
-          assert.ok(Math.abs(got.xp - at60.xp) <= at60.xp * 0.02, `experience at ${hz} Hz ${got.xp}, at 60 Hz ${at60.xp}`);
+        for (const [hz, got] of [
+          [120, at120],
+          [144, at144],
+        ]) {
+          assert.ok(
+            Math.abs(got.btc - at60.btc) <= at60.btc * 0.02,
+            `BTC at ${hz} Hz ${got.btc}, at 60 Hz ${at60.btc}`,
+          );
+          assert.ok(
+            Math.abs(got.xp - at60.xp) <= at60.xp * 0.02,
+            `experience at ${hz} Hz ${got.xp}, at 60 Hz ${at60.xp}`,
+          );
         }
         assert.ok((await reading()).xp < 100, 'the bar never filled, so no level-up hid a difference');
       });
