@@ -188,8 +188,12 @@ document.addEventListener('visibilitychange', () => {
 let lastFrame = null;
 let stopped = false;
 
+// Animation frames the page has stepped the game in; tests wait for frames by it.
+let steps = 0;
+
 function step(now) {
   if (stopped || lostToAnotherTab) return;
+  steps++;
   const seconds = lastFrame === null ? 0 : (now - lastFrame) / 1000;
   lastFrame = now;
   host.beginFrame();
@@ -230,6 +234,7 @@ if ('serviceWorker' in navigator && location.protocol !== 'file:') {
 // of one frame in microseconds; batches, since the browser's clock is coarse.
 globalThis.tycoonPage = {
   timeScale: () => api.timeScale(),
+  steps: () => steps,
   httpInFlight: () => host.httpInFlight(),
   audio: () => host.audio.stats(),
   benchFrames({ batches = 40, perBatch = 100, patch = true } = {}) {

@@ -8,6 +8,7 @@ import { readFileSync, writeFileSync, mkdtempSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import {
+  afterFrames,
   amount,
   artifacts,
   closeWelcomeBack,
@@ -134,7 +135,7 @@ for (const [name, viewport] of Object.entries(viewports)) {
 
         await page.reload();
         await el(page, 'BaseSystem.Cash').waitFor();
-        await page.waitForTimeout(300);
+        await afterFrames(page, 10);
         assert.equal(await isShown(page, 'FirstSaleHint.hint'), false, 'remembered across a reload');
         await closeWelcomeBack(page);
       });
@@ -200,7 +201,7 @@ for (const [name, viewport] of Object.entries(viewports)) {
             ),
           );
           assert.deepEqual(await boxes(page, watched), first, `sample ${i}`);
-          await page.waitForTimeout(100);
+          await afterFrames(page, 6);
         }
         assert.deepEqual([...seen].sort(), [false, true], 'the warning blinked meanwhile');
         await shot(page, `guidance-warning-${name}.png`);
@@ -215,7 +216,7 @@ for (const [name, viewport] of Object.entries(viewports)) {
                   .visibility,
             ),
           );
-          await page.waitForTimeout(100);
+          await afterFrames(page, 6);
         }
         assert.deepEqual([...visibility], ['visible'], 'a steady warning');
         await page.emulateMedia({ reducedMotion: null });
@@ -271,7 +272,7 @@ for (const [name, viewport] of Object.entries(viewports)) {
         await shot(page, `guidance-no-price-${name}.png`);
         const before = amount(await text(page, 'BaseSystem.BTC'));
         await sell.click({ force: true });
-        await page.waitForTimeout(300);
+        await afterFrames(page, 10);
         assert.ok(amount(await text(page, 'BaseSystem.BTC')) >= before, 'the BTC stays');
         assert.equal(await text(page, 'BaseSystem.Cash'), '375', 'nothing paid');
 

@@ -136,6 +136,28 @@ export function amount(label) {
 }
 
 // The game's first start opens the welcome panel and then the guide; closes both.
+// Waits until the page has stepped the game in `count` more animation frames: long enough for
+// anything a press or a timer sets off to reach the page, without guessing a time.
+export async function afterFrames(page, count) {
+  const start = await page.evaluate(() => globalThis.tycoonPage.steps());
+  await page.waitForFunction((until) => globalThis.tycoonPage.steps() >= until, start + count, {
+    polling: 'raf',
+  });
+}
+
+// Waits until no animation that ends (a sheet rising, a toast fading in) is still running; the
+// endless ones (the farm's motion, a blink) are left alone.
+export async function afterAnimations(page) {
+  await page.evaluate(() =>
+    Promise.all(
+      document
+        .getAnimations()
+        .filter((a) => a.effect?.getComputedTiming().endTime !== Infinity)
+        .map((a) => a.finished.catch(() => {})),
+    ),
+  );
+}
+
 // A reload brings up the welcome back (the game was away, however briefly): closes it when it is
 // up, and says whether it was.
 export async function closeWelcomeBack(page) {

@@ -6,7 +6,17 @@ import assert from 'node:assert/strict';
 import { readFileSync, writeFileSync, mkdtempSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { amount, artifacts, el, passFirstRun, startStack, text, viewports, waitForText } from './harness.mjs';
+import {
+  afterFrames,
+  amount,
+  artifacts,
+  el,
+  passFirstRun,
+  startStack,
+  text,
+  viewports,
+  waitForText,
+} from './harness.mjs';
 
 const saveKey = 'tycoon:file:saves/CryptoPlayerdata.txt';
 
@@ -135,7 +145,7 @@ for (const [name, viewport] of Object.entries(viewports)) {
         await button.dispatchEvent('pointerup', { pointerType: 'touch', isPrimary: true });
         await button.dispatchEvent('click');
         assert.equal(await tip.textContent(), await text(page, 'GameScene.GPUP1.Help'));
-        await page.waitForTimeout(100);
+        await afterFrames(page, 6);
         assert.equal(await text(page, 'BaseSystem.GPUNum1'), owned, 'the long press bought nothing');
         await el(page, 'GameScene.Hud.Cash').dispatchEvent('pointerdown', {
           pointerType: 'touch',

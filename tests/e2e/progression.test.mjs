@@ -7,6 +7,7 @@ import { readFileSync, writeFileSync, mkdtempSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import {
+  afterAnimations,
   amount,
   artifacts,
   el,
@@ -25,7 +26,7 @@ const settings = { ...fixture.settings, changeValuesInterval: 6 };
 
 // A screenshot once the sheet has risen into place.
 async function screenshot(page, file) {
-  await page.waitForTimeout(300);
+  await afterAnimations(page);
   await page.screenshot({ path: path.join(artifacts, file) });
 }
 

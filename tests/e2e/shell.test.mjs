@@ -4,7 +4,15 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import path from 'node:path';
-import { artifacts, closeWelcomeBack, el, passFirstRun, startStack, viewports } from './harness.mjs';
+import {
+  afterFrames,
+  artifacts,
+  closeWelcomeBack,
+  el,
+  passFirstRun,
+  startStack,
+  viewports,
+} from './harness.mjs';
 
 let stack;
 before(async () => {
@@ -156,7 +164,7 @@ for (const [name, viewport] of Object.entries(viewports)) {
 
       test("no sound before the first gesture; the welcome's links open the shipped pages; a press clicks", async () => {
         const { page, context } = browser;
-        await page.waitForTimeout(300); // a few frames: the game has asked for its music by now
+        await afterFrames(page, 20); // the game has asked for its music by now
         const quiet = await audio(page);
         assert.equal(quiet.context, 'none', 'no audio context before a gesture');
         assert.equal(quiet.musicLooping, false);
