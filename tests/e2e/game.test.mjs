@@ -12,6 +12,8 @@ import {
   passFirstRun,
   repo,
   saveTool,
+  seedStorage,
+  serveSettings,
   startStack,
   text,
   viewports,
@@ -372,29 +374,8 @@ for (const [name, viewport] of Object.entries(viewports)) {
         // the way so the rewritten page is the one served.
         browser = await stack.open(viewport, { serviceWorkers: 'block' });
         const { page, context } = browser;
-        await context.route(
-          (url) => url.pathname === '/' || url.pathname === '/index.html',
-          async (route) => {
-            const response = await route.fetch();
-            const body = (await response.text()).replace(
-              '<script type="application/json" id="tycoon-settings">{}</script>',
-              `<script type="application/json" id="tycoon-settings">${JSON.stringify(fixture.settings)}</script>`,
-            );
-            await route.fulfill({ response, body });
-          },
-        );
-        await context.route(
-          (url) => url.pathname === '/seed',
-          (route) => route.fulfill({ contentType: 'text/html', body: '<!doctype html><title>seed</title>' }),
-        );
-        await page.goto(new URL('/seed', stack.url).href);
-        await page.evaluate(
-          ([key, line]) => {
-            localStorage.setItem(key, line);
-            localStorage.setItem('tycoon:pref:BTCStart2', 'i:1');
-          },
-          [saveKey, fixture.saveLine],
-        );
+        await serveSettings(context, fixture.settings);
+        await seedStorage(page, stack.url, { [saveKey]: fixture.saveLine, 'tycoon:pref:BTCStart2': 'i:1' });
         await page.goto(stack.url);
         await el(page, 'BaseSystem.Cash').waitFor();
       });

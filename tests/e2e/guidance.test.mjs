@@ -15,6 +15,8 @@ import {
   el,
   repo,
   saveTool,
+  seedStorage,
+  serveSettings,
   startStack,
   text,
   viewports,
@@ -304,29 +306,8 @@ for (const [name, viewport] of Object.entries(viewports)) {
         const line = saveTool('encode', path.join(dir, 'record.json'), settingsFile);
         browser = await stack.open(viewport, { serviceWorkers: 'block' });
         const { page, context } = browser;
-        await context.route(
-          (url) => url.pathname === '/' || url.pathname === '/index.html',
-          async (route) => {
-            const response = await route.fetch();
-            const body = (await response.text()).replace(
-              '<script type="application/json" id="tycoon-settings">{}</script>',
-              `<script type="application/json" id="tycoon-settings">${JSON.stringify(fixture.settings)}</script>`,
-            );
-            await route.fulfill({ response, body });
-          },
-        );
-        await context.route(
-          (url) => url.pathname === '/seed',
-          (route) => route.fulfill({ contentType: 'text/html', body: '<!doctype html><title>seed</title>' }),
-        );
-        await page.goto(new URL('/seed', stack.url).href);
-        await page.evaluate(
-          ([key, save]) => {
-            localStorage.setItem(key, save);
-            localStorage.setItem('tycoon:pref:BTCStart2', 'i:1');
-          },
-          [saveKey, line.trim()],
-        );
+        await serveSettings(context, fixture.settings);
+        await seedStorage(page, stack.url, { [saveKey]: line.trim(), 'tycoon:pref:BTCStart2': 'i:1' });
         await page.goto(stack.url);
         await el(page, 'BaseSystem.Cash').waitFor();
         const offline = el(page, 'SceneManager.OfflineGain.OfflineGainClose');

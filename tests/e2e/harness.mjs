@@ -136,6 +136,35 @@ export function amount(label) {
 }
 
 // The game's first start opens the welcome panel and then the guide; closes both.
+// Every page of the context gets `settings` in the served index.html's settings block, as a
+// deployment would write them.
+export async function serveSettings(context, settings) {
+  await context.route(
+    (url) => url.pathname === '/' || url.pathname === '/index.html',
+    async (route) => {
+      const response = await route.fetch();
+      const body = (await response.text()).replace(
+        '<script type="application/json" id="tycoon-settings">{}</script>',
+        `<script type="application/json" id="tycoon-settings">${JSON.stringify(settings)}</script>`,
+      );
+      await route.fulfill({ response, body });
+    },
+  );
+}
+
+// Stores `entries` (localStorage key to value) from a blank page of the game's origin, so the
+// game finds them at its first load.
+export async function seedStorage(page, url, entries) {
+  await page.context().route(
+    (u) => u.pathname === '/seed',
+    (route) => route.fulfill({ contentType: 'text/html', body: '<!doctype html><title>seed</title>' }),
+  );
+  await page.goto(new URL('/seed', url).href);
+  await page.evaluate((pairs) => {
+    for (const [key, value] of Object.entries(pairs)) localStorage.setItem(key, value);
+  }, entries);
+}
+
 // Waits until the page has stepped the game in `count` more animation frames: long enough for
 // anything a press or a timer sets off to reach the page, without guessing a time.
 export async function afterFrames(page, count) {

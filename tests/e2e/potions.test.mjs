@@ -13,6 +13,8 @@ import {
   el,
   repo,
   saveTool,
+  seedStorage,
+  serveSettings,
   startStack,
   text,
   viewports,
@@ -67,29 +69,8 @@ async function openSaved(viewport, line, initScript) {
   const browser = await stack.open(viewport, { serviceWorkers: 'block' });
   const { page, context } = browser;
   if (initScript) await context.addInitScript(initScript);
-  await context.route(
-    (url) => url.pathname === '/' || url.pathname === '/index.html',
-    async (route) => {
-      const response = await route.fetch();
-      const body = (await response.text()).replace(
-        '<script type="application/json" id="tycoon-settings">{}</script>',
-        `<script type="application/json" id="tycoon-settings">${JSON.stringify(fixture.settings)}</script>`,
-      );
-      await route.fulfill({ response, body });
-    },
-  );
-  await context.route(
-    (url) => url.pathname === '/seed',
-    (route) => route.fulfill({ contentType: 'text/html', body: '<!doctype html><title>seed</title>' }),
-  );
-  await page.goto(new URL('/seed', stack.url).href);
-  await page.evaluate(
-    ([key, saved]) => {
-      localStorage.setItem(key, saved);
-      localStorage.setItem('tycoon:pref:BTCStart2', 'i:1');
-    },
-    [saveKey, line],
-  );
+  await serveSettings(context, fixture.settings);
+  await seedStorage(page, stack.url, { [saveKey]: line, 'tycoon:pref:BTCStart2': 'i:1' });
   await page.goto(stack.url);
   // The loading screen hands over to the game screen in a frame: with frames driven by the test,
   // each poll drives one.

@@ -13,6 +13,8 @@ import {
   el,
   repo,
   saveTool,
+  seedStorage,
+  serveSettings,
   startStack,
   text,
   viewports,
@@ -78,29 +80,8 @@ for (const [name, viewport] of Object.entries(viewports)) {
     before(async () => {
       browser = await stack.open(viewport, { serviceWorkers: 'block' });
       const { page, context } = browser;
-      await context.route(
-        (url) => url.pathname === '/' || url.pathname === '/index.html',
-        async (route) => {
-          const response = await route.fetch();
-          const body = (await response.text()).replace(
-            '<script type="application/json" id="tycoon-settings">{}</script>',
-            `<script type="application/json" id="tycoon-settings">${JSON.stringify(settings)}</script>`,
-          );
-          await route.fulfill({ response, body });
-        },
-      );
-      await context.route(
-        (url) => url.pathname === '/seed',
-        (route) => route.fulfill({ contentType: 'text/html', body: '<!doctype html><title>seed</title>' }),
-      );
-      await page.goto(new URL('/seed', stack.url).href);
-      await page.evaluate(
-        ([key, line]) => {
-          localStorage.setItem(key, line);
-          localStorage.setItem('tycoon:pref:BTCStart2', 'i:1');
-        },
-        [saveKey, rebirthReadySave()],
-      );
+      await serveSettings(context, settings);
+      await seedStorage(page, stack.url, { [saveKey]: rebirthReadySave(), 'tycoon:pref:BTCStart2': 'i:1' });
       await page.goto(stack.url);
       await el(page, 'BaseSystem.Cash').waitFor();
     });
