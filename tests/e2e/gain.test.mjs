@@ -4,7 +4,7 @@
 // fill).
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { readFileSync, writeFileSync, mkdtempSync } from 'node:fs';
+import { mkdtempSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import {
@@ -12,6 +12,8 @@ import {
   artifacts,
   el,
   repo,
+  saveFixture,
+  saveKey,
   saveTool,
   startStack,
   text,
@@ -19,8 +21,7 @@ import {
   waitForText,
 } from './harness.mjs';
 
-const fixture = JSON.parse(readFileSync(path.join(repo, 'tests/fixtures/save-fixture.json'), 'utf8'));
-const saveKey = 'tycoon:file:saves/CryptoPlayerdata.txt';
+const fixture = saveFixture;
 const dir = mkdtempSync(path.join(tmpdir(), 'tycoon-gain-'));
 const settingsFile = path.join(dir, 'settings.json');
 writeFileSync(settingsFile, JSON.stringify(fixture.settings));

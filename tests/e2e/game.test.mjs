@@ -2,7 +2,7 @@
 // the drawn elements, a reload for persistence, the network switched off and on.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { readFileSync, writeFileSync, mkdtempSync } from 'node:fs';
+import { mkdtempSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import {
@@ -11,6 +11,8 @@ import {
   el,
   passFirstRun,
   repo,
+  saveFixture,
+  saveKey,
   saveTool,
   seedStorage,
   serveSettings,
@@ -20,8 +22,7 @@ import {
   waitForText,
 } from './harness.mjs';
 
-const fixture = JSON.parse(readFileSync(path.join(repo, 'tests/fixtures/save-fixture.json'), 'utf8'));
-const saveKey = 'tycoon:file:saves/CryptoPlayerdata.txt';
+const fixture = saveFixture;
 
 let stack;
 before(async () => {

@@ -4,7 +4,7 @@
 // where the player is.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { readFileSync, writeFileSync, mkdtempSync } from 'node:fs';
+import { mkdtempSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import {
@@ -14,6 +14,8 @@ import {
   closeWelcomeBack,
   el,
   repo,
+  saveFixture,
+  saveKey,
   saveTool,
   seedStorage,
   serveSettings,
@@ -23,8 +25,7 @@ import {
   waitForText,
 } from './harness.mjs';
 
-const fixture = JSON.parse(readFileSync(path.join(repo, 'tests/fixtures/save-fixture.json'), 'utf8'));
-const saveKey = 'tycoon:file:saves/CryptoPlayerdata.txt';
+const fixture = saveFixture;
 const live = 'ActionFeedback.message';
 
 let stack;

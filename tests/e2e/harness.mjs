@@ -1,7 +1,7 @@
 // Starts what the browser tests need: the fake price source, tycoon-server serving the web
 // build, and headless Chromium with a fresh profile per context.
 import { spawn, execFileSync } from 'node:child_process';
-import { mkdtempSync, rmSync, mkdirSync, existsSync } from 'node:fs';
+import { mkdtempSync, rmSync, mkdirSync, existsSync, readFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -12,6 +12,11 @@ export const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '
 export const siteDir = process.env.TYCOON_SITE ?? path.join(repo, 'build/web/site');
 export const nativeDir = process.env.TYCOON_NATIVE ?? path.join(repo, 'build/web-native');
 export const artifacts = path.join(repo, 'test-artifacts');
+// The shared save fixture (its settings and record) and where the browser keeps the main save.
+export const saveFixture = JSON.parse(
+  readFileSync(path.join(repo, 'tests/fixtures/save-fixture.json'), 'utf8'),
+);
+export const saveKey = 'tycoon:file:saves/CryptoPlayerdata.txt';
 
 export const viewports = {
   phone: { width: 360, height: 740 },

@@ -12,13 +12,12 @@ import {
   artifacts,
   el,
   passFirstRun,
+  saveKey,
   startStack,
   text,
   viewports,
   waitForText,
 } from './harness.mjs';
-
-const saveKey = 'tycoon:file:saves/CryptoPlayerdata.txt';
 
 let stack;
 before(async () => {

@@ -3,7 +3,7 @@
 // the experience and BTC per second of a 60 Hz one (the animation frames are driven by the test).
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import {
@@ -12,6 +12,8 @@ import {
   closeWelcomeBack,
   el,
   repo,
+  saveFixture,
+  saveKey,
   saveTool,
   seedStorage,
   serveSettings,
@@ -21,8 +23,7 @@ import {
   waitForText,
 } from './harness.mjs';
 
-const fixture = JSON.parse(readFileSync(path.join(repo, 'tests/fixtures/save-fixture.json'), 'utf8'));
-const saveKey = 'tycoon:file:saves/CryptoPlayerdata.txt';
+const fixture = saveFixture;
 const workDir = mkdtempSync(path.join(tmpdir(), 'tycoon-e2e-potions-'));
 const settingsFile = path.join(workDir, 'settings.json');
 writeFileSync(settingsFile, JSON.stringify(fixture.settings));

@@ -3,7 +3,7 @@
 // map to the area it opened, and chooses an algorithm whose values are redrawn quickly.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { readFileSync, writeFileSync, mkdtempSync } from 'node:fs';
+import { mkdtempSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import {
@@ -12,6 +12,8 @@ import {
   artifacts,
   el,
   repo,
+  saveFixture,
+  saveKey,
   saveTool,
   seedStorage,
   serveSettings,
@@ -21,8 +23,7 @@ import {
   waitForText,
 } from './harness.mjs';
 
-const fixture = JSON.parse(readFileSync(path.join(repo, 'tests/fixtures/save-fixture.json'), 'utf8'));
-const saveKey = 'tycoon:file:saves/CryptoPlayerdata.txt';
+const fixture = saveFixture;
 // A redraw every few seconds, so the test sees one.
 const settings = { ...fixture.settings, changeValuesInterval: 6 };
 

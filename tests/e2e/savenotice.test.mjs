@@ -11,6 +11,7 @@ import {
   artifacts,
   el,
   passFirstRun,
+  saveKey,
   saveTool,
   startStack,
   text,
@@ -18,7 +19,6 @@ import {
   waitForText,
 } from './harness.mjs';
 
-const saveKey = 'tycoon:file:saves/CryptoPlayerdata.txt';
 const work = mkdtempSync(path.join(tmpdir(), 'tycoon-e2e-notice-'));
 const settingsFile = path.join(work, 'settings.json');
 writeFileSync(settingsFile, '{}'); // the build's own settings, as the page uses them
