@@ -1,7 +1,7 @@
-// The HTTP server: the Bitcoin price at /v2/assets/bitcoin and the web build's files, GET and HEAD
-// only, one log line per request. Event-driven (Boost.Beast on Asio): an idle or slow connection
-// costs a socket and a little memory, never a thread, and connections are capped per client
-// address and in total.
+// The HTTP server: the Bitcoin price at /v2/assets/bitcoin, its history at
+// /v2/assets/bitcoin/history and the web build's files, GET and HEAD only, one log line per request.
+// Event-driven (Boost.Beast on Asio): an idle or slow connection costs a socket and a little memory, never a
+// thread, and connections are capped per client address and in total.
 #pragma once
 
 #include "server/ConnectionLimiter.h"
@@ -9,6 +9,8 @@
 #include "server/HttpSession.h"
 #include "server/PriceCache.h"
 #include "server/PriceFeed.h"
+#include "server/PriceHistory.h"
+#include "server/PriceHistoryEndpoint.h"
 #include "server/ServerClock.h"
 #include "server/ServerLog.h"
 #include "server/ServerOptions.h"
@@ -18,14 +20,20 @@
 #include <boost/asio/ip/tcp.hpp>
 
 #include <atomic>
+#include <memory>
 #include <string>
 
 class TycoonServer {
 public:
     static constexpr std::string_view pricePath = "/v2/assets/bitcoin";
+    static constexpr std::string_view historyPath = "/v2/assets/bitcoin/history";
 
-    // `options.webDir` must be an existing folder; `log` and `clock` must outlive the server.
+    // `options.webDir` must be an existing folder; `log` and `clock` must outlive the server. The
+    // history is kept in `options.historyFile`.
     TycoonServer(const ServerOptions& options, ServerLog& log, const ServerClock& clock);
+    // The same with a history of the caller's, which must outlive the server.
+    TycoonServer(const ServerOptions& options, ServerLog& log, const ServerClock& clock,
+                 PriceHistory& history);
     ~TycoonServer();
 
     TycoonServer(const TycoonServer&) = delete;
@@ -49,8 +57,14 @@ public:
 private:
     void accept();
     void route(const HttpSession::Request& request, HttpSession::Reply reply);
+    TycoonServer(const ServerOptions& options, ServerLog& log, const ServerClock& clock,
+                 std::unique_ptr<PriceHistory> owned, PriceHistory* history);
+
     void servePrice(const HttpSession::Request& request, HttpSession::Reply reply,
                     ServerClock::TimePoint started);
+    void serveHistory(const HttpSession::Request& request, HttpSession::Reply reply,
+                      ServerClock::TimePoint started);
+    std::optional<PriceQuote> fetchAndRecord();
     void serveFile(const HttpSession::Request& request, const std::string& path, HttpSession::Reply reply,
                    ServerClock::TimePoint started);
     void finish(const HttpSession::Request& request, const std::string& path, HttpSession::Response response,
@@ -65,6 +79,9 @@ private:
     const std::string priceCaching_;
     StaticFiles files_;
     PriceFeed feed_;
+    std::unique_ptr<PriceHistory> ownedHistory_;
+    PriceHistory& history_;
+    PriceHistoryEndpoint historyEndpoint_;
     ConnectionLimiter limiter_;
     HttpSession::Router router_;
     // Destroyed before the parts above, so no connection outlives what it uses; the cache goes
