@@ -7,10 +7,12 @@
 
 namespace {
 
+// The index holds the price too, so averaging a range reads the index alone: a month at h1 is half a
+// million rows.
 constexpr const char* schema =
     "CREATE TABLE IF NOT EXISTS price_samples ("
     " time_ms INTEGER NOT NULL, price_usd TEXT NOT NULL, source TEXT NOT NULL);"
-    "CREATE INDEX IF NOT EXISTS price_samples_by_time ON price_samples (time_ms);";
+    "CREATE INDEX IF NOT EXISTS price_samples_by_time ON price_samples (time_ms, price_usd);";
 
 // The newest row less than a period old stops the insert, in the same statement, so two servers
 // sharing the file still keep one row per period.

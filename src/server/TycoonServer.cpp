@@ -3,6 +3,7 @@
 #include "server/RequestTarget.h"
 #include "server/SqlitePriceHistory.h"
 
+#include <boost/asio/post.hpp>
 #include <boost/asio/strand.hpp>
 #include <nlohmann/json.hpp>
 
@@ -269,22 +270,29 @@ void TycoonServer::servePrice(const HttpSession::Request& request, HttpSession::
 std::optional<PriceQuote> TycoonServer::fetchAndRecord() {
     auto quote = feed_.fetch();
     if (quote) {
-        // A history that cannot be written has logged why; the price is answered all the same.
-        try {
-            history_.record(*quote);
-        } catch (const std::exception& error) {
-            log_.error(std::string("price history: ") + error.what());
-        }
+        net::post(historyWork_, [this, kept = *quote] {
+            // A history that cannot be written has logged why; the price is answered all the same.
+            try {
+                history_.record(kept);
+            } catch (const std::exception& error) {
+                log_.error(std::string("price history: ") + error.what());
+            }
+        });
     }
     return quote;
 }
 
 void TycoonServer::serveHistory(const HttpSession::Request& request, HttpSession::Reply reply,
                                 ServerClock::TimePoint started) {
-    auto [status, body] = historyEndpoint_.answer(request.target());
-    auto response = answer(status, "application/json", std::move(body));
-    response.set(http::field::cache_control, status == 200 ? priceCaching_ : "no-store");
-    finish(request, std::string(historyPath), std::move(response), reply, started);
+    // A long range takes the store a while (a month at h1, a quarter of a second); the loop's
+    // threads stay free for the price and the files meanwhile.
+    HttpSession::Request head = request;
+    net::post(historyWork_, [this, head = std::move(head), reply = std::move(reply), started] {
+        auto [status, body] = historyEndpoint_.answer(head.target());
+        auto response = answer(status, "application/json", std::move(body));
+        response.set(http::field::cache_control, status == 200 ? priceCaching_ : "no-store");
+        finish(head, std::string(historyPath), std::move(response), reply, started);
+    });
 }
 
 void TycoonServer::serveFile(const HttpSession::Request& request, const std::string& path,

@@ -18,6 +18,7 @@
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/thread_pool.hpp>
 
 #include <atomic>
 #include <memory>
@@ -88,6 +89,9 @@ private:
     // first, ending its round before the loop that the round's answers are posted to.
     boost::asio::io_context io_;
     boost::asio::ip::tcp::acceptor acceptor_;
+    // The history's writes and reads in order on a thread of their own, so neither a price round nor
+    // the loop's threads wait for the disk; joined before the store and the loop go.
+    boost::asio::thread_pool historyWork_{1};
     PriceCache cache_;
     std::atomic<bool> stopRequested_{false};
 };
