@@ -76,6 +76,7 @@ protected:
         ServerOptions options;
         options.port = 0;
         options.webDir = web_.root();
+        options.historyFile = web_.root().parent_path() / "history.sqlite";  // both servers share it
         options.sources = {"coinbase"};
         options.sourceUrls = {{"coinbase", coinbase_.baseUrl()}};
         options.cacheFor = 60s;  // one period for the whole test
@@ -193,6 +194,20 @@ TEST_F(NginxFrontTest, AnUnansweredPriceIsNeverKept) {
     const auto answer = ask("/v2/assets/bitcoin");
     EXPECT_EQ(answer.status, 200);
     EXPECT_THAT(answer.body, HasSubstr("70000.5"));
+}
+
+// The history goes through the front too, each query its own cached answer.
+TEST_F(NginxFrontTest, PassesTheHistoryOnKeyedByItsQuery) {
+    ASSERT_EQ(ask("/v2/assets/bitcoin").status, 200);
+    const auto day = ask("/v2/assets/bitcoin/history?interval=m1");
+    EXPECT_EQ(day.status, 200);
+    EXPECT_EQ(day.body, R"({"data":[{"priceUsd":"67012.5","time":1772366400000}]})");
+    EXPECT_THAT(day.head, HasSubstr("Cache-Control: public, max-age=60"));
+    const auto empty = ask("/v2/assets/bitcoin/history?interval=m1&start=0&end=1");
+    EXPECT_EQ(empty.status, 200);
+    EXPECT_EQ(empty.body, R"({"data":[]})");
+    EXPECT_THAT(ask("/v2/assets/bitcoin/history?interval=m1").head, HasSubstr("X-Cache: HIT"));
+    EXPECT_EQ(ask("/v2/assets/bitcoin/history?interval=y1").status, 400);
 }
 
 TEST_F(NginxFrontTest, ServesTheSiteWithItsCompressedCopiesAndCachingHeaders) {

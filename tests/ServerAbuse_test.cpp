@@ -112,6 +112,7 @@ protected:
         coinbase_.answer(200, R"({"data":{"amount":"67012.50"}})");
         options_.port = 0;
         options_.webDir = web_.root();
+        options_.historyFile = web_.root().parent_path() / "history.sqlite";
         options_.sources = {"coinbase"};
         options_.sourceUrls = {{"coinbase", coinbase_.baseUrl()}};
     }

@@ -26,13 +26,15 @@ TEST(ServerOptions, DefaultsAreLoopbackPort8080TheWebFolderAndEverySource) {
     EXPECT_EQ(parsed.options->sources, (std::vector<std::string>{"coinbase", "kraken", "coingecko"}));
     EXPECT_EQ(parsed.options->cacheFor, 5000ms);
     EXPECT_EQ(parsed.options->baseUrlOf("kraken"), "https://api.kraken.com");
+    EXPECT_EQ(parsed.options->historyFile, "price-history.sqlite");
+    EXPECT_EQ(parsed.options->historyDays, 30u);
 }
 
 TEST(ServerOptions, ReadsEveryOptionInBothSpellings) {
-    const auto parsed =
-        parse({"--host", "0.0.0.0", "--port=0", "--web", "build/web", "--sources=kraken,coinbase",
-               "--source-url", "coinbase=http://127.0.0.1:9000", "--source-url=kraken=http://m:1/k",
-               "--cache-seconds", "0.5", "--upstream-timeout=1.25"});
+    const auto parsed = parse({"--host", "0.0.0.0", "--port=0", "--web", "build/web",
+                               "--sources=kraken,coinbase", "--source-url", "coinbase=http://127.0.0.1:9000",
+                               "--source-url=kraken=http://m:1/k", "--cache-seconds", "0.5",
+                               "--upstream-timeout=1.25", "--history", "data/h.sqlite", "--history-days=7"});
     ASSERT_TRUE(parsed.options) << parsed.error;
     const ServerOptions& o = *parsed.options;
     EXPECT_EQ(o.host, "0.0.0.0");
@@ -44,6 +46,8 @@ TEST(ServerOptions, ReadsEveryOptionInBothSpellings) {
     EXPECT_EQ(o.baseUrlOf("coingecko"), "https://api.coingecko.com");
     EXPECT_EQ(o.cacheFor, 500ms);
     EXPECT_EQ(o.upstreamTimeout, 1250ms);
+    EXPECT_EQ(o.historyFile, "data/h.sqlite");
+    EXPECT_EQ(o.historyDays, 7u);
 }
 
 TEST(ServerOptions, HelpIsNotAnError) {
@@ -69,7 +73,9 @@ TEST(ServerOptions, RefusesBadValuesNamingTheOption) {
           Case{{"--cache-seconds", "3601"}, "--cache-seconds wants seconds from 0 to 3600"},
           Case{{"--cache-seconds", "nan"}, "--cache-seconds wants seconds"},
           Case{{"--upstream-timeout", "0.05"}, "--upstream-timeout wants seconds from 0.1"},
-          Case{{"--host", ""}, "--host wants an address"}}) {
+          Case{{"--host", ""}, "--host wants an address"}, Case{{"--history", ""}, "--history wants a file"},
+          Case{{"--history-days", "0"}, "--history-days wants a number from 1"},
+          Case{{"--history-days", "2.5"}, "--history-days wants a number from 1"}}) {
         const auto parsed = parse(c.args);
         EXPECT_FALSE(parsed.options) << c.args[0];
         EXPECT_FALSE(parsed.help);

@@ -66,6 +66,7 @@ protected:
         kraken_.answer(200, krakenAnswer);
         options_.port = 0;
         options_.webDir = web_.root();
+        options_.historyFile = web_.root().parent_path() / "history" / "prices.sqlite";
         options_.sources = {"coinbase", "kraken"};
         options_.sourceUrls = {{"coinbase", coinbase_.baseUrl()}, {"kraken", kraken_.baseUrl()}};
         options_.upstreamTimeout = 1000ms;
@@ -175,6 +176,44 @@ TEST_F(TycoonServerTest, ConcurrentRequestsAfterExpiryShareOneUpstreamCall) {
     EXPECT_EQ(coinbase_.calls(), 2);
 }
 
+TEST_F(TycoonServerTest, KeepsEachPriceFetchedAndAnswersItsHistory) {
+    start();
+    ASSERT_EQ(get("/v2/assets/bitcoin")->status, 200);
+    const auto result = get("/v2/assets/bitcoin/history?interval=m1");
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->status, 200);
+    EXPECT_EQ(result->get_header_value("Content-Type"), "application/json");
+    EXPECT_EQ(result->get_header_value("Cache-Control"), "public, max-age=5");
+    EXPECT_EQ(result->body, R"({"data":[{"priceUsd":"67012.5","time":1772366400000}]})");
+    EXPECT_TRUE(std::filesystem::exists(options_.historyFile));
+}
+
+TEST_F(TycoonServerTest, RefusesABadHistoryQueryWithAJsonError) {
+    start();
+    const auto result = get("/v2/assets/bitcoin/history?interval=d1");
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->status, 400);
+    EXPECT_EQ(result->get_header_value("Content-Type"), "application/json");
+    EXPECT_EQ(result->get_header_value("Cache-Control"), "no-store");
+    EXPECT_EQ(result->body, R"({"error":"interval must be one of m1, m5, m15, h1"})");
+}
+
+TEST_F(TycoonServerTest, AHistoryThatCannotBeWrittenNeverStopsThePrice) {
+    std::ofstream(web_.root().parent_path() / "plain") << "a file where a folder should be";
+    options_.historyFile = web_.root().parent_path() / "plain" / "prices.sqlite";
+    start();
+    const auto price = get("/v2/assets/bitcoin");
+    ASSERT_TRUE(price);
+    EXPECT_EQ(price->status, 200);
+    EXPECT_EQ(nlohmann::json::parse(price->body)["data"]["priceUsd"], "67012.50");
+    EXPECT_THAT(captured_.linesStartingWith("error: price history: ", 1),
+                testing::Contains(HasSubstr(options_.historyFile.string())));
+    const auto history = get("/v2/assets/bitcoin/history?interval=m1");
+    ASSERT_TRUE(history);
+    EXPECT_EQ(history->status, 503);
+    EXPECT_EQ(history->get_header_value("Cache-Control"), "no-store");
+}
+
 TEST_F(TycoonServerTest, ServesFilesWithTheirTypes) {
     start();
     struct Case {
@@ -199,7 +238,7 @@ TEST_F(TycoonServerTest, ServesFilesWithTheirTypes) {
 
 TEST_F(TycoonServerTest, HeadAnswersLikeGetWithoutABody) {
     start();
-    for (const char* path : {"/app.js", "/v2/assets/bitcoin"}) {
+    for (const char* path : {"/app.js", "/v2/assets/bitcoin", "/v2/assets/bitcoin/history?interval=m1"}) {
         const auto answer = rawRequest(
             port_, std::string("HEAD ") + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
         EXPECT_EQ(answer.status, 200) << path;

@@ -38,7 +38,8 @@ class ServerStops : public ServerProcessTest, public testing::WithParamInterface
 TEST_P(ServerStops, ServesThenStopsCleanlyOnTheSignal) {
     ChildProcess server(serverBinary(),
                         {"--port", "0", "--web", web_.root().string(), "--sources", "coinbase",
-                         "--source-url", "coinbase=" + coinbase_.baseUrl(), "--cache-seconds", "1"},
+                         "--source-url", "coinbase=" + coinbase_.baseUrl(), "--cache-seconds", "1",
+                         "--history", (web_.root().parent_path() / "history.sqlite").string()},
                         stderrFile());
     const auto line = server.firstLine(10s);
     ASSERT_TRUE(line) << ChildProcess::fileText(stderrFile());
@@ -52,6 +53,10 @@ TEST_P(ServerStops, ServesThenStopsCleanlyOnTheSignal) {
     ASSERT_TRUE(price);
     EXPECT_EQ(price->status, 200);
     EXPECT_THAT(price->body, HasSubstr(R"("priceUsd":"65000.5")"));
+    const auto history = client.Get("/v2/assets/bitcoin/history?interval=m1");
+    ASSERT_TRUE(history);
+    EXPECT_EQ(history->status, 200);
+    EXPECT_THAT(history->body, HasSubstr(R"("priceUsd":"65000.5")"));
     const auto page = client.Get("/");
     ASSERT_TRUE(page);
     EXPECT_EQ(page->body, WebFolder::contentOf("index.html"));
@@ -79,6 +84,7 @@ TEST_F(ServerProcessTest, RefusesABadCommandLineWithStatusTwo) {
         {"--cache-seconds", "-1"},
         {"--cache-seconds", "soon"},
         {"--upstream-timeout", "0"},
+        {"--history-days", "0"},
         {"--key-file", "key.txt"},
         {"--web", (web_.root() / "missing").string()},
         {"--web", (web_.root() / "index.html").string()},
@@ -95,8 +101,9 @@ TEST_F(ServerProcessTest, HelpPrintsTheOptions) {
     ChildProcess server(serverBinary(), {"--help"}, stderrFile());
     EXPECT_EQ(server.exitStatus(10s), 0);
     const auto text = server.allOutput();
-    for (const char* option : {"Usage: tycoon-server", "--host", "--port", "--web", "--sources",
-                               "--source-url", "--cache-seconds", "--upstream-timeout"}) {
+    for (const char* option :
+         {"Usage: tycoon-server", "--host", "--port", "--web", "--sources", "--source-url", "--cache-seconds",
+          "--upstream-timeout", "--history", "--history-days"}) {
         EXPECT_THAT(text, HasSubstr(option));
     }
 }

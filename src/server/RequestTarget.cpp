@@ -1,5 +1,7 @@
 #include "server/RequestTarget.h"
 
+#include <algorithm>
+
 namespace {
 
 int hexValue(char c) {
@@ -15,25 +17,50 @@ int hexValue(char c) {
     return -1;
 }
 
+std::string decoded(std::string_view text, bool plusIsBlank) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const int high = text[i] == '%' && i + 2 < text.size() ? hexValue(text[i + 1]) : -1;
+        const int low = high >= 0 ? hexValue(text[i + 2]) : -1;
+        if (low >= 0) {
+            out.push_back(static_cast<char>(high * 16 + low));
+            i += 2;
+        } else {
+            out.push_back(plusIsBlank && text[i] == '+' ? ' ' : text[i]);
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 namespace RequestTarget {
 
 std::string decodedPath(std::string_view target) {
-    const auto path = target.substr(0, target.find_first_of("?#"));
-    std::string decoded;
-    decoded.reserve(path.size());
-    for (std::size_t i = 0; i < path.size(); ++i) {
-        const int high = path[i] == '%' && i + 2 < path.size() ? hexValue(path[i + 1]) : -1;
-        const int low = high >= 0 ? hexValue(path[i + 2]) : -1;
-        if (low >= 0) {
-            decoded.push_back(static_cast<char>(high * 16 + low));
-            i += 2;
-        } else {
-            decoded.push_back(path[i]);
-        }
+    return decoded(target.substr(0, target.find_first_of("?#")), false);
+}
+
+std::vector<std::pair<std::string, std::string>> queryParameters(std::string_view target) {
+    std::vector<std::pair<std::string, std::string>> parameters;
+    const auto mark = target.find('?');
+    if (mark == std::string_view::npos) {
+        return parameters;
     }
-    return decoded;
+    auto query = target.substr(mark + 1);
+    query = query.substr(0, query.find('#'));
+    while (!query.empty()) {
+        const auto end = std::min(query.find('&'), query.size());
+        const auto pair = query.substr(0, end);
+        query.remove_prefix(std::min(end + 1, query.size()));
+        if (pair.empty()) {
+            continue;
+        }
+        const auto equals = std::min(pair.find('='), pair.size());
+        const auto value = equals < pair.size() ? pair.substr(equals + 1) : std::string_view{};
+        parameters.emplace_back(decoded(pair.substr(0, equals), true), decoded(value, true));
+    }
+    return parameters;
 }
 
 }  // namespace RequestTarget

@@ -132,6 +132,13 @@ const std::vector<OptionRow>& optionTable() {
          countSetter("--max-connections", 1'000'000, &ServerOptions::maxConnections)},
         {"--max-per-client", "N", "connections open at once from one address (64)",
          countSetter("--max-per-client", 1'000'000, &ServerOptions::maxPerClient)},
+        {"--history", "FILE", "SQLite file of the prices fetched (price-history.sqlite)",
+         [](ServerOptions& o, std::string_view v) {
+             o.historyFile = std::string(v);
+             return v.empty() ? std::string("--history wants a file") : std::string{};
+         }},
+        {"--history-days", "N", "days of prices kept in the history (30)",
+         countSetter("--history-days", 36'500, &ServerOptions::historyDays)},
     };
     return table;
 }

@@ -26,6 +26,8 @@ struct ServerOptions {
     std::chrono::milliseconds idleTimeout{5000};     // waiting for a request's first byte
     std::size_t maxConnections = 4096;               // open at once, all clients together
     std::size_t maxPerClient = 64;                   // open at once from one address
+    std::filesystem::path historyFile = "price-history.sqlite";  // every price fetched, kept here
+    std::size_t historyDays = 30;                                // rows older than this are pruned
 
     // `args` without the program name.
     static ParsedOptions parse(std::span<const std::string_view> args);

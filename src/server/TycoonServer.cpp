@@ -1,10 +1,13 @@
 #include "server/TycoonServer.h"
 
 #include "server/RequestTarget.h"
+#include "server/SqlitePriceHistory.h"
 
+#include <boost/asio/post.hpp>
 #include <boost/asio/strand.hpp>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -101,9 +104,27 @@ bool matchesEtag(std::string_view ifNoneMatch, std::string_view etag) {
     return false;
 }
 
+// With no cache period every request would be a round: the history keeps one price a second at most.
+constexpr std::chrono::milliseconds shortestHistoryPeriod{1000};
+
+std::unique_ptr<PriceHistory> historyOf(const ServerOptions& options, ServerLog& log,
+                                        const ServerClock& clock) {
+    return std::make_unique<SqlitePriceHistory>(options.historyFile,
+                                                std::max(options.cacheFor, shortestHistoryPeriod),
+                                                std::chrono::hours(24) * options.historyDays, log, clock);
+}
+
 }  // namespace
 
 TycoonServer::TycoonServer(const ServerOptions& options, ServerLog& log, const ServerClock& clock)
+    : TycoonServer(options, log, clock, historyOf(options, log, clock), nullptr) {}
+
+TycoonServer::TycoonServer(const ServerOptions& options, ServerLog& log, const ServerClock& clock,
+                           PriceHistory& history)
+    : TycoonServer(options, log, clock, nullptr, &history) {}
+
+TycoonServer::TycoonServer(const ServerOptions& options, ServerLog& log, const ServerClock& clock,
+                           std::unique_ptr<PriceHistory> owned, PriceHistory* history)
     : host_(options.host),
       requestedPort_(options.port),
       log_(log),
@@ -114,12 +135,15 @@ TycoonServer::TycoonServer(const ServerOptions& options, ServerLog& log, const S
           std::to_string(std::chrono::duration_cast<std::chrono::seconds>(options.cacheFor).count())),
       files_(options.webDir),
       feed_(feedSources(options), UpstreamClient(options.upstreamTimeout), log, clock),
+      ownedHistory_(std::move(owned)),
+      history_(history != nullptr ? *history : *ownedHistory_),
+      historyEndpoint_(history_, options.cacheFor, clock),
       limiter_(options.maxConnections, options.maxPerClient),
       router_([this](const HttpSession::Request& request, HttpSession::Reply reply) {
           route(request, std::move(reply));
       }),
       acceptor_(io_),
-      cache_([this] { return feed_.fetch(); }, options.cacheFor, clock) {}
+      cache_([this] { return fetchAndRecord(); }, options.cacheFor, clock) {}
 
 TycoonServer::~TycoonServer() {
     io_.stop();
@@ -213,6 +237,8 @@ void TycoonServer::route(const HttpSession::Request& request, HttpSession::Reply
     }
     if (path == pricePath) {
         servePrice(request, std::move(reply), started);
+    } else if (path == historyPath) {
+        serveHistory(request, std::move(reply), started);
     } else {
         serveFile(request, path, std::move(reply), started);
     }
@@ -238,6 +264,34 @@ void TycoonServer::servePrice(const HttpSession::Request& request, HttpSession::
         auto response = answer(200, "application/json", body.dump());
         response.set(http::field::cache_control, priceCaching_);
         finish(head, std::string(pricePath), std::move(response), reply, started);
+    });
+}
+
+std::optional<PriceQuote> TycoonServer::fetchAndRecord() {
+    auto quote = feed_.fetch();
+    if (quote) {
+        net::post(historyWork_, [this, kept = *quote] {
+            // A history that cannot be written has logged why; the price is answered all the same.
+            try {
+                history_.record(kept);
+            } catch (const std::exception& error) {
+                log_.error(std::string("price history: ") + error.what());
+            }
+        });
+    }
+    return quote;
+}
+
+void TycoonServer::serveHistory(const HttpSession::Request& request, HttpSession::Reply reply,
+                                ServerClock::TimePoint started) {
+    // A long range takes the store a while (a month at h1, a quarter of a second); the loop's
+    // threads stay free for the price and the files meanwhile.
+    HttpSession::Request head = request;
+    net::post(historyWork_, [this, head = std::move(head), reply = std::move(reply), started] {
+        auto [status, body] = historyEndpoint_.answer(head.target());
+        auto response = answer(status, "application/json", std::move(body));
+        response.set(http::field::cache_control, status == 200 ? priceCaching_ : "no-store");
+        finish(head, std::string(historyPath), std::move(response), reply, started);
     });
 }
 

@@ -1,7 +1,7 @@
-// The HTTP server: the Bitcoin price at /v2/assets/bitcoin and the web build's files, GET and HEAD
-// only, one log line per request. Event-driven (Boost.Beast on Asio): an idle or slow connection
-// costs a socket and a little memory, never a thread, and connections are capped per client
-// address and in total.
+// The HTTP server: the Bitcoin price at /v2/assets/bitcoin, its history at
+// /v2/assets/bitcoin/history and the web build's files, GET and HEAD only, one log line per request.
+// Event-driven (Boost.Beast on Asio): an idle or slow connection costs a socket and a little memory, never a
+// thread, and connections are capped per client address and in total.
 #pragma once
 
 #include "server/ConnectionLimiter.h"
@@ -9,6 +9,8 @@
 #include "server/HttpSession.h"
 #include "server/PriceCache.h"
 #include "server/PriceFeed.h"
+#include "server/PriceHistory.h"
+#include "server/PriceHistoryEndpoint.h"
 #include "server/ServerClock.h"
 #include "server/ServerLog.h"
 #include "server/ServerOptions.h"
@@ -16,16 +18,23 @@
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/thread_pool.hpp>
 
 #include <atomic>
+#include <memory>
 #include <string>
 
 class TycoonServer {
 public:
     static constexpr std::string_view pricePath = "/v2/assets/bitcoin";
+    static constexpr std::string_view historyPath = "/v2/assets/bitcoin/history";
 
-    // `options.webDir` must be an existing folder; `log` and `clock` must outlive the server.
+    // `options.webDir` must be an existing folder; `log` and `clock` must outlive the server. The
+    // history is kept in `options.historyFile`.
     TycoonServer(const ServerOptions& options, ServerLog& log, const ServerClock& clock);
+    // The same with a history of the caller's, which must outlive the server.
+    TycoonServer(const ServerOptions& options, ServerLog& log, const ServerClock& clock,
+                 PriceHistory& history);
     ~TycoonServer();
 
     TycoonServer(const TycoonServer&) = delete;
@@ -49,8 +58,14 @@ public:
 private:
     void accept();
     void route(const HttpSession::Request& request, HttpSession::Reply reply);
+    TycoonServer(const ServerOptions& options, ServerLog& log, const ServerClock& clock,
+                 std::unique_ptr<PriceHistory> owned, PriceHistory* history);
+
     void servePrice(const HttpSession::Request& request, HttpSession::Reply reply,
                     ServerClock::TimePoint started);
+    void serveHistory(const HttpSession::Request& request, HttpSession::Reply reply,
+                      ServerClock::TimePoint started);
+    std::optional<PriceQuote> fetchAndRecord();
     void serveFile(const HttpSession::Request& request, const std::string& path, HttpSession::Reply reply,
                    ServerClock::TimePoint started);
     void finish(const HttpSession::Request& request, const std::string& path, HttpSession::Response response,
@@ -65,12 +80,18 @@ private:
     const std::string priceCaching_;
     StaticFiles files_;
     PriceFeed feed_;
+    std::unique_ptr<PriceHistory> ownedHistory_;
+    PriceHistory& history_;
+    PriceHistoryEndpoint historyEndpoint_;
     ConnectionLimiter limiter_;
     HttpSession::Router router_;
     // Destroyed before the parts above, so no connection outlives what it uses; the cache goes
     // first, ending its round before the loop that the round's answers are posted to.
     boost::asio::io_context io_;
     boost::asio::ip::tcp::acceptor acceptor_;
+    // The history's writes and reads in order on a thread of their own, so neither a price round nor
+    // the loop's threads wait for the disk; joined before the store and the loop go.
+    boost::asio::thread_pool historyWork_{1};
     PriceCache cache_;
     std::atomic<bool> stopRequested_{false};
 };
