@@ -219,6 +219,7 @@ export function createPriceChart({
   return {
     // Puts the chart under the price label of a freshly built view.
     attach(nextRenderer) {
+      clearInterval(timer);
       labelWatch?.disconnect();
       sizeWatch?.disconnect();
       plot?.destroy();

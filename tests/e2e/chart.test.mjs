@@ -163,6 +163,27 @@ for (const [name, viewport] of Object.entries(viewports)) {
         await context.unroute('**/v2/assets/bitcoin');
       });
 
+      test('the chart follows the panel to another screen size', async () => {
+        const { page } = browser;
+        const other = name === 'phone' ? viewports.desktop : viewports.phone;
+        const canvasWidth = () =>
+          chart(page)
+            .locator('canvas')
+            .evaluate((c) => c.getBoundingClientRect().width);
+        const before = await canvasWidth();
+        await page.setViewportSize(other);
+        await page.waitForFunction((old) => {
+          const canvas = document.querySelector('.price-chart canvas');
+          const plot = document.querySelector('.price-chart-plot');
+          const width = canvas.getBoundingClientRect().width;
+          return width !== old && Math.abs(width - plot.clientWidth) < 1;
+        }, before);
+        const drawn = await box(chart(page));
+        assert.ok(drawn.right <= other.width, `the chart fits ${other.width} px: ${drawn.right}`);
+        assert.ok((await linePixels(page)) > 100, 'the line is drawn again');
+        await page.setViewportSize(viewport);
+      });
+
       test('closing and opening the panel again asks nothing new within minutes', async () => {
         const { page } = browser;
         await el(page, 'SceneManager.Trade.TradeClose').click();
