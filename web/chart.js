@@ -1,7 +1,6 @@
 // The trade panel's chart of the last 24 hours of the price, beside the game's own elements: the
 // history is asked for while the panel is on screen (again only after a few minutes), the current
 // price is marked as the panel's price label changes, and the plot follows the panel's width.
-import uPlot from './vendor/uplot/uPlot.esm.js';
 import {
   dayMs,
   formatChange,
@@ -40,6 +39,23 @@ function textWidth(text) {
 
 function make(tag, className, text = '') {
   return Object.assign(document.createElement(tag), { className, textContent: text });
+}
+
+// The charting library comes with the first chart, so the game's start never waits for it (the
+// offline cache holds it all the same).
+let uPlot = null;
+let library = null;
+function loadLibrary(then) {
+  library ??= import('./vendor/uplot/uPlot.esm.js').then((m) => {
+    uPlot = m.default;
+  });
+  library.then(
+    () => then(null),
+    (error) => {
+      library = null; // asked for again at the next draw
+      then(error);
+    },
+  );
 }
 
 export function createPriceChart({
@@ -176,25 +192,35 @@ export function createPriceChart({
     };
   }
 
+  // The room's one line, in place of a plot.
+  function showNote(text) {
+    box.note.textContent = text;
+    box.note.hidden = false;
+    box.tag.hidden = true;
+    plot?.destroy();
+    plot = null;
+  }
+
   function draw() {
     if (!box) return;
     const enough = history.times.length >= 2;
-    box.note.hidden = enough;
-    box.note.textContent = answered ? words.none : words.loading;
-    const change = percentChange(history.prices);
+    const change = enough ? percentChange(history.prices) : 0;
     box.change.textContent = enough ? formatChange(change) : '';
-    box.change.classList.toggle('up', enough && change > 0);
-    box.change.classList.toggle('down', enough && change < 0);
+    box.change.classList.toggle('up', change > 0);
+    box.change.classList.toggle('down', change < 0);
     box.plotArea.setAttribute(
       'aria-label',
-      enough ? `${words.caption}: ${formatChange(change)}` : box.note.textContent,
+      enough ? `${words.caption}: ${formatChange(change)}` : answered ? words.none : words.loading,
     );
-    if (!enough) {
-      plot?.destroy();
-      plot = null;
-      box.tag.hidden = true;
-      return;
+    if (!enough) return showNote(answered ? words.none : words.loading);
+    if (!uPlot) {
+      showNote(words.loading);
+      // Without the library there is nothing to draw, which reads the same as no history.
+      return loadLibrary((error) => {
+        if (box) error ? showNote(words.none) : draw();
+      });
     }
+    box.note.hidden = true;
     const width = box.plotArea.clientWidth;
     if (width === 0) return; // drawn when the panel is laid out
     const data = columns();

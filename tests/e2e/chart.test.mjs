@@ -99,6 +99,11 @@ for (const [name, viewport] of Object.entries(viewports)) {
         const { page } = browser;
         await waitForText(page, 'BitcoinUpdater.bitcoinText', { has: '1000' });
         assert.equal(asks.length, 0, 'nothing asked while the panel is closed');
+        const libraryFetched = () =>
+          page.evaluate(() =>
+            performance.getEntriesByType('resource').some((e) => e.name.endsWith('/uPlot.esm.js')),
+          );
+        assert.equal(await libraryFetched(), false, 'the game starts without the chart library');
         await el(page, 'SceneManager.TradeOpen').click();
         await page.waitForFunction(() => document.querySelector('.price-chart-note')?.checkVisibility());
         assert.equal(
@@ -116,6 +121,7 @@ for (const [name, viewport] of Object.entries(viewports)) {
           sellBefore,
           'the sell button stays put',
         );
+        assert.equal(await libraryFetched(), true);
         assert.equal(asks.length, 1);
         const ask = asks[0];
         assert.equal(ask.searchParams.get('interval'), 'm15');

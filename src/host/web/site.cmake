@@ -30,13 +30,16 @@ foreach(row ${vendor_packages})
 endforeach()
 
 # The relative imports of a module, as site paths ("vendor/noble-hashes/utils.js"): statements at
-# the start of a line (not the examples in comments), on one or more lines.
+# the start of a line (not the examples in comments), on one or more lines, and the imports a
+# module makes when it first needs a library (import('./vendor/...')).
 function(relative_imports source site_dir out)
   file(READ ${source} text)
   string(REGEX MATCHALL "(^|\n)(import|export)[^'\";]*from '\\.\\.?/[^']+'" statements "${text}")
+  string(REGEX MATCHALL "import\\('\\.\\.?/[^']+'\\)" later "${text}")
+  list(APPEND statements ${later})
   set(found "")
   foreach(statement ${statements})
-    string(REGEX REPLACE ".*from '([^']+)'" "\\1" specifier "${statement}")
+    string(REGEX REPLACE ".*(from |import\\()'([^']+)'.*" "\\2" specifier "${statement}")
     cmake_path(APPEND site_dir ${specifier} OUTPUT_VARIABLE joined)
     cmake_path(NORMAL_PATH joined)
     list(APPEND found ${joined})
