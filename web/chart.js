@@ -95,7 +95,6 @@ export function createPriceChart({
     nextFetch = asked + (answer ? refetchMs : retryMs);
     // A failure keeps a history already drawn; an answer, even an empty one, replaces it.
     if (answer) history = answer;
-    else if (history.times.length < 2) history = { times: [], prices: [] };
     draw();
   }
 
@@ -103,9 +102,10 @@ export function createPriceChart({
     if (shown && !document.hidden && !inFlight && now() >= nextFetch) load();
   }
 
-  // The plot's columns: the history's buckets, then the current price at the right edge.
+  // The plot's columns: the history's buckets, then the current price at the right edge (never
+  // left of the last bucket, should this device's clock be behind the server's).
   function columns() {
-    windowEnd = now() / 1000;
+    windowEnd = Math.max(now() / 1000, history.times.at(-1));
     const times = [...history.times, windowEnd];
     const line = [...history.prices, null];
     const marker = history.prices.map(() => null);
