@@ -8,6 +8,7 @@ import { Renderer } from './render.js';
 import { createHelp } from './help.js';
 import { createSaveFile } from './savefile.js';
 import { claimTheGame } from './onetab.js';
+import { createPriceChart } from './chart.js';
 
 const view = document.getElementById('game');
 const status = document.getElementById('status');
@@ -63,10 +64,13 @@ const settingsError = api.create(deploymentSettings(), downloadShare);
 if (settingsError) console.warn('settings not taken:', settingsError);
 
 let lastFocusedOverlay = null;
+// The trade panel's price chart asks beside the game's price address.
+const chart = createPriceChart({ priceUrl: JSON.parse(api.setting('priceUrl')) });
 const renderer = new Renderer(view, {
   onShownChange: () => {
     focusTopOverlay();
     markTabs();
+    chart.shownChanged();
   },
 });
 let shownScreens = -1;
@@ -77,8 +81,10 @@ function rebuild() {
   api.dirty(); // the description already holds every current state
   shownScreens = api.screenCount();
   help.attach(renderer);
+  chart.attach(renderer);
   focusTopOverlay();
   markTabs();
+  chart.shownChanged();
 }
 
 // Moves the keyboard focus into the topmost open overlay, and back to where it was in the game

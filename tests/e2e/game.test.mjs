@@ -8,7 +8,9 @@ import path from 'node:path';
 import {
   amount,
   artifacts,
+  closeWelcomeBack,
   el,
+  isHistoryRequest,
   passFirstRun,
   repo,
   saveFixture,
@@ -231,6 +233,21 @@ for (const [name, viewport] of Object.entries(viewports)) {
         const { page } = browser;
         await page.reload();
         await el(page, 'BaseSystem.Cash').waitFor();
+        // The chart's library comes with the first chart: a trade panel with a history draws one.
+        const hour = 60 * 60 * 1000;
+        const history = [1000, 1010].map((p, i) => ({
+          priceUsd: String(p),
+          time: Date.now() - (2 - i) * hour,
+        }));
+        const historyMatch = (url) => isHistoryRequest(url.href);
+        await page.route(historyMatch, (route) =>
+          route.fulfill({ contentType: 'application/json', body: JSON.stringify({ data: history }) }),
+        );
+        await closeWelcomeBack(page);
+        await el(page, 'SceneManager.TradeOpen').click();
+        await page.locator('.price-chart canvas').waitFor();
+        await el(page, 'SceneManager.Trade.TradeClose').click();
+        await page.unroute(historyMatch);
         const { precached, loaded } = await page.evaluate(async () => {
           const worker = await (await fetch('sw.js')).text();
           const list = /const files = \[([^\]]*)\]/.exec(worker)[1];

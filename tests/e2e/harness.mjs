@@ -89,10 +89,15 @@ export async function startStack() {
       const errors = [];
       const watch = (page) => {
         page.on('console', (message) => {
-          // The browser's own report of a request the test cut by going offline is no fault of the page.
-          if (message.type() === 'error' && !message.text().includes('net::ERR_INTERNET_DISCONNECTED')) {
-            errors.push(`console: ${message.text()}`);
-          }
+          // The browser's own report of a request the test cut by going offline is no fault of the
+          // page, nor is its report of a price history that did not come (the chart says so itself).
+          if (message.type() !== 'error' || message.text().includes('net::ERR_INTERNET_DISCONNECTED')) return;
+          if (
+            isHistoryRequest(message.location().url) &&
+            message.text().startsWith('Failed to load resource')
+          )
+            return;
+          errors.push(`console: ${message.text()}`);
         });
         page.on('pageerror', (error) => errors.push(`page: ${error.message}`));
       };
@@ -108,6 +113,9 @@ export async function startStack() {
     },
   };
 }
+
+// The trade panel chart's request for the price history.
+export const isHistoryRequest = (url) => new URL(url, 'http://x/').pathname === '/v2/assets/bitcoin/history';
 
 // --- reading the game through the page
 

@@ -6,25 +6,40 @@ foreach(f ${page_files})
   configure_file(${SOURCE_DIR}/web/${f} ${SITE_DIR}/${f} COPYONLY)
 endforeach()
 
-# Of the noble libraries, only the modules the page imports and the ones those import in turn:
-# the page's "./vendor/noble-<package>/<module>" is node_modules/@noble/<package>/<module>. Only
-# these are served and precached, not the whole packages.
-foreach(package ciphers hashes)
-  set(from ${SOURCE_DIR}/node_modules/@noble/${package})
+# Of the vendored libraries, only the modules and style sheets the page uses and the modules those
+# import in turn; only these are served and precached, not the whole packages. Each row: the
+# page's folder under vendor/, the package in node_modules/, and the package's folder the page's
+# files come from ("vendor/noble-hashes/utils.js" is node_modules/@noble/hashes/utils.js).
+set(vendor_packages
+  "noble-ciphers @noble/ciphers ."
+  "noble-hashes @noble/hashes ."
+  "uplot uplot dist")
+set(vendor_folders "")
+foreach(row ${vendor_packages})
+  string(REPLACE " " ";" row "${row}")
+  list(GET row 0 folder)
+  list(GET row 1 package)
+  list(GET row 2 files)
+  set(from ${SOURCE_DIR}/node_modules/${package})
   if(NOT EXISTS ${from}/package.json)
-    message(FATAL_ERROR "node_modules/@noble/${package} is missing: run script/bootstrap")
+    message(FATAL_ERROR "node_modules/${package} is missing: run script/bootstrap")
   endif()
-  configure_file(${from}/LICENSE ${SITE_DIR}/vendor/noble-${package}/LICENSE COPYONLY)
+  configure_file(${from}/LICENSE ${SITE_DIR}/vendor/${folder}/LICENSE COPYONLY)
+  list(APPEND vendor_folders ${folder})
+  set(vendor_source_${folder} ${from}/${files})
 endforeach()
 
 # The relative imports of a module, as site paths ("vendor/noble-hashes/utils.js"): statements at
-# the start of a line (not the examples in comments), on one or more lines.
+# the start of a line (not the examples in comments), on one or more lines, and the imports a
+# module makes when it first needs a library (import('./vendor/...')).
 function(relative_imports source site_dir out)
   file(READ ${source} text)
   string(REGEX MATCHALL "(^|\n)(import|export)[^'\";]*from '\\.\\.?/[^']+'" statements "${text}")
+  string(REGEX MATCHALL "import\\('\\.\\.?/[^']+'\\)" later "${text}")
+  list(APPEND statements ${later})
   set(found "")
   foreach(statement ${statements})
-    string(REGEX REPLACE ".*from '([^']+)'" "\\1" specifier "${statement}")
+    string(REGEX REPLACE ".*(from |import\\()'([^']+)'.*" "\\2" specifier "${statement}")
     cmake_path(APPEND site_dir ${specifier} OUTPUT_VARIABLE joined)
     cmake_path(NORMAL_PATH joined)
     list(APPEND found ${joined})
@@ -39,25 +54,40 @@ foreach(f ${page_files})
     list(APPEND pending ${imports})
   endif()
 endforeach()
+# The vendored style sheets the page links.
+file(READ ${SOURCE_DIR}/web/index.html page)
+string(REGEX MATCHALL "href=\"vendor/[^\"]+\"" links "${page}")
+foreach(link ${links})
+  string(REGEX REPLACE "href=\"([^\"]+)\"" "\\1" sheet "${link}")
+  list(APPEND pending ${sheet})
+endforeach()
 set(vendored "")
 while(pending)
   list(POP_FRONT pending module)
   list(FIND vendored "${module}" seen)
-  if(NOT module MATCHES "^vendor/noble-([a-z]+)/(.+)$" OR NOT seen EQUAL -1)
+  if(NOT module MATCHES "^vendor/([a-z-]+)/(.+)$" OR NOT seen EQUAL -1)
     continue()
   endif()
-  set(source ${SOURCE_DIR}/node_modules/@noble/${CMAKE_MATCH_1}/${CMAKE_MATCH_2})
+  set(folder ${CMAKE_MATCH_1})
+  set(file ${CMAKE_MATCH_2})
+  list(FIND vendor_folders "${folder}" known)
+  if(known EQUAL -1)
+    message(FATAL_ERROR "the page uses ${module}, but vendor/${folder} is no vendored package")
+  endif()
+  set(source ${vendor_source_${folder}}/${file})
   if(NOT EXISTS ${source})
-    message(FATAL_ERROR "the page imports ${module}, which is not in node_modules/@noble")
+    message(FATAL_ERROR "the page uses ${module}, which is not in its package")
   endif()
   list(APPEND vendored ${module})
   configure_file(${source} ${SITE_DIR}/${module} COPYONLY)
-  cmake_path(GET module PARENT_PATH module_dir)
-  relative_imports(${source} ${module_dir} imports)
-  list(APPEND pending ${imports})
+  if(module MATCHES "\\.js$")
+    cmake_path(GET module PARENT_PATH module_dir)
+    relative_imports(${source} ${module_dir} imports)
+    list(APPEND pending ${imports})
+  endif()
 endwhile()
-# Modules of an earlier build that the page no longer imports.
-file(GLOB_RECURSE stale RELATIVE ${SITE_DIR} ${SITE_DIR}/vendor/*.js)
+# Files of an earlier build that the page no longer uses.
+file(GLOB_RECURSE stale RELATIVE ${SITE_DIR} ${SITE_DIR}/vendor/*.js ${SITE_DIR}/vendor/*.css)
 foreach(f ${stale})
   list(FIND vendored "${f}" kept)
   if(kept EQUAL -1)
