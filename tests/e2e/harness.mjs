@@ -33,14 +33,26 @@ const chromiumFlags = [
   '--disable-sync',
 ];
 
-// tycoon-server on a free port; resolves with its address once it says where it listens.
-function startServer(priceUrl) {
+// tycoon-server on a free port; resolves with its address once it says where it listens. Each
+// stack keeps its price history in a folder of its own, so runs and parallel files never share one.
+function startServer(priceUrl, historyDir) {
   const binary = path.join(nativeDir, 'tycoon-server');
   if (!existsSync(binary)) throw new Error(`${binary} is missing: build the native tycoon-server first`);
   if (!existsSync(path.join(siteDir, 'tycoon.wasm'))) throw new Error(`${siteDir} has no web build`);
   const child = spawn(
     binary,
-    ['--port', '0', '--web', siteDir, '--sources', 'coinbase', '--source-url', `coinbase=${priceUrl}`],
+    [
+      '--port',
+      '0',
+      '--web',
+      siteDir,
+      '--sources',
+      'coinbase',
+      '--source-url',
+      `coinbase=${priceUrl}`,
+      '--history',
+      path.join(historyDir, 'price-history.sqlite'),
+    ],
     { stdio: ['ignore', 'pipe', 'pipe'] },
   );
   return new Promise((resolve, reject) => {
@@ -69,7 +81,8 @@ function startServer(priceUrl) {
 
 export async function startStack() {
   const price = await startFakePrice('1000.00');
-  const server = await startServer(price.url);
+  const historyDir = mkdtempSync(path.join(tmpdir(), 'tycoon-history-'));
+  const server = await startServer(price.url, historyDir);
   mkdirSync(artifacts, { recursive: true });
   const profiles = [];
   return {
@@ -109,7 +122,7 @@ export async function startStack() {
     async stop() {
       await server.stop();
       await price.close();
-      for (const p of profiles) rmSync(p, { recursive: true, force: true });
+      for (const p of [...profiles, historyDir]) rmSync(p, { recursive: true, force: true });
     },
   };
 }
