@@ -43,10 +43,10 @@ for (const game of games) game.save = execFileSync(generator, [game.state], { en
 
 const median = (list) => [...list].sort((x, y) => x - y)[Math.floor(list.length / 2)];
 
-// The middle of three runs of `batches` x `perBatch` frames.
+// The middle of five runs of `batches` x `perBatch` frames (see benchFrames in web/app.js).
 async function timeFrames(page, patch) {
   const runs = [];
-  for (let r = 0; r < 3; r++)
+  for (let r = 0; r < 5; r++)
     runs.push(
       await page.evaluate(
         (p) => globalThis.tycoonPage.benchFrames({ batches: 40, perBatch: 100, patch: p }),
@@ -54,7 +54,7 @@ async function timeFrames(page, patch) {
       ),
     );
   runs.sort((a, b) => a.stepMicros - b.stepMicros);
-  return runs[1];
+  return runs[2];
 }
 
 // The self time of each function in a CPU profile, the largest first, as shares of the whole.
