@@ -3,13 +3,13 @@
 // prints, seeded into the page's storage), with the main panel and area 1's GPU shop shown, and the
 // page runs a few thousand frames; the median time of one, with and without patching the page.
 // Then the native frame_bench on the same saves, the ratio of each, and the download sizes.
-//   node bench/web_frame.mjs [--profile FILE]
+//   node bench/web_frame.mjs [--profile DIR]
 // (after script/test-web and the release build of frame_bench and frame_state_save;
 // TYCOON_BENCH_NATIVE names another built frame_bench, frame_state_save beside it). --profile
-// writes Chromium's CPU profile of the late game's step to FILE (.cpuprofile) and prints the
-// functions that took the most of it.
+// writes Chromium's CPU profile of each game's step to DIR/<game>.cpuprofile and prints the
+// functions that took the most of it (names need the profiling build, TYCOON_WEB_PROFILING).
 import { execFileSync } from 'node:child_process';
-import { existsSync, readFileSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import {
   closeWelcomeBack,
@@ -29,7 +29,7 @@ const games = [
 ];
 
 const profileAt = process.argv.indexOf('--profile');
-const profileFile = profileAt > 0 ? process.argv[profileAt + 1] : null;
+const profileDir = profileAt > 0 ? process.argv[profileAt + 1] : null;
 
 const native = process.env.TYCOON_BENCH_NATIVE ?? path.join(repo, 'build/release/bench/frame_bench');
 const generator = path.join(path.dirname(native), 'frame_state_save');
@@ -91,7 +91,7 @@ try {
 
     game.step = await timeFrames(page, false);
     game.patched = await timeFrames(page, true);
-    if (profileFile && game.state === 'late') {
+    if (profileDir) {
       const cdp = await context.newCDPSession(page);
       await cdp.send('Profiler.enable');
       await cdp.send('Profiler.setSamplingInterval', { interval: 50 });
@@ -100,7 +100,8 @@ try {
         globalThis.tycoonPage.benchFrames({ batches: 40, perBatch: 100, patch: false }),
       );
       const { profile } = await cdp.send('Profiler.stop');
-      writeFileSync(profileFile, JSON.stringify(profile));
+      mkdirSync(profileDir, { recursive: true });
+      writeFileSync(path.join(profileDir, `${game.state}.cpuprofile`), JSON.stringify(profile));
       game.profile = topFunctions(profile, 25);
     }
     if (browser.errors.length) throw new Error(`the page reported errors: ${browser.errors.join('; ')}`);
@@ -143,10 +144,9 @@ for (const game of games) {
       `+ page patch ${game.patched.medianMicros.toFixed(1)} us`,
   );
 }
-const profiled = games.find((g) => g.profile);
-if (profiled) {
-  console.log(`profile of the ${profiled.state} game's step (self time), written to ${profileFile}:`);
-  for (const line of profiled.profile) console.log(`  ${line}`);
+for (const game of games.filter((g) => g.profile)) {
+  console.log(`profile of the ${game.state} game's step (self time), in ${profileDir}:`);
+  for (const line of game.profile) console.log(`  ${line}`);
 }
 console.log('download sizes:');
 console.log(readFileSync(path.join(siteDir, 'sizes.txt'), 'utf8').replace(/^/gm, '  ').trimEnd());
