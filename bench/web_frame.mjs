@@ -88,6 +88,9 @@ try {
     const owned = await el(page, 'BaseSystem.GPUNum10').evaluate((n) => n.dataset.text ?? n.textContent);
     if (!/[1-9]/.test(owned))
       throw new Error(`the ${game.state} game did not load from its save (GPU10: ${owned})`);
+    // The panels the native benchmark shows: the main panel with area 1's GPU shop.
+    if (!(await el(page, 'BaseSystem.GPUNum1').isVisible()))
+      throw new Error(`the ${game.state} game does not show area 1's GPU shop`);
 
     game.step = await timeFrames(page, false);
     game.patched = await timeFrames(page, true);
