@@ -24,7 +24,7 @@ test('every byte becomes the char of its own code, in short and long texts', asy
     // A byte that windows-1252 reads as a wide char, far into a long text: the whole text is
     // made again, across several chunks.
     'one 0x80 after 9000 plain bytes': [...Array.from({ length: 9000 }, (_, i) => 97 + (i % 26)), 0x80, 0x41],
-    'nothing': [],
+    nothing: [],
   };
   const results = await browser.page.evaluate(async (all) => {
     const { bytesToBinary } = await import('./host.js');
