@@ -236,8 +236,9 @@ if ('serviceWorker' in navigator && location.protocol !== 'file:') {
 }
 
 // For the browser tests and the frame benchmark. `benchFrames` runs `batches` batches of
-// `perBatch` frames of 1/60 s each (with the DOM patch when `patch`) and answers the median time
-// of one frame in microseconds; batches, since the browser's clock is coarse.
+// `perBatch` frames of 1/60 s each, twice: the game's step alone, then each step with the changed
+// elements read (and the DOM patched when `patch`); it answers the median time of one frame of
+// each in microseconds. Whole batches are timed, since the browser's clock is coarse.
 globalThis.tycoonPage = {
   timeScale: () => api.timeScale(),
   steps: () => steps,
@@ -246,21 +247,25 @@ globalThis.tycoonPage = {
   benchFrames({ batches = 40, perBatch = 100, patch = true } = {}) {
     const totals = [];
     const steps = [];
+    const microsPerFrame = (start) => ((performance.now() - start) * 1000) / perBatch;
     for (let b = 0; b < batches; b++) {
-      let stepTime = 0;
-      const start = performance.now();
+      let start = performance.now();
       for (let i = 0; i < perBatch; i++) {
-        const stepStart = performance.now();
         host.beginFrame();
         api.frame(1 / 60);
-        stepTime += performance.now() - stepStart;
+      }
+      steps.push(microsPerFrame(start));
+      renderer.patch(JSON.parse(api.dirty()));
+      start = performance.now();
+      for (let i = 0; i < perBatch; i++) {
+        host.beginFrame();
+        api.frame(1 / 60);
         const changes = JSON.parse(api.dirty());
         if (patch) renderer.patch(changes);
       }
-      totals.push(((performance.now() - start) * 1000) / perBatch);
-      steps.push((stepTime * 1000) / perBatch);
+      totals.push(microsPerFrame(start));
     }
     const median = (list) => list.sort((x, y) => x - y)[Math.floor(list.length / 2)];
-    return { frames: batches * perBatch, medianMicros: median(totals), stepMicros: median(steps) };
+    return { frames: 2 * batches * perBatch, medianMicros: median(totals), stepMicros: median(steps) };
   },
 };

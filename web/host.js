@@ -6,6 +6,26 @@ import { sha1 } from './vendor/noble-hashes/legacy.js';
 import { createAudio } from './audio.js';
 import { createAds } from './ads.js';
 
+// Bytes <-> "binary strings" (one char per byte), the form localStorage keeps. A decoder makes
+// the text in one call; browsers decode "latin1" as windows-1252, which differs from one char per
+// byte only in 0x80-0x9f (as chars past 0xff), so such a text is made again by hand, in chunks
+// small enough for the engine's argument lists.
+const latin1 = new TextDecoder('latin1');
+const pastLatin1 = /[^\x00-\xff]/;
+export const bytesToBinary = (bytes) => {
+  const decoded = latin1.decode(bytes);
+  if (!pastLatin1.test(decoded)) return decoded;
+  let s = '';
+  for (let i = 0; i < bytes.length; i += 0x1000)
+    s += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x1000));
+  return s;
+};
+const binaryToBytes = (s) => {
+  const out = new Uint8Array(s.length);
+  for (let i = 0; i < s.length; i++) out[i] = s.charCodeAt(i) & 0xff;
+  return out;
+};
+
 export function createHost({
   storage = globalThis.localStorage,
   fetchImpl = globalThis.fetch?.bind(globalThis),
@@ -19,19 +39,6 @@ export function createHost({
   globalThis.addEventListener?.('storage', () => {
     storageGeneration++;
   });
-
-  // Bytes <-> "binary strings" (one char per byte), the form localStorage keeps.
-  const bytesToBinary = (bytes) => {
-    let s = '';
-    for (let i = 0; i < bytes.length; i += 0x8000)
-      s += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
-    return s;
-  };
-  const binaryToBytes = (s) => {
-    const out = new Uint8Array(s.length);
-    for (let i = 0; i < s.length; i++) out[i] = s.charCodeAt(i) & 0xff;
-    return out;
-  };
 
   const host = {
     attach(m) {
@@ -181,16 +188,22 @@ export function createHost({
     },
 
     // --- crypto
-    sha1(bytes) {
-      return sha1(bytes);
+    // SHA-1 applied `times` times: the save's key derivation makes its rounds in one call.
+    sha1(bytes, times = 1) {
+      let digest = sha1(bytes);
+      for (let round = 1; round < times; round++) digest = sha1(digest);
+      return digest;
     },
-    aesCbc(encrypt, key, iv, data) {
+    // Whole blocks of `data` encrypted or decrypted into `out`, as long; false when the library failed.
+    aesCbc(encrypt, key, iv, data, out) {
       try {
         const cipher = cbc(key, iv, { disablePadding: true });
-        return encrypt ? cipher.encrypt(data) : cipher.decrypt(data);
+        if (encrypt) cipher.encrypt(data, out);
+        else cipher.decrypt(data, out);
+        return true;
       } catch (e) {
         console.warn('cipher failed', e?.message);
-        return null;
+        return false;
       }
     },
   };

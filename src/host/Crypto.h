@@ -20,6 +20,14 @@ public:
 
     virtual ~Crypto() = default;
     virtual Sha1Digest sha1(std::span<const uint8_t> data) const = 0;
+    // SHA-1 applied `times` times (at least once): the hash of the data, the hash of that, ...
+    // A platform whose hash sits behind a costly call makes all the rounds in one.
+    virtual Sha1Digest sha1Iterated(std::span<const uint8_t> data, int times) const {
+        Sha1Digest digest = sha1(data);
+        for (int round = 1; round < times; ++round)
+            digest = sha1(digest);
+        return digest;
+    }
     // CBC over whole blocks, no padding; nothing when the input is not a whole number of blocks
     // or the library fails.
     virtual std::optional<Bytes> aes256CbcEncrypt(const Aes256Key& key, const Iv& iv,

@@ -14,9 +14,7 @@ std::span<const uint8_t> bytesOf(std::string_view text) {
 
 Crypto::Aes256Key SimpleAES::deriveKey(const Crypto& crypto, std::string_view passPhrase) {
     // H1 = SHA-1(P), then 98 more rounds: the base value is H99.
-    Crypto::Sha1Digest base = crypto.sha1(bytesOf(passPhrase));
-    for (int round = 2; round < derivationRounds; ++round)
-        base = crypto.sha1(base);
+    const Crypto::Sha1Digest base = crypto.sha1Iterated(bytesOf(passPhrase), derivationRounds - 1);
 
     // Block k of the stretched output is SHA-1 of k's decimal digits (none for 0) and then H99.
     Crypto::Aes256Key key{};

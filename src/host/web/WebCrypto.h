@@ -7,6 +7,7 @@
 class WebCrypto : public Crypto {
 public:
     Sha1Digest sha1(std::span<const uint8_t> data) const override;
+    Sha1Digest sha1Iterated(std::span<const uint8_t> data, int times) const override;
     std::optional<Bytes> aes256CbcEncrypt(const Aes256Key& key, const Iv& iv,
                                           std::span<const uint8_t> plain) const override;
     std::optional<Bytes> aes256CbcDecrypt(const Aes256Key& key, const Iv& iv,

@@ -8,13 +8,23 @@ bool WebFileSystem::exists(const std::string& path) const {
     return WebStorage::get(filePrefix + path).has_value() || WebStorage::get(folderPrefix + path).has_value();
 }
 
+namespace {
+
+// A folder's mark is written once: every save makes sure of its folders, and storage that did not
+// change is not written again.
+bool markFolder(const std::string& key) {
+    return WebStorage::get(key).has_value() || WebStorage::set(key, "");
+}
+
+}  // namespace
+
 bool WebFileSystem::createDirectories(const std::string& path) {
     // Every folder on the way, so `exists` answers for each of them.
     for (size_t slash = path.find('/'); slash != std::string::npos; slash = path.find('/', slash + 1)) {
-        if (!WebStorage::set(folderPrefix + path.substr(0, slash), ""))
+        if (!markFolder(folderPrefix + path.substr(0, slash)))
             return false;
     }
-    return path.empty() || WebStorage::set(folderPrefix + path, "");
+    return path.empty() || markFolder(folderPrefix + path);
 }
 
 std::optional<std::string> WebFileSystem::readFile(const std::string& path) const {
