@@ -216,6 +216,9 @@ export async function afterAnimations(page) {
 // A reload brings up the welcome back (the game was away, however briefly): closes it when it is
 // up, and says whether it was.
 export async function closeWelcomeBack(page) {
+  // The welcome back opens with the game's first frames: asking before them would miss it, and the
+  // test's next click would land on a page under an overlay.
+  await afterFrames(page, 2);
   const panel = el(page, 'SceneManager.OfflineGain');
   if (!(await panel.isVisible())) return false;
   await el(page, 'SceneManager.OfflineGain.OfflineGainClose').click();
