@@ -26,16 +26,22 @@ after(async () => {
 // game's.
 function recordLoadingTexts() {
   globalThis.loadingTexts = [];
-  const note = () => {
-    for (const node of document.querySelectorAll(
-      '.loading-percent, [data-address="LoadingScript.loadingPercent"]',
-    )) {
-      if (node.getClientRects().length === 0) continue; // the page's own, once the game draws
-      const t = node.textContent;
-      if (globalThis.loadingTexts.at(-1) !== t) globalThis.loadingTexts.push(t);
-    }
+  const gamePercent = '[data-address="LoadingScript.loadingPercent"]';
+  const note = (t) => {
+    if (globalThis.loadingTexts.at(-1) !== t) globalThis.loadingTexts.push(t);
   };
-  new MutationObserver(note).observe(document, { subtree: true, childList: true, characterData: true });
+  new MutationObserver((records) => {
+    for (const record of records) {
+      if (record.type !== 'childList') continue;
+      const target = record.target;
+      // The game's own text is taken from the record, so its last one counts even when the game
+      // leaves the loading screen in the same frame; the page's own only while it is on view.
+      if (target.matches?.(gamePercent)) for (const n of record.addedNodes) note(n.textContent);
+      else if (target.matches?.('.loading-percent') && target.getClientRects().length > 0)
+        note(target.textContent);
+      for (const n of record.addedNodes) if (n.matches?.(gamePercent) && n.textContent) note(n.textContent);
+    }
+  }).observe(document, { subtree: true, childList: true });
 }
 
 const percentOf = (t) => Number(t.replace(' %', ''));
@@ -223,6 +229,9 @@ for (const [name, viewport] of Object.entries(viewports)) {
         assert.equal(after.effectsMuted, true);
         assert.equal(after.clicks, 0, 'a muted click is not heard');
         assert.equal(after.mutedClicks, closedWelcome ? 2 : 1);
+        // The panel is drawn on the next frame; a muted game shows the crossed-out icons there.
+        await el(page, 'SceneManager.Settings').waitFor();
+        await afterFrames(page, 1);
         assert.ok(await el(page, 'SoundManager.soundOffIcon').isVisible());
         assert.ok(await el(page, 'SoundManager.soundOffIconClick').isVisible());
         assert.equal(await el(page, 'SoundManager.soundOnIcon').isVisible(), false);
