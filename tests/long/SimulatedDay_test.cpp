@@ -173,6 +173,9 @@ private:
                 spent += listed.unlockValue;
             }
         });
+        // The price rule: nothing is bought or unlocked on Cash the player does not hold.
+        if (spent > before.Cash + gained)
+            fault(now_, handler + " spent " + spent.toParts() + " holding " + before.Cash.toParts());
         const BigAmount expected = before.Cash + gained - spent;
         const BigAmount slack = (before.Cash + gained + spent) * BigAmount(1e-9);
         if (after.Cash - expected > slack || expected - after.Cash > slack)
