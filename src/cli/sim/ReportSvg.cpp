@@ -57,7 +57,7 @@ int64_t roundStep(double wanted) {
 
 // The marks drawn across every chart, and their colours. Rebirths and unlocks come in bursts: a
 // mark closer than `minGap` pixels to the last one drawn of its event is left out, so a burst
-// reads as a band rather than a solid block (the file keeps them all).
+// reads as a band rather than a solid block (milestones.csv keeps them).
 struct MarkStyle {
     const char* event;
     const char* colour;
