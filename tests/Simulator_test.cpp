@@ -11,6 +11,7 @@
 
 #include <unistd.h>
 
+#include "XmlCheck.h"
 #include "cli/sim/PriceSchedule.h"
 #include "cli/sim/SimGame.h"
 #include "cli/sim/Simulator.h"
@@ -35,73 +36,6 @@ std::string readAll(const fs::path& path) {
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
-}
-
-// Well-formed XML: one root, every tag closed in order, attributes quoted, only the five named
-// entities. Enough to know a viewer will parse the file.
-std::string xmlFault(const std::string& text) {
-    std::vector<std::string> open;
-    size_t i = 0;
-    bool rootSeen = false;
-    if (text.rfind("<?xml", 0) == 0)
-        i = text.find("?>") + 2;
-    while (i < text.size()) {
-        if (text[i] != '<') {
-            if (text[i] == '&') {
-                const size_t end = text.find(';', i);
-                const std::string entity = text.substr(i, end - i + 1);
-                if (entity != "&amp;" && entity != "&lt;" && entity != "&gt;" && entity != "&quot;" &&
-                    entity != "&apos;")
-                    return "bad entity at " + std::to_string(i);
-            } else if (open.empty() && !std::isspace(static_cast<unsigned char>(text[i]))) {
-                return "text outside the root at " + std::to_string(i);
-            }
-            ++i;
-            continue;
-        }
-        const size_t end = text.find('>', i);
-        if (end == std::string::npos)
-            return "unclosed tag at " + std::to_string(i);
-        std::string tag = text.substr(i + 1, end - i - 1);
-        i = end + 1;
-        if (!tag.empty() && tag[0] == '/') {
-            if (open.empty() || open.back() != tag.substr(1))
-                return "</" + tag.substr(1) + "> closes " + (open.empty() ? "nothing" : open.back());
-            open.pop_back();
-            continue;
-        }
-        const bool selfClosing = !tag.empty() && tag.back() == '/';
-        if (selfClosing)
-            tag.pop_back();
-        const std::string name = tag.substr(0, tag.find_first_of(" \n\t"));
-        // Attributes: name="value" pairs.
-        std::istringstream rest(tag.substr(name.size()));
-        std::string attrs((std::istreambuf_iterator<char>(rest)), {});
-        for (size_t a = 0; a < attrs.size();) {
-            if (std::isspace(static_cast<unsigned char>(attrs[a]))) {
-                ++a;
-                continue;
-            }
-            const size_t eq = attrs.find('=', a);
-            if (eq == std::string::npos || eq + 1 >= attrs.size() || attrs[eq + 1] != '"')
-                return "unquoted attribute in <" + name + ">";
-            const size_t close = attrs.find('"', eq + 2);
-            if (close == std::string::npos ||
-                attrs.substr(eq + 2, close - eq - 2).find('<') != std::string::npos)
-                return "bad attribute value in <" + name + ">";
-            a = close + 1;
-        }
-        if (open.empty()) {
-            if (rootSeen)
-                return "a second root <" + name + ">";
-            rootSeen = true;
-        }
-        if (!selfClosing)
-            open.push_back(name);
-    }
-    if (!open.empty())
-        return "<" + open.back() + "> is never closed";
-    return rootSeen ? "" : "no root element";
 }
 
 SimulatorOptions quickOptions(const std::string& name, double hours, double price) {
@@ -197,13 +131,13 @@ TEST_F(GreedyGame, WritesItsFiles) {
     const fs::path dir(options_->outDir);
     const auto run = readLines(dir / "run.csv");
     ASSERT_FALSE(run.empty());
-    EXPECT_EQ(run[0], "time_s,BTC,Cash,Diamond,BTCPerSecond,Level,RebirthNum");
+    EXPECT_EQ(run[0], "time_s,BTC,Cash,Diamond,BTCPerSecond,BTCPerSecondPeak,Level,RebirthNum");
     // One row a sampled minute, and the start.
     EXPECT_EQ(run.size(), 1u + 30 + 1);
     EXPECT_EQ(run[1].substr(0, 2), "0,");
     EXPECT_EQ(run.back().substr(0, 5), "1800,");
     for (size_t i = 1; i < run.size(); ++i)
-        EXPECT_EQ(std::count(run[i].begin(), run[i].end(), ','), 6) << run[i];
+        EXPECT_EQ(std::count(run[i].begin(), run[i].end(), ','), 7) << run[i];
 
     const auto milestones = readLines(dir / "milestones.csv");
     ASSERT_FALSE(milestones.empty());
@@ -214,11 +148,22 @@ TEST_F(GreedyGame, WritesItsFiles) {
     EXPECT_EQ(xmlFault(svg), "");
     EXPECT_NE(svg.find("<svg xmlns=\"http://www.w3.org/2000/svg\""), std::string::npos);
     // A chart per series, with a line and the rebirths marked.
-    for (const char* series : {"BTC", "Cash", "Diamond", "BTCPerSecond", "Level", "RebirthNum"})
+    for (const char* series :
+         {"BTC", "Cash", "Diamond", "BTCPerSecond", "BTCPerSecondPeak", "Level", "RebirthNum"})
         EXPECT_NE(svg.find(std::string(">") + series + "</text>"), std::string::npos) << series;
     EXPECT_GE(std::count(svg.begin(), svg.end(), '\n'), 6);
     EXPECT_NE(svg.find("<polyline"), std::string::npos);
     EXPECT_NE(svg.find("<title>rebirth"), std::string::npos);
+}
+
+TEST(Milestones, KeepEveryRebirthToAHundredThenTwoSignificantDigits) {
+    const std::pair<int, bool> cases[] = {
+        {1, true},      {99, true},      {100, true},    {101, false},  {105, false}, {110, true},
+        {990, true},    {995, false},    {1000, true},   {1050, false}, {1100, true}, {27000, true},
+        {27100, false}, {567000, false}, {570000, true}, {0, false},
+    };
+    for (const auto& [n, kept] : cases)
+        EXPECT_EQ(Milestones::keepsRebirth(n), kept) << n;
 }
 
 TEST(XmlCheck, CatchesWhatAViewerRefuses) {
@@ -274,6 +219,12 @@ TEST(SoakCheck, StopsTheRunAtTheFirstSampleAfterAFault) {
 
 TEST(SoakCheck, NamesEachKindOfFault) {
     EXPECT_EQ(soakFault(PlayerData()), std::nullopt);
+    {
+        // Far past any double, as a greedy month's rebirth price goes, but well inside the range.
+        PlayerData huge;
+        huge.Rebirthprice = BigAmount::fromParts(3.4, 250000);
+        EXPECT_EQ(soakFault(huge), std::nullopt);
+    }
     struct Case {
         const char* field;
         void (*inject)(PlayerData&);
@@ -281,7 +232,12 @@ TEST(SoakCheck, NamesEachKindOfFault) {
     const Case cases[] = {
         {"Energy2xTimer", [](PlayerData& d) { d.Energy2xTimer = std::numeric_limits<float>::infinity(); }},
         {"Cash", [](PlayerData& d) { d.Cash = BigAmount(-1); }},
-        {"BTC", [](PlayerData& d) { d.BTC = BigAmount::fromParts(1, 200000); }},
+        {"BTC",
+         [](PlayerData& d) { d.BTC = BigAmount::fromParts(1, std::numeric_limits<int64_t>::max() / 2 + 1); }},
+        {"Rebirthprice",
+         [](PlayerData& d) {
+             d.Rebirthprice = BigAmount(2) / BigAmount::fromParts(1, std::numeric_limits<int64_t>::max());
+         }},
         {"GPU3NumA2", [](PlayerData& d) { d.gpu(2, 3).num = -5; }},
         {"Level", [](PlayerData& d) { d.Level = std::numeric_limits<int32_t>::max(); }},
     };

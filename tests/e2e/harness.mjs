@@ -23,7 +23,7 @@ export const viewports = {
   desktop: { width: 1280, height: 800 },
 };
 
-const chromiumFlags = [
+export const chromiumFlags = [
   '--headless',
   '--disable-gpu',
   '--disable-quic',

@@ -1,7 +1,14 @@
 #include "cli/sim/Milestones.h"
 
+#include <algorithm>
+
 #include "cli/sim/SimGame.h"
+#include "game/MapSystem.h"
 #include "game/base/PlayerData.h"
+
+// The rebirth that opens an area is always in the file.
+static_assert(*std::max_element(MapSystem::rebirthsNeeded.begin(), MapSystem::rebirthsNeeded.end()) <=
+              Milestones::everyRebirthUpTo);
 
 namespace {
 
@@ -18,6 +25,15 @@ KindState kindState(const PlayerData& data, Family family, int area, int kind) {
 
 }  // namespace
 
+bool Milestones::keepsRebirth(int n) {
+    if (n <= everyRebirthUpTo)
+        return n >= 1;
+    int step = 1;
+    for (int rest = n; rest >= 100; rest /= 10)
+        step *= 10;
+    return n % step == 0;
+}
+
 void Milestones::start(const PlayerData& data) {
     for (Family family : families) {
         for (int area = 1; area <= areaCount; ++area) {
@@ -31,8 +47,10 @@ void Milestones::start(const PlayerData& data) {
 void Milestones::observe(double seconds, const PlayerData& data) {
     // Rebirths before areas before purchases: a rebirth opens an area, and a purchase may follow
     // in the same second.
-    for (; rebirths_ < data.RebirthNum; ++rebirths_)
-        all_.push_back({seconds, "rebirth", 0, std::to_string(rebirths_ + 1)});
+    for (; rebirths_ < data.RebirthNum; ++rebirths_) {
+        if (keepsRebirth(rebirths_ + 1))
+            all_.push_back({seconds, "rebirth", 0, std::to_string(rebirths_ + 1)});
+    }
     for (int area = 2; area <= areaCount; ++area) {
         if (!areas_[area] && SimGame::areaOpen(data, area)) {
             areas_[area] = true;

@@ -1,5 +1,7 @@
-// The first times of a simulated game: each kind first bought and unlocked, each rebirth, each
-// area opened, and levels 10, 50 and 100.
+// The first times of a simulated game: each kind first bought and unlocked, the rebirths, each
+// area opened, and levels 10, 50 and 100. A greedy day rebirths tens of thousands of times, so
+// past the first hundred only rebirths of two significant digits are kept (110, 120 ... 1000,
+// 1100 ...): about ninety a decade.
 #pragma once
 
 #include <array>
@@ -26,6 +28,10 @@ public:
     const std::vector<Milestone>& all() const { return all_; }
 
     static constexpr std::array<int, 3> levels = {10, 50, 100};
+    // Every rebirth up to this one is kept; every area opens within it.
+    static constexpr int everyRebirthUpTo = 100;
+    // Whether rebirth number `n` (1..) gets a milestone.
+    static bool keepsRebirth(int n);
 
 private:
     std::vector<Milestone> all_;

@@ -9,10 +9,11 @@ std::string csvAmount(const BigAmount& amount) {
 }
 
 void writeRunCsv(std::ostream& out, const std::vector<SimSample>& samples) {
-    out << "time_s,BTC,Cash,Diamond,BTCPerSecond,Level,RebirthNum\n";
+    out << "time_s,BTC,Cash,Diamond,BTCPerSecond,BTCPerSecondPeak,Level,RebirthNum\n";
     for (const SimSample& s : samples) {
-        out << fmt::format("{},{},{},{},{},{},{}\n", s.seconds, csvAmount(s.BTC), csvAmount(s.Cash),
-                           csvAmount(s.Diamond), csvAmount(s.BTCPerSecond), s.Level, s.RebirthNum);
+        out << fmt::format("{},{},{},{},{},{},{},{}\n", s.seconds, csvAmount(s.BTC), csvAmount(s.Cash),
+                           csvAmount(s.Diamond), csvAmount(s.BTCPerSecond), csvAmount(s.BTCPerSecondPeak),
+                           s.Level, s.RebirthNum);
     }
 }
 

@@ -27,7 +27,11 @@ void SimGame::call(const std::string& handler, const std::string& id) {
             throw std::logic_error("the game has no handler " + handler);
         found = handlers_.emplace(handler, h).first;
     }
+    if (watcher_)
+        watcher_(handler, id, false);
     (*found->second)(id);
+    if (watcher_)
+        watcher_(handler, id, true);
 }
 
 bool SimGame::areaOpen(const PlayerData& data, int area) {

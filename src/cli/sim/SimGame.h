@@ -2,6 +2,7 @@
 // handlers to act through. A strategy never writes the record.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 
@@ -25,7 +26,13 @@ public:
 
     static bool areaOpen(const PlayerData& data, int area);
 
+    // Sees every call a strategy makes, just before it runs (`done` false) and just after (true):
+    // the tests audit each one against the rules.
+    using CallWatcher = std::function<void(const std::string& handler, const std::string& id, bool done)>;
+    void watchCalls(CallWatcher watcher) { watcher_ = std::move(watcher); }
+
 private:
     RunnerContext& context_;
     std::map<std::string, const Screen::Handler*> handlers_;
+    CallWatcher watcher_;
 };

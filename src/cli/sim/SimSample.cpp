@@ -5,6 +5,7 @@ const std::array<SimSeries, simSeriesCount> simSeries = {{
     {"Cash", [](const SimSample& s) { return s.Cash; }},
     {"Diamond", [](const SimSample& s) { return s.Diamond; }},
     {"BTCPerSecond", [](const SimSample& s) { return s.BTCPerSecond; }},
+    {"BTCPerSecondPeak", [](const SimSample& s) { return s.BTCPerSecondPeak; }},
     {"Level", [](const SimSample& s) { return BigAmount(s.Level); }},
     {"RebirthNum", [](const SimSample& s) { return BigAmount(s.RebirthNum); }},
 }};

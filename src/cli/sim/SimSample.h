@@ -12,6 +12,10 @@ struct SimSample {
     BigAmount Cash;
     BigAmount Diamond;
     BigAmount BTCPerSecond;
+    // The highest BTCPerSecond at the end of any simulated second since the last sample. Late in
+    // a greedy game the farm is rebuilt every few seconds, and a sample at one instant may fall
+    // just after a rebirth: the peak shows what the farm reached.
+    BigAmount BTCPerSecondPeak;
     int32_t Level;
     int32_t RebirthNum;
 };
@@ -22,5 +26,5 @@ struct SimSeries {
     BigAmount (*value)(const SimSample& sample);
 };
 
-inline constexpr int simSeriesCount = 6;
+inline constexpr int simSeriesCount = 7;
 extern const std::array<SimSeries, simSeriesCount> simSeries;

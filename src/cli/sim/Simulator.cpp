@@ -1,5 +1,6 @@
 #include "cli/sim/Simulator.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -35,8 +36,8 @@ void hidePanels(RunnerContext& context) {
     }
 }
 
-SimSample sampleOf(double seconds, const PlayerData& d) {
-    return {seconds, d.BTC, d.Cash, d.Diamond, d.BTCPerSecond, d.Level, d.RebirthNum};
+SimSample sampleOf(double seconds, const PlayerData& d, const BigAmount& peak) {
+    return {seconds, d.BTC, d.Cash, d.Diamond, d.BTCPerSecond, peak, d.Level, d.RebirthNum};
 }
 
 std::string priceAnswer(double price) {
@@ -105,7 +106,8 @@ int Simulator::run(std::ostream& err) {
 
     SimGame game(context);
     milestones_.start(game.data());
-    samples_.push_back(sampleOf(0, game.data()));
+    samples_.push_back(sampleOf(0, game.data(), game.data().BTCPerSecond));
+    BigAmount peak;
     ProgressBar progress(err, options_.progress, options_.hours);
     const int64_t seconds = std::llround(options_.hours * 3600);
     int status = 0;
@@ -119,9 +121,11 @@ int Simulator::run(std::ostream& err) {
         strategy_->act(game, now);
         hidePanels(context);
         milestones_.observe(now, game.data());
+        peak = std::max(peak, game.data().BTCPerSecond);
         if (second % secondsPerSample != 0)
             continue;
-        samples_.push_back(sampleOf(now, game.data()));
+        samples_.push_back(sampleOf(now, game.data(), peak));
+        peak = BigAmount();
         progress.show(static_cast<double>(second) / static_cast<double>(seconds));
         if (auto fault = soakFault(game.data())) {
             progress.end();

@@ -8,8 +8,11 @@
 
 namespace {
 
-// Past this exponent of ten an amount has run away: no price, rate or balance of a game gets near.
-constexpr int64_t amountExponentLimit = 100000;
+// An amount's exponent of ten is a 64-bit integer, and the arithmetic stops at its ends. Past half
+// the range an amount is taken as overflowed: the product of two such amounts no longer fits. (The
+// documented rules take a greedy game's rebirth price past 1e100000 within two weeks, so a lower
+// limit would fail a sound game.)
+constexpr int64_t amountExponentLimit = std::numeric_limits<int64_t>::max() / 2;
 
 std::optional<std::string> valueFault(const FieldInfo& field, const FieldValue& value) {
     if (const char* fault = fieldValueFault(value))
@@ -17,7 +20,7 @@ std::optional<std::string> valueFault(const FieldInfo& field, const FieldValue& 
     if (const auto* amount = std::get_if<BigAmount>(&value)) {
         if (amount->isNegative())
             return "field " + field.name + " is negative (" + amount->toParts() + ")";
-        if (amount->exponent() > amountExponentLimit)
+        if (amount->exponent() > amountExponentLimit || amount->exponent() < -amountExponentLimit)
             return "field " + field.name + " overflowed (" + amount->toParts() + ")";
     }
     if (const auto* count = std::get_if<int32_t>(&value)) {
