@@ -226,6 +226,26 @@ export async function closeWelcomeBack(page) {
   return true;
 }
 
+// What a player would trip on in the current layout: anything drawn past the screen's edges, and
+// any visible button too small to tap (44 px). Measured once the sheets have risen, since a panel
+// on its way in is drawn smaller.
+export async function layoutFaults(page) {
+  await afterAnimations(page);
+  return page.evaluate(() => {
+    const width = document.documentElement.clientWidth;
+    const faults = [];
+    for (const node of document.querySelectorAll('body *')) {
+      if (node.closest('[hidden]') || node.getClientRects().length === 0) continue;
+      const box = node.getBoundingClientRect();
+      if (box.width > 0 && (box.right > width + 0.5 || box.left < -0.5))
+        faults.push(`past the edge: ${node.dataset.address ?? node.className}`);
+      if (node.matches('button[data-address]') && (box.width < 44 || box.height < 44))
+        faults.push(`small: ${node.dataset.address} ${box.width}x${box.height}`);
+    }
+    return faults;
+  });
+}
+
 // The first run's consent and guide; a welcome back over them (preferences lost, a save kept) first.
 export async function passFirstRun(page) {
   await closeWelcomeBack(page);

@@ -7,6 +7,7 @@ import { mkdtempSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import {
+  layoutFaults,
   afterAnimations,
   amount,
   artifacts,
@@ -40,22 +41,6 @@ before(async () => {
 after(async () => {
   await stack?.stop();
 });
-
-// Nothing drawn reaches past the screen's edges, and every visible button is big enough to touch.
-const layoutFaults = (page) =>
-  page.evaluate(() => {
-    const width = document.documentElement.clientWidth;
-    const faults = [];
-    for (const node of document.querySelectorAll('body *')) {
-      if (node.closest('[hidden]') || node.getClientRects().length === 0) continue;
-      const box = node.getBoundingClientRect();
-      if (box.width > 0 && (box.right > width + 0.5 || box.left < -0.5))
-        faults.push(`past the edge: ${node.dataset.address ?? node.className}`);
-      if (node.matches('button[data-address]') && (box.width < 44 || box.height < 44))
-        faults.push(`small: ${node.dataset.address}`);
-    }
-    return faults;
-  });
 
 // The fixture's game with the Cash for a rebirth and four rebirths done, amounts in the suffix
 // notation, as the native build saves it.

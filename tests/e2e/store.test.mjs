@@ -3,7 +3,16 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import path from 'node:path';
-import { artifacts, el, passFirstRun, startStack, text, viewports, waitForText } from './harness.mjs';
+import {
+  artifacts,
+  el,
+  layoutFaults,
+  passFirstRun,
+  startStack,
+  text,
+  viewports,
+  waitForText,
+} from './harness.mjs';
 
 let stack;
 before(async () => {
@@ -23,23 +32,6 @@ const settled = (page) =>
         .map((a) => a.finished),
     ),
   );
-// Nothing drawn reaches past the screen's edges, and every visible button is big enough to tap.
-const layoutFaults = async (page) => {
-  await settled(page);
-  return page.evaluate(() => {
-    const width = document.documentElement.clientWidth;
-    const faults = [];
-    for (const node of document.querySelectorAll('body *')) {
-      if (node.closest('[hidden]') || node.getClientRects().length === 0) continue;
-      const box = node.getBoundingClientRect();
-      if (box.width > 0 && (box.right > width + 0.5 || box.left < -0.5))
-        faults.push(`past the edge: ${node.dataset.address ?? node.className}`);
-      if (node.matches('button[data-address]') && (box.width < 44 || box.height < 44))
-        faults.push(`small: ${node.dataset.address} ${box.width}x${box.height}`);
-    }
-    return faults;
-  });
-};
 
 const shoot = async (page, file) => {
   await settled(page);
