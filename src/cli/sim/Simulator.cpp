@@ -157,7 +157,8 @@ bool Simulator::writeFiles(std::ostream& err) const {
         return true;
     };
     const std::string title =
-        fmt::format("tycoon simulate: {} strategy, {} simulated hours", options_.strategy, options_.hours);
+        fmt::format("tycoon simulate: {} strategy, {} simulated hour{}", options_.strategy, options_.hours,
+                    options_.hours == 1.0 ? "" : "s");
     return write("run.csv", [&](std::ostream& out) { writeRunCsv(out, samples_); }) &&
            write("milestones.csv", [&](std::ostream& out) { writeMilestonesCsv(out, milestones_.all()); }) &&
            write("report.svg",
