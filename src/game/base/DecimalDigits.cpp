@@ -43,7 +43,7 @@ int binaryPowerOfTen(int q) {
 // The nearest double to w x 10^q for any w > 0 that fits in 64 bits: w times the 128 leading bits
 // of 5^q, whose error is too small to move the rounding of a 64-bit w (Eisel and Lemire's method,
 // proven to need no fallback for such w).
-double multiplyByPowerOfTen(uint64_t w, int q) {
+inline double multiplyByPowerOfTen(uint64_t w, int q) {
     if (q < smallestPowerOfFive)
         return 0.0;
     if (q > largestPowerOfFive)
@@ -107,7 +107,100 @@ DecimalDigits shortest(T value) {
     return decimal;
 }
 
+// The shortest digits of a mantissa, 1 <= |mantissa| < 10, on 64-bit integers.
+//
+// The mantissa M x 2^-f (f is 49 .. 52) stands for every real within half a unit of its last bit,
+// a quarter below a power of two, where the units halve. In units of 10^-16, as a fixed-point
+// number with f bits below the point, its value is M x 10^16 and that interval is 2.2 to 17.8
+// wide. The interval's ends are never whole (M x 10^16 +- 5 x 10^15 has 15 factors of two, and
+// 2.5 x 10^15 has 14), so it never matters whether they belong to it. The shortest digits are the
+// multiples of the largest 10^j inside it, and of those the nearest to the value, a tie to the
+// even one: what fmt's search finds (it has the same three rules).
+inline DecimalDigits mantissaDigits(double mantissa) {
+    const uint64_t bits = __builtin_bit_cast(uint64_t, mantissa);
+    const uint64_t fieldMask = (uint64_t{1} << kSignificandBits) - 1;
+    const uint64_t significand = (bits & fieldMask) | (uint64_t{1} << kSignificandBits);
+    const int fraction =
+        kSignificandBits + kExponentBias - static_cast<int>((bits >> kSignificandBits) & 0x7FF);
+    const Wide value = static_cast<Wide>(significand) * 10'000'000'000'000'000ull;
+    const uint64_t half = 5'000'000'000'000'000ull;
+    const uint64_t below = (bits & fieldMask) == 0 ? half / 2 : half;
+    // A shift by fewer than 64 bits of a value below 2^107, on two words.
+    const auto shifted = [fraction](Wide x) {
+        const auto high = static_cast<uint64_t>(x >> 64);
+        const auto low = static_cast<uint64_t>(x);
+        return (high << (64 - fraction)) | (low >> fraction);
+    };
+    uint64_t lowest = shifted(value - below) + 1;  // the interval's integers, in units of 10^-16
+    uint64_t highest = shifted(value + half);
+    uint64_t whole = shifted(value);
+    const uint64_t below1 = static_cast<uint64_t>(value) & ((uint64_t{1} << fraction) - 1);
+    const uint64_t halfUnit = uint64_t{1} << (fraction - 1);
+
+    // The interval is symmetric about the value but at a power of two, whose value is a multiple of
+    // every 10^j it meets; so the nearest multiple is inside whenever any is, and needs no clamp.
+    //
+    // 17 digits, rounded to nearest (up past half, to even on half), and 16 digits: worked out
+    // side by side, since which one the interval holds is a coin toss for arithmetic's results.
+    const uint64_t nearest17 = whole + ((below1 > halfUnit) | ((below1 == halfUnit) & (whole & 1)));
+    const uint64_t lowest16 = (lowest + 9) / 10;
+    const uint64_t highest16 = highest / 10;
+    const uint64_t whole16 = whole / 10;
+    const uint64_t dropped = whole - whole16 * 10;
+    const uint64_t nearest16 = whole16 + ((dropped > 5) | ((dropped == 5) & ((below1 != 0) | (whole16 & 1))));
+    const bool shorter = lowest16 <= highest16;
+    const uint64_t shorterMask = 0 - static_cast<uint64_t>(shorter);
+    DecimalDigits decimal;
+    decimal.negative = mantissa < 0.0;
+    decimal.significand = nearest17 ^ ((nearest17 ^ nearest16) & shorterMask);
+    decimal.exponent = -16 + static_cast<int>(shorter);
+    if (!(shorter & ((lowest16 + 9) / 10 <= highest16 / 10)))
+        return decimal;
+    // 15 digits or fewer: short decimals such as 1.25 go on dropping digits.
+    lowest = lowest16;
+    highest = highest16;
+    whole = whole16;
+    bool sticky = below1 != 0 || dropped != 0;
+    while ((lowest + 9) / 10 <= highest / 10) {
+        lowest = (lowest + 9) / 10;
+        highest /= 10;
+        const uint64_t digit = whole % 10;
+        whole /= 10;
+        ++decimal.exponent;
+        decimal.significand = whole + ((digit > 5) | ((digit == 5) & (sticky | ((whole & 1) != 0))));
+        sticky |= digit != 0;
+    }
+    return decimal;
+}
+
+inline double nearest(const DecimalDigits& decimal) {
+    const uint64_t w = decimal.significand;
+    const int q = decimal.exponent;
+    double magnitude = 0.0;
+    if (w == 0) {
+        magnitude = 0.0;
+    } else if (q >= -22 && q <= 22 && w <= (uint64_t{1} << 53)) {
+        // Both exact doubles, so the one operation rounds once, to the nearest.
+        const double exact = static_cast<double>(w);
+        magnitude = q < 0 ? exact / kExactPowers[static_cast<size_t>(-q)]
+                          : exact * kExactPowers[static_cast<size_t>(q)];
+    } else {
+        magnitude = multiplyByPowerOfTen(w, q);
+    }
+    return decimal.negative ? -magnitude : magnitude;
+}
+
 }  // namespace
+
+DecimalDigits shortestMantissaDigits(double mantissa) {
+    return mantissaDigits(mantissa);
+}
+
+double nearestDoubleOfMantissa(double mantissa, int exponent) {
+    DecimalDigits digits = mantissaDigits(mantissa);
+    digits.exponent += exponent;
+    return nearest(digits);
+}
 
 DecimalDigits shortestDigits(double value) {
     return shortest(value);
@@ -118,20 +211,7 @@ DecimalDigits shortestDigits(float value) {
 }
 
 double nearestDouble(const DecimalDigits& decimal) {
-    const uint64_t w = decimal.significand;
-    const int q = decimal.exponent;
-    double magnitude = 0.0;
-    if (w == 0) {
-        magnitude = 0.0;
-    } else if (w <= (uint64_t{1} << 53) && q >= -22 && q <= 22) {
-        // Both exact doubles, so the one operation rounds once, to the nearest.
-        const double exact = static_cast<double>(w);
-        magnitude = q < 0 ? exact / kExactPowers[static_cast<size_t>(-q)]
-                          : exact * kExactPowers[static_cast<size_t>(q)];
-    } else {
-        magnitude = multiplyByPowerOfTen(w, q);
-    }
-    return decimal.negative ? -magnitude : magnitude;
+    return nearest(decimal);
 }
 
 int digitCount(uint64_t n) {
