@@ -60,12 +60,12 @@ public:
     }
     friend BigAmount operator-(const BigAmount& a, const BigAmount& b) { return a + -b; }
     friend BigAmount operator*(const BigAmount& a, const BigAmount& b) {
-        if (a.isZero() || b.isZero())
-            return {};
         // The product of two mantissas lies in [1, 100): one step by ten at most, chosen without a
         // branch, since random amounts would mispredict it half the time. Even next to 10 the step
         // lands in [1, 10), so it is what normalised would give (see there).
         const double product = a.mantissa_ * b.mantissa_;
+        if (product == 0.0)  // only a zero factor makes it zero
+            return {};
         const double magnitude = magnitudeOf(product);
         const bool step = magnitude >= 10.0;
         int64_t exponent = 0;
@@ -73,7 +73,7 @@ public:
             __builtin_add_overflow(exponent, static_cast<int64_t>(step), &exponent))
             return normalised(product, addExponents(a.exponent_, b.exponent_));
         // Both candidates are worked out beside the test, so the division need not wait for it.
-        return {select(step, product / 10.0, product), exponent};
+        return {selectAtLeast(magnitude, 10.0, product / 10.0, product), exponent};
     }
     // Division by zero gives zero: the rules never divide by zero, and a NaN must never reach a save.
     friend BigAmount operator/(const BigAmount& a, const BigAmount& b) {
@@ -87,7 +87,7 @@ public:
         if (__builtin_sub_overflow(a.exponent_, b.exponent_, &exponent) ||
             __builtin_sub_overflow(exponent, static_cast<int64_t>(step), &exponent))
             return normalised(quotient, subtractExponents(a.exponent_, b.exponent_));
-        return {select(step, quotient * 10.0, quotient), exponent};
+        return {selectAtLeast(magnitude, 1.0, quotient, quotient * 10.0), exponent};
     }
 
     BigAmount& operator+=(const BigAmount& b) { return *this = *this + b; }
@@ -99,16 +99,14 @@ public:
         return a.mantissa_ == b.mantissa_ && a.exponent_ == b.exponent_;
     }
     friend int compare(const BigAmount& a, const BigAmount& b) {  // -1, 0 or 1
-        const int signA = (a.mantissa_ > 0.0) - (a.mantissa_ < 0.0);
-        const int signB = (b.mantissa_ > 0.0) - (b.mantissa_ < 0.0);
-        if (signA != signB)
-            return signA < signB ? -1 : 1;
-        if (signA == 0)
-            return 0;
-        // Without branches on the sizes, which random amounts would mispredict.
-        const int byExponent = (a.exponent_ > b.exponent_) - (a.exponent_ < b.exponent_);
+        // With a zero or two signs the mantissas alone order the values; with one sign and two
+        // exponents the exponents do, turned round for negatives. Picked by a mask, not branched
+        // on: two amounts of one size, as sums and products meet, often share their exponent.
         const int byMantissa = (a.mantissa_ > b.mantissa_) - (a.mantissa_ < b.mantissa_);
-        return byExponent * signA + (byExponent == 0) * byMantissa;
+        const int byExponent = (a.exponent_ > b.exponent_) - (a.exponent_ < b.exponent_);
+        const int turned = a.mantissa_ > 0.0 ? byExponent : -byExponent;
+        const int exponentDecides = -static_cast<int>((a.mantissa_ * b.mantissa_ > 0.0) & (byExponent != 0));
+        return byMantissa ^ ((byMantissa ^ turned) & exponentDecides);
     }
     friend bool operator<(const BigAmount& a, const BigAmount& b) { return compare(a, b) < 0; }
     friend bool operator<=(const BigAmount& a, const BigAmount& b) { return compare(a, b) <= 0; }
@@ -169,11 +167,16 @@ private:
     static BigAmount normalisedFully(double mantissa, int64_t exponent);
     static double magnitudeOf(double value) { return __builtin_fabs(value); }
 
-    // `first` if `condition`, else `second`, by masks rather than a branch.
-    static double select(bool condition, double first, double second) {
-        const uint64_t mask = 0 - static_cast<uint64_t>(condition);
-        return __builtin_bit_cast(double, (__builtin_bit_cast(uint64_t, first) & mask) |
-                                              (__builtin_bit_cast(uint64_t, second) & ~mask));
+    // `first` where value >= edge, else `second`: picked by a mask in the floating-point registers
+    // (two lanes, of which one is used), so the pick neither branches nor waits for a move to the
+    // integer ones.
+    using Lanes = double __attribute__((vector_size(16)));
+    using LaneMasks = int64_t __attribute__((vector_size(16)));
+    static double selectAtLeast(double value, double edge, double first, double second) {
+        const LaneMasks mask = Lanes{value, value} >= Lanes{edge, edge};
+        const auto firstBits = (LaneMasks)(Lanes{first, first});
+        const auto secondBits = (LaneMasks)(Lanes{second, second});
+        return ((Lanes)((firstBits & mask) | (secondBits & ~mask)))[0];
     }
     // `first` where the mask is all ones, `second` where it is zero.
     static BigAmount pick(uint64_t mask, const BigAmount& first, const BigAmount& second) {
