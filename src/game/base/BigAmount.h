@@ -12,7 +12,7 @@ public:
     constexpr BigAmount() = default;
     // Counts and multipliers convert implicitly, as in the rules. Every int32 is an exact
     // double, so this is what fromParts(value, 0) gives, inline.
-    BigAmount(int32_t value) : BigAmount(normalised(static_cast<double>(value), 0)) {}  // NOLINT
+    BigAmount(int32_t value) : BigAmount(fromInteger(value)) {}  // NOLINT
     explicit BigAmount(float value);
     explicit BigAmount(double value);
 
@@ -152,12 +152,13 @@ private:
         const double magnitude = magnitudeOf(mantissa);
         if (magnitude >= 1.0 && magnitude < 10.0)
             return {mantissa, exponent};
+        // (The bounds first keep a division off the way of what is further away.)
         int64_t stepped = 0;
-        if (magnitude >= 10.0) {
+        if (magnitude >= 10.0 && magnitude < 100.0) {
             const double down = mantissa / 10.0;
             if (magnitudeOf(down) < 10.0 && !__builtin_add_overflow(exponent, 1, &stepped))
                 return {down, stepped};
-        } else {
+        } else if (magnitude < 1.0 && magnitude >= 0.1) {
             const double up = mantissa * 10.0;
             if (magnitudeOf(up) >= 1.0 && !__builtin_sub_overflow(exponent, 1, &stepped))
                 return {up, stepped};
@@ -165,6 +166,22 @@ private:
         return normalisedFully(mantissa, exponent);
     }
     static BigAmount normalisedFully(double mantissa, int64_t exponent);
+    // An integer's power of ten is its digit count less one, found from its bit length and one
+    // comparison; one division by that exact power then lands in [1, 10), as normalised would.
+    static BigAmount fromInteger(int32_t value) {
+        const uint32_t magnitude =
+            value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
+        // floor(bit length x log10(2)) is the digit count or one less (1233 / 4096 is about log10(2)).
+        const int estimate = ((32 - __builtin_clz(magnitude | 1)) * 1233) >> 12;
+        const int power = estimate + static_cast<int>((magnitude | 1) >= kIntegerPowers[estimate]) - 1;
+        const double scaled = static_cast<double>(value) / kExactPowers[power];
+        if (magnitudeOf(scaled) >= 1.0 && magnitudeOf(scaled) < 10.0)
+            return {scaled, power};
+        return normalised(static_cast<double>(value), 0);
+    }
+    // 10^0 .. 10^9, the powers below an int32's largest.
+    static constexpr uint32_t kIntegerPowers[10] = {1,      10,      100,      1000,      10000,
+                                                    100000, 1000000, 10000000, 100000000, 1000000000};
     static double magnitudeOf(double value) { return __builtin_fabs(value); }
 
     // `first` where value >= edge, else `second`: picked by a mask in the floating-point registers
