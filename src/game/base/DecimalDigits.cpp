@@ -125,16 +125,15 @@ inline DecimalDigits mantissaDigits(double mantissa) {
     const Wide value = static_cast<Wide>(significand) * 10'000'000'000'000'000ull;
     const uint64_t half = 5'000'000'000'000'000ull;
     const uint64_t below = (bits & fieldMask) == 0 ? half / 2 : half;
-    // A shift by fewer than 64 bits of a value below 2^107, on two words.
-    const auto shifted = [fraction](Wide x) {
-        const auto high = static_cast<uint64_t>(x >> 64);
-        const auto low = static_cast<uint64_t>(x);
-        return (high << (64 - fraction)) | (low >> fraction);
-    };
-    uint64_t lowest = shifted(value - below) + 1;  // the interval's integers, in units of 10^-16
-    uint64_t highest = shifted(value + half);
-    uint64_t whole = shifted(value);
-    const uint64_t below1 = static_cast<uint64_t>(value) & ((uint64_t{1} << fraction) - 1);
+    // The value's whole units (a shift by fewer than 64 bits of a value below 2^107) and the bits
+    // below them; the interval's integers follow on one word, as the half-widths and the bits
+    // below the point are all below 2^53.
+    uint64_t whole =
+        (static_cast<uint64_t>(value >> 64) << (64 - fraction)) | (static_cast<uint64_t>(value) >> fraction);
+    const uint64_t unit = uint64_t{1} << fraction;
+    const uint64_t below1 = static_cast<uint64_t>(value) & (unit - 1);
+    uint64_t lowest = whole + 1 - ((below - below1 + unit - 1) >> fraction);
+    uint64_t highest = whole + ((below1 + half) >> fraction);
     const uint64_t halfUnit = uint64_t{1} << (fraction - 1);
 
     // The interval is symmetric about the value but at a power of two, whose value is a multiple of
