@@ -171,6 +171,9 @@ private:
     static BigAmount fromInteger(int32_t value) {
         const uint32_t magnitude =
             value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
+        // Counts are mostly zero or one digit, which need no division.
+        if (magnitude < 10)
+            return magnitude == 0 ? BigAmount() : BigAmount(static_cast<double>(value), 0);
         // floor(bit length x log10(2)) is the digit count or one less (1233 / 4096 is about log10(2)).
         const int estimate = ((32 - __builtin_clz(magnitude | 1)) * 1233) >> 12;
         const int power = estimate + static_cast<int>((magnitude | 1) >= kIntegerPowers[estimate]) - 1;

@@ -116,6 +116,13 @@ DecimalDigits shortest(T value) {
 // 2.5 x 10^15 has 14), so it never matters whether they belong to it. The shortest digits are the
 // multiples of the largest 10^j inside it, and of those the nearest to the value, a tie to the
 // even one: what fmt's search finds (it has the same three rules).
+// Powers of ten to strip trailing zeros with, largest first: up to 15 zeros in four tests.
+struct TrailingZeros {
+    uint64_t power;
+    int zeros;
+};
+constexpr TrailingZeros kTrailingZeros[] = {{100'000'000, 8}, {10'000, 4}, {100, 2}, {10, 1}};
+
 inline DecimalDigits mantissaDigits(double mantissa) {
     const uint64_t bits = __builtin_bit_cast(uint64_t, mantissa);
     const uint64_t fieldMask = (uint64_t{1} << kSignificandBits) - 1;
@@ -155,20 +162,18 @@ inline DecimalDigits mantissaDigits(double mantissa) {
     decimal.exponent = -16 + static_cast<int>(shorter);
     if (!(shorter & ((lowest16 + 9) / 10 <= highest16 / 10)))
         return decimal;
-    // 15 digits or fewer: short decimals such as 1.25 go on dropping digits.
-    lowest = lowest16;
-    highest = highest16;
-    whole = whole16;
-    bool sticky = below1 != 0 || dropped != 0;
-    while ((lowest + 9) / 10 <= highest / 10) {
-        lowest = (lowest + 9) / 10;
-        highest /= 10;
-        const uint64_t digit = whole % 10;
-        whole /= 10;
-        ++decimal.exponent;
-        decimal.significand = whole + ((digit > 5) | ((digit == 5) & (sticky | ((whole & 1) != 0))));
-        sticky |= digit != 0;
+    // 15 digits or fewer, as short decimals such as 1.25 have. The interval is narrower than 100
+    // units, so it holds one multiple of 100 and no other multiple of any larger power: that one
+    // is the digits, less its trailing zeros.
+    uint64_t digits = highest16 / 10;
+    decimal.exponent = -14;
+    for (const auto& [power, zeros] : kTrailingZeros) {
+        if (digits % power == 0) {
+            digits /= power;
+            decimal.exponent += zeros;
+        }
     }
+    decimal.significand = digits;
     return decimal;
 }
 
