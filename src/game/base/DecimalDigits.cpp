@@ -107,6 +107,13 @@ DecimalDigits shortest(T value) {
     return decimal;
 }
 
+// Powers of ten to strip trailing zeros with, largest first: up to 15 zeros in four tests.
+struct TrailingZeros {
+    uint64_t power;
+    int zeros;
+};
+constexpr TrailingZeros kTrailingZeros[] = {{100'000'000, 8}, {10'000, 4}, {100, 2}, {10, 1}};
+
 // The shortest digits of a mantissa, 1 <= |mantissa| < 10, on 64-bit integers.
 //
 // The mantissa M x 2^-f (f is 49 .. 52) stands for every real within half a unit of its last bit,
@@ -116,13 +123,6 @@ DecimalDigits shortest(T value) {
 // 2.5 x 10^15 has 14), so it never matters whether they belong to it. The shortest digits are the
 // multiples of the largest 10^j inside it, and of those the nearest to the value, a tie to the
 // even one: what fmt's search finds (it has the same three rules).
-// Powers of ten to strip trailing zeros with, largest first: up to 15 zeros in four tests.
-struct TrailingZeros {
-    uint64_t power;
-    int zeros;
-};
-constexpr TrailingZeros kTrailingZeros[] = {{100'000'000, 8}, {10'000, 4}, {100, 2}, {10, 1}};
-
 inline DecimalDigits mantissaDigits(double mantissa) {
     const uint64_t bits = __builtin_bit_cast(uint64_t, mantissa);
     const uint64_t fieldMask = (uint64_t{1} << kSignificandBits) - 1;
@@ -135,12 +135,12 @@ inline DecimalDigits mantissaDigits(double mantissa) {
     // The value's whole units (a shift by fewer than 64 bits of a value below 2^107) and the bits
     // below them; the interval's integers follow on one word, as the half-widths and the bits
     // below the point are all below 2^53.
-    uint64_t whole =
+    const uint64_t whole =
         (static_cast<uint64_t>(value >> 64) << (64 - fraction)) | (static_cast<uint64_t>(value) >> fraction);
     const uint64_t unit = uint64_t{1} << fraction;
     const uint64_t below1 = static_cast<uint64_t>(value) & (unit - 1);
-    uint64_t lowest = whole + 1 - ((below - below1 + unit - 1) >> fraction);
-    uint64_t highest = whole + ((below1 + half) >> fraction);
+    const uint64_t lowest = whole + 1 - ((below - below1 + unit - 1) >> fraction);
+    const uint64_t highest = whole + ((below1 + half) >> fraction);
     const uint64_t halfUnit = uint64_t{1} << (fraction - 1);
 
     // The interval is symmetric about the value but at a power of two, whose value is a multiple of
