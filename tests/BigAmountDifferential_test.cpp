@@ -265,6 +265,95 @@ TEST(BigAmountDifferential, ConversionsMatch) {
     mismatches.expectNone();
 }
 
+// `value` moved `steps` units of its last bit away from zero (toward it for negative steps).
+double nudged(double value, int steps) {
+    const double away = std::copysign(DBL_MAX, value);
+    for (int i = 0; i < std::abs(steps); ++i)
+        value = std::nextafter(value, steps > 0 ? away : 0.0);
+    return value;
+}
+
+TEST(BigAmountDifferential, ArithmeticMatchesNextToAStepByTen) {
+    // Products next to 10, quotients next to 1, sums next to a power of ten and sums that cancel:
+    // where the step by ten meets its edges, at ordinary exponents and at the ends of the range.
+    Operands operands(5);
+    Mismatches mismatches;
+    for (int i = 0; i < 150'000; ++i) {
+        const double m = operands.signedMantissa();
+        const int steps = static_cast<int>(operands.pick(9)) - 4;
+        const int gap = static_cast<int>(operands.pick(18));
+        const auto exponent = [&operands](int64_t low, int64_t high) {
+            switch (operands.pick(8)) {
+                case 0:
+                    return INT64_MAX - static_cast<int64_t>(operands.pick(3));
+                case 1:
+                    return INT64_MIN + static_cast<int64_t>(operands.pick(3));
+                default:
+                    return operands.exponentIn(low, high);
+            }
+        };
+        const int64_t e = std::clamp(exponent(-20, 20), INT64_MIN + 20, INT64_MAX);
+        const Pair a = fromParts(m, e);
+        const double power = std::pow(10.0, gap);
+        const Pair partners[] = {
+            fromParts(nudged(10.0 / m, steps), exponent(-3, 3)),
+            fromParts(nudged(m, steps), exponent(-3, 3)),
+            fromParts(nudged(-m, steps), e),
+            fromParts(nudged(std::copysign(10.0 * power, m) - m * power, steps), e - gap),
+        };
+        for (const Pair& b : partners) {
+            mismatches.check(same(a.fast + b.fast, a.oracle + b.oracle), "+", a, &b);
+            mismatches.check(same(a.fast - b.fast, a.oracle - b.oracle), "-", a, &b);
+            mismatches.check(same(a.fast * b.fast, a.oracle * b.oracle), "*", a, &b);
+            mismatches.check(same(a.fast / b.fast, a.oracle / b.oracle), "/", a, &b);
+            mismatches.check(compare(a.fast, b.fast) == compare(a.oracle, b.oracle), "compare", a, &b);
+        }
+    }
+    mismatches.expectNone();
+}
+
+TEST(BigAmountDifferential, ToDoubleMatchesAtTheEdges) {
+    Operands operands(6);
+    Mismatches mismatches;
+    const auto check = [&mismatches](const Pair& p) {
+        mismatches.check(sameBits(p.fast.toDouble(), p.oracle.toDouble()), "toDouble", p);
+        const Pair negated{-p.fast, -p.oracle};
+        mismatches.check(sameBits(negated.fast.toDouble(), negated.oracle.toDouble()), "toDouble", negated);
+    };
+    // Exactly halfway between two doubles: d x 10^q with d odd lies on an odd multiple of half a
+    // unit for a double of 2^(q + 53) or more; q up to 22 leaves d a few digits. Beside them, the
+    // same digits one up and one down in the last place.
+    for (int q = 0; q <= 22; ++q) {
+        const double unit = std::pow(10.0, q);
+        const auto low = static_cast<uint64_t>(std::ldexp(1.0, q + 53) / unit) + 1;
+        for (int i = 0; i < 300; ++i) {
+            const uint64_t d = (low + operands.pick(low)) | 1;
+            for (uint64_t digits : {d, d - 1, d + 1}) {
+                const std::string text = std::to_string(digits) + "e" + std::to_string(q);
+                Pair p;
+                ASSERT_TRUE(BigAmount::parse(text, p.fast) && ReferenceBigAmount::parse(text, p.oracle))
+                    << text;
+                check(p);
+            }
+        }
+    }
+    // The ends of the range: subnormal results, the smallest, the largest double and past it.
+    for (int64_t exponent = -326; exponent <= -305; ++exponent) {
+        for (int i = 0; i < 2'000; ++i)
+            check(fromParts(std::abs(operands.signedMantissa()), exponent));
+        for (double m : {1.0, 2.2250738585072014, 2.4703282292062327, 2.4703282292062328, 4.9406564584124654})
+            check(fromParts(m, exponent));
+    }
+    for (int steps = -20; steps <= 20; ++steps) {
+        for (int64_t exponent = 306; exponent <= 309; ++exponent)
+            check(fromParts(nudged(1.7976931348623157, steps), exponent));
+    }
+    // Short decimals at small exponents, as the game's prices and counts are.
+    for (int i = 0; i < 50'000; ++i)
+        check(fromParts(operands.shortDecimal(), operands.exponentIn(-12, 12)));
+    mismatches.expectNone();
+}
+
 TEST(BigAmountDifferential, TextsMatch) {
     Operands operands(4);
     Mismatches mismatches;

@@ -193,13 +193,14 @@ double leadingMantissa(DecimalDigits digits) {
     return nearestDouble(digits);
 }
 
-// The same digits as text, with the exponent of the first digit: d0.d1d2... x 10^exponent.
-Decimal decimalOf(double value) {
-    const DecimalDigits digits = digitsOf(value);
+// A normalised mantissa's digits as text, with the exponent of the first digit: d0.d1d2... x
+// 10^exponent; none for zero.
+Decimal decimalOf(double mantissa) {
+    if (mantissa == 0.0)
+        return {};
+    const DecimalDigits digits = shortestMantissaDigits(mantissa);
     Decimal decimal;
     decimal.negative = digits.negative;
-    if (digits.significand == 0)
-        return decimal;
     decimal.digits = std::to_string(digits.significand);
     decimal.exponent = digits.exponent + static_cast<int64_t>(decimal.digits.size()) - 1;
     return decimal;
@@ -332,7 +333,7 @@ BigAmount BigAmount::floor() const {
         return *this;
     if (exponent_ < 0)
         return isNegative() ? BigAmount(-1) : BigAmount();
-    DecimalDigits digits = shortestDigits(mantissa_);
+    DecimalDigits digits = shortestMantissaDigits(mantissa_);
     const int count = digitCount(digits.significand);
     const int whole = static_cast<int>(exponent_) + 1;
     if (count <= whole)
@@ -372,9 +373,7 @@ double BigAmount::toDouble() const {
     if (exponent_ > kLargestExponent)
         return std::copysign(DBL_MAX, mantissa_);
     // Through the decimal digits, so that 1.16 e 2 reads back as 116 and not 115.99999999999999.
-    DecimalDigits digits = shortestDigits(mantissa_);
-    digits.exponent += static_cast<int>(exponent_);
-    const double value = nearestDouble(digits);
+    const double value = nearestDoubleOfMantissa(mantissa_, static_cast<int>(exponent_));
     // Nothing comes back past the largest double.
     if (std::isinf(value))
         return std::copysign(DBL_MAX, mantissa_);

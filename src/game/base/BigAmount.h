@@ -12,7 +12,7 @@ public:
     constexpr BigAmount() = default;
     // Counts and multipliers convert implicitly, as in the rules. Every int32 is an exact
     // double, so this is what fromParts(value, 0) gives, inline.
-    BigAmount(int32_t value) : BigAmount(normalised(static_cast<double>(value), 0)) {}  // NOLINT
+    BigAmount(int32_t value) : BigAmount(fromInteger(value)) {}  // NOLINT
     explicit BigAmount(float value);
     explicit BigAmount(double value);
 
@@ -45,24 +45,35 @@ public:
             return larger;
         // Aligned on the smaller exponent: scaling the larger mantissa up by an exact power of ten
         // keeps short decimals exact (12 - 1 is 11), where scaling the smaller one down would not (0.1).
-        return normalised(larger.mantissa_ * kExactPowers[gap] + smaller.mantissa_, smaller.exponent_);
+        const double sum = larger.mantissa_ * kExactPowers[gap] + smaller.mantissa_;
+        // Two mantissas of one sign sum to between 10^gap and 10^(gap + 2), so one of two exact
+        // powers brings the sum into [1, 10), which is what normalised would give (see there); a
+        // difference that cancels takes the general way.
+        const double magnitude = magnitudeOf(sum);
+        const uint64_t power = gap + static_cast<uint64_t>(magnitude >= kExactPowers[gap + 1]);
+        const double scaled = sum / kExactPowers[power];
+        int64_t exponent = 0;
+        if (magnitudeOf(scaled) >= 1.0 && magnitudeOf(scaled) < 10.0 &&
+            !__builtin_add_overflow(smaller.exponent_, static_cast<int64_t>(power), &exponent))
+            return {scaled, exponent};
+        return normalised(sum, smaller.exponent_);
     }
     friend BigAmount operator-(const BigAmount& a, const BigAmount& b) { return a + -b; }
     friend BigAmount operator*(const BigAmount& a, const BigAmount& b) {
-        if (a.isZero() || b.isZero())
-            return {};
-        // The product of two mantissas lies in [1, 100): the step by ten is chosen without a
-        // branch, since random amounts would mispredict it half the time.
+        // The product of two mantissas lies in [1, 100): one step by ten at most, chosen without a
+        // branch, since random amounts would mispredict it half the time. Even next to 10 the step
+        // lands in [1, 10), so it is what normalised would give (see there).
         const double product = a.mantissa_ * b.mantissa_;
-        const double magnitude = product < 0.0 ? -product : product;
+        if (product == 0.0)  // only a zero factor makes it zero
+            return {};
+        const double magnitude = magnitudeOf(product);
         const bool step = magnitude >= 10.0;
         int64_t exponent = 0;
-        // Bitwise, not short-circuit: one well-predicted branch instead of a random one.
-        if (((step & (magnitude <= kJustAboveTen)) | (magnitude >= kJustBelowHundred)) ||
-            __builtin_add_overflow(a.exponent_, b.exponent_, &exponent) ||
+        if (__builtin_add_overflow(a.exponent_, b.exponent_, &exponent) ||
             __builtin_add_overflow(exponent, static_cast<int64_t>(step), &exponent))
             return normalised(product, addExponents(a.exponent_, b.exponent_));
-        return {product / (1.0 + 9.0 * step), exponent};  // 1 or 10, exactly
+        // Both candidates are worked out beside the test, so the division need not wait for it.
+        return {selectAtLeast(magnitude, 10.0, product / 10.0, product), exponent};
     }
     // Division by zero gives zero: the rules never divide by zero, and a NaN must never reach a save.
     friend BigAmount operator/(const BigAmount& a, const BigAmount& b) {
@@ -70,14 +81,13 @@ public:
             return {};
         // The quotient lies in (0.1, 10): as for the product, the step is chosen without a branch.
         const double quotient = a.mantissa_ / b.mantissa_;
-        const double magnitude = quotient < 0.0 ? -quotient : quotient;
+        const double magnitude = magnitudeOf(quotient);
         const bool step = magnitude < 1.0;
         int64_t exponent = 0;
-        if (((magnitude <= kJustAboveTenth) | (step & (magnitude >= kJustBelowOne))) ||
-            __builtin_sub_overflow(a.exponent_, b.exponent_, &exponent) ||
+        if (__builtin_sub_overflow(a.exponent_, b.exponent_, &exponent) ||
             __builtin_sub_overflow(exponent, static_cast<int64_t>(step), &exponent))
             return normalised(quotient, subtractExponents(a.exponent_, b.exponent_));
-        return {quotient * (1.0 + 9.0 * step), exponent};
+        return {selectAtLeast(magnitude, 1.0, quotient, quotient * 10.0), exponent};
     }
 
     BigAmount& operator+=(const BigAmount& b) { return *this = *this + b; }
@@ -89,16 +99,14 @@ public:
         return a.mantissa_ == b.mantissa_ && a.exponent_ == b.exponent_;
     }
     friend int compare(const BigAmount& a, const BigAmount& b) {  // -1, 0 or 1
-        const int signA = (a.mantissa_ > 0.0) - (a.mantissa_ < 0.0);
-        const int signB = (b.mantissa_ > 0.0) - (b.mantissa_ < 0.0);
-        if (signA != signB)
-            return signA < signB ? -1 : 1;
-        if (signA == 0)
-            return 0;
-        // Without branches on the sizes, which random amounts would mispredict.
-        const int byExponent = (a.exponent_ > b.exponent_) - (a.exponent_ < b.exponent_);
+        // With a zero or two signs the mantissas alone order the values; with one sign and two
+        // exponents the exponents do, turned round for negatives. Picked by a mask, not branched
+        // on: two amounts of one size, as sums and products meet, often share their exponent.
         const int byMantissa = (a.mantissa_ > b.mantissa_) - (a.mantissa_ < b.mantissa_);
-        return byExponent * signA + (byExponent == 0) * byMantissa;
+        const int byExponent = (a.exponent_ > b.exponent_) - (a.exponent_ < b.exponent_);
+        const int turned = a.mantissa_ > 0.0 ? byExponent : -byExponent;
+        const int exponentDecides = -static_cast<int>((a.mantissa_ * b.mantissa_ > 0.0) & (byExponent != 0));
+        return byMantissa ^ ((byMantissa ^ turned) & exponentDecides);
     }
     friend bool operator<(const BigAmount& a, const BigAmount& b) { return compare(a, b) < 0; }
     friend bool operator<=(const BigAmount& a, const BigAmount& b) { return compare(a, b) <= 0; }
@@ -131,28 +139,65 @@ private:
     // Already normalised parts, taken as they are.
     constexpr BigAmount(double mantissa, int64_t exponent) : mantissa_(mantissa), exponent_(exponent) {}
     // Brings any finite mantissa into [1, 10) with one scaling by a power of ten. Products and
-    // quotients of two mantissas, and most sums, are one step by ten away; away from the edges of
-    // 0.1, 10 and 100 that step is taken here, and everything else the long way.
+    // quotients of two mantissas, and most sums, are one step by ten away; a step that lands in
+    // [1, 10) is taken here, and everything else the long way.
+    //
+    // The step gives what the long way gives. That way scales by 10^k for the power k it finds,
+    // and moves k by one when the result is at or past 10 or below 1. If x / 10^p rounds into
+    // [1, 10) for an exact power 10^p, the true power of x is p, or p - 1 just below 10^p; the
+    // power found is off from it by one at most (only log10 decides there). From p - 1 the result
+    // rounds to 10 and moves to p; from p + 1 it rounds below 1 and moves back to p; so each start
+    // ends on x / 10^p, rounded once. (tests/BigAmountDifferential_test.cpp checks it.)
     static BigAmount normalised(double mantissa, int64_t exponent) {
-        const double magnitude = mantissa < 0.0 ? -mantissa : mantissa;
+        const double magnitude = magnitudeOf(mantissa);
         if (magnitude >= 1.0 && magnitude < 10.0)
             return {mantissa, exponent};
+        // (The bounds first keep a division off the way of what is further away.)
         int64_t stepped = 0;
-        if (magnitude > 10.000000001 && magnitude < 99.9999999 &&
-            !__builtin_add_overflow(exponent, 1, &stepped))
-            return {mantissa / 10.0, stepped};
-        if (magnitude > 0.1000000001 && magnitude < 0.999999999 &&
-            !__builtin_sub_overflow(exponent, 1, &stepped))
-            return {mantissa * 10.0, stepped};
+        if (magnitude >= 10.0 && magnitude < 100.0) {
+            const double down = mantissa / 10.0;
+            if (magnitudeOf(down) < 10.0 && !__builtin_add_overflow(exponent, 1, &stepped))
+                return {down, stepped};
+        } else if (magnitude < 1.0 && magnitude >= 0.1) {
+            const double up = mantissa * 10.0;
+            if (magnitudeOf(up) >= 1.0 && !__builtin_sub_overflow(exponent, 1, &stepped))
+                return {up, stepped};
+        }
         return normalisedFully(mantissa, exponent);
     }
     static BigAmount normalisedFully(double mantissa, int64_t exponent);
-    // Next to a power of ten the long way decides (log10 may, there); these edges leave it room.
-    static constexpr double kJustAboveTenth = 0.1000000001;
-    static constexpr double kJustBelowOne = 0.999999999;
-    static constexpr double kJustAboveTen = 10.000000001;
-    static constexpr double kJustBelowHundred = 99.9999999;
+    // An integer's power of ten is its digit count less one, found from its bit length and one
+    // comparison; one division by that exact power then lands in [1, 10), as normalised would.
+    static BigAmount fromInteger(int32_t value) {
+        const uint32_t magnitude =
+            value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
+        // Counts are mostly zero or one digit, which need no division.
+        if (magnitude < 10)
+            return magnitude == 0 ? BigAmount() : BigAmount(static_cast<double>(value), 0);
+        // floor(bit length x log10(2)) is the digit count or one less (1233 / 4096 is about log10(2)).
+        const int estimate = ((32 - __builtin_clz(magnitude | 1)) * 1233) >> 12;
+        const int power = estimate + static_cast<int>((magnitude | 1) >= kIntegerPowers[estimate]) - 1;
+        const double scaled = static_cast<double>(value) / kExactPowers[power];
+        if (magnitudeOf(scaled) >= 1.0 && magnitudeOf(scaled) < 10.0)
+            return {scaled, power};
+        return normalised(static_cast<double>(value), 0);
+    }
+    // 10^0 .. 10^9, the powers below an int32's largest.
+    static constexpr uint32_t kIntegerPowers[10] = {1,      10,      100,      1000,      10000,
+                                                    100000, 1000000, 10000000, 100000000, 1000000000};
+    static double magnitudeOf(double value) { return __builtin_fabs(value); }
 
+    // `first` where value >= edge, else `second`: picked by a mask in the floating-point registers
+    // (two lanes, of which one is used), so the pick neither branches nor waits for a move to the
+    // integer ones.
+    using Lanes = double __attribute__((vector_size(16)));
+    using LaneMasks = int64_t __attribute__((vector_size(16)));
+    static double selectAtLeast(double value, double edge, double first, double second) {
+        const LaneMasks mask = Lanes{value, value} >= Lanes{edge, edge};
+        const auto firstBits = (LaneMasks)(Lanes{first, first});
+        const auto secondBits = (LaneMasks)(Lanes{second, second});
+        return ((Lanes)((firstBits & mask) | (secondBits & ~mask)))[0];
+    }
     // `first` where the mask is all ones, `second` where it is zero.
     static BigAmount pick(uint64_t mask, const BigAmount& first, const BigAmount& second) {
         const uint64_t mantissa = (__builtin_bit_cast(uint64_t, first.mantissa_) & mask) |
@@ -176,9 +221,9 @@ private:
         return difference;
     }
 
-    // 10^0 .. 10^17, every one an exact double.
-    static constexpr double kExactPowers[18] = {1e0, 1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,
-                                                1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17};
+    // 10^0 .. 10^18, every one an exact double.
+    static constexpr double kExactPowers[19] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8, 1e9,
+                                                1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
 
     double mantissa_ = 0.0;
     int64_t exponent_ = 0;

@@ -43,7 +43,7 @@ int binaryPowerOfTen(int q) {
 // The nearest double to w x 10^q for any w > 0 that fits in 64 bits: w times the 128 leading bits
 // of 5^q, whose error is too small to move the rounding of a 64-bit w (Eisel and Lemire's method,
 // proven to need no fallback for such w).
-double multiplyByPowerOfTen(uint64_t w, int q) {
+inline double multiplyByPowerOfTen(uint64_t w, int q) {
     if (q < smallestPowerOfFive)
         return 0.0;
     if (q > largestPowerOfFive)
@@ -107,7 +107,104 @@ DecimalDigits shortest(T value) {
     return decimal;
 }
 
+// Powers of ten to strip trailing zeros with, largest first: up to 15 zeros in four tests.
+struct TrailingZeros {
+    uint64_t power;
+    int zeros;
+};
+constexpr TrailingZeros kTrailingZeros[] = {{100'000'000, 8}, {10'000, 4}, {100, 2}, {10, 1}};
+
+// The shortest digits of a mantissa, 1 <= |mantissa| < 10, on 64-bit integers.
+//
+// The mantissa M x 2^-f (f is 49 .. 52) stands for every real within half a unit of its last bit,
+// a quarter below a power of two, where the units halve. In units of 10^-16, as a fixed-point
+// number with f bits below the point, its value is M x 10^16 and that interval is 2.2 to 17.8
+// wide. The interval's ends are never whole (M x 10^16 +- 5 x 10^15 has 15 factors of two, and
+// 2.5 x 10^15 has 14), so it never matters whether they belong to it. The shortest digits are the
+// multiples of the largest 10^j inside it, and of those the nearest to the value, a tie to the
+// even one: what fmt's search finds (it has the same three rules).
+inline DecimalDigits mantissaDigits(double mantissa) {
+    const uint64_t bits = __builtin_bit_cast(uint64_t, mantissa);
+    const uint64_t fieldMask = (uint64_t{1} << kSignificandBits) - 1;
+    const uint64_t significand = (bits & fieldMask) | (uint64_t{1} << kSignificandBits);
+    const int fraction =
+        kSignificandBits + kExponentBias - static_cast<int>((bits >> kSignificandBits) & 0x7FF);
+    const Wide value = static_cast<Wide>(significand) * 10'000'000'000'000'000ull;
+    const uint64_t half = 5'000'000'000'000'000ull;
+    const uint64_t below = (bits & fieldMask) == 0 ? half / 2 : half;
+    // The value's whole units (a shift by fewer than 64 bits of a value below 2^107) and the bits
+    // below them; the interval's integers follow on one word, as the half-widths and the bits
+    // below the point are all below 2^53.
+    const uint64_t whole =
+        (static_cast<uint64_t>(value >> 64) << (64 - fraction)) | (static_cast<uint64_t>(value) >> fraction);
+    const uint64_t unit = uint64_t{1} << fraction;
+    const uint64_t below1 = static_cast<uint64_t>(value) & (unit - 1);
+    const uint64_t lowest = whole + 1 - ((below - below1 + unit - 1) >> fraction);
+    const uint64_t highest = whole + ((below1 + half) >> fraction);
+    const uint64_t halfUnit = uint64_t{1} << (fraction - 1);
+
+    // The interval is symmetric about the value but at a power of two, whose value is a multiple of
+    // every 10^j it meets; so the nearest multiple is inside whenever any is, and needs no clamp.
+    //
+    // 17 digits, rounded to nearest (up past half, to even on half), and 16 digits: worked out
+    // side by side, since which one the interval holds is a coin toss for arithmetic's results.
+    const uint64_t nearest17 = whole + ((below1 > halfUnit) | ((below1 == halfUnit) & (whole & 1)));
+    const uint64_t lowest16 = (lowest + 9) / 10;
+    const uint64_t highest16 = highest / 10;
+    const uint64_t whole16 = whole / 10;
+    const uint64_t dropped = whole - whole16 * 10;
+    const uint64_t nearest16 = whole16 + ((dropped > 5) | ((dropped == 5) & ((below1 != 0) | (whole16 & 1))));
+    const bool shorter = lowest16 <= highest16;
+    const uint64_t shorterMask = 0 - static_cast<uint64_t>(shorter);
+    DecimalDigits decimal;
+    decimal.negative = mantissa < 0.0;
+    decimal.significand = nearest17 ^ ((nearest17 ^ nearest16) & shorterMask);
+    decimal.exponent = -16 + static_cast<int>(shorter);
+    if (!(shorter & ((lowest16 + 9) / 10 <= highest16 / 10)))
+        return decimal;
+    // 15 digits or fewer, as short decimals such as 1.25 have. The interval is narrower than 100
+    // units, so it holds one multiple of 100 and no other multiple of any larger power: that one
+    // is the digits, less its trailing zeros.
+    uint64_t digits = highest16 / 10;
+    decimal.exponent = -14;
+    for (const auto& [power, zeros] : kTrailingZeros) {
+        if (digits % power == 0) {
+            digits /= power;
+            decimal.exponent += zeros;
+        }
+    }
+    decimal.significand = digits;
+    return decimal;
+}
+
+inline double nearest(const DecimalDigits& decimal) {
+    const uint64_t w = decimal.significand;
+    const int q = decimal.exponent;
+    double magnitude = 0.0;
+    if (w == 0) {
+        magnitude = 0.0;
+    } else if (q >= -22 && q <= 22 && w <= (uint64_t{1} << 53)) {
+        // Both exact doubles, so the one operation rounds once, to the nearest.
+        const double exact = static_cast<double>(w);
+        magnitude = q < 0 ? exact / kExactPowers[static_cast<size_t>(-q)]
+                          : exact * kExactPowers[static_cast<size_t>(q)];
+    } else {
+        magnitude = multiplyByPowerOfTen(w, q);
+    }
+    return decimal.negative ? -magnitude : magnitude;
+}
+
 }  // namespace
+
+DecimalDigits shortestMantissaDigits(double mantissa) {
+    return mantissaDigits(mantissa);
+}
+
+double nearestDoubleOfMantissa(double mantissa, int exponent) {
+    DecimalDigits digits = mantissaDigits(mantissa);
+    digits.exponent += exponent;
+    return nearest(digits);
+}
 
 DecimalDigits shortestDigits(double value) {
     return shortest(value);
@@ -118,20 +215,7 @@ DecimalDigits shortestDigits(float value) {
 }
 
 double nearestDouble(const DecimalDigits& decimal) {
-    const uint64_t w = decimal.significand;
-    const int q = decimal.exponent;
-    double magnitude = 0.0;
-    if (w == 0) {
-        magnitude = 0.0;
-    } else if (w <= (uint64_t{1} << 53) && q >= -22 && q <= 22) {
-        // Both exact doubles, so the one operation rounds once, to the nearest.
-        const double exact = static_cast<double>(w);
-        magnitude = q < 0 ? exact / kExactPowers[static_cast<size_t>(-q)]
-                          : exact * kExactPowers[static_cast<size_t>(q)];
-    } else {
-        magnitude = multiplyByPowerOfTen(w, q);
-    }
-    return decimal.negative ? -magnitude : magnitude;
+    return nearest(decimal);
 }
 
 int digitCount(uint64_t n) {

@@ -14,6 +14,11 @@ struct DecimalDigits {
 // The fewest significant digits that read back as `value` (finite), the nearest of them on a choice.
 DecimalDigits shortestDigits(double value);
 DecimalDigits shortestDigits(float value);
+// The same for a mantissa, 1 <= |mantissa| < 10, found on 64-bit integers: its decimal exponent is
+// known, so it needs no table of powers and no search for the scale.
+DecimalDigits shortestMantissaDigits(double mantissa);
+// nearestDouble of the shortest digits of `mantissa` (1 <= |mantissa| < 10) times 10^exponent.
+double nearestDoubleOfMantissa(double mantissa, int exponent);
 
 // The double nearest to significand x 10^exponent, ties to even, as strtod rounds: infinity past
 // the largest double, zero (signed) below the smallest.
