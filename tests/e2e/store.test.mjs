@@ -4,6 +4,7 @@ import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import path from 'node:path';
 import {
+  afterAnimations,
   artifacts,
   el,
   layoutFaults,
@@ -22,19 +23,9 @@ after(async () => {
   await stack?.stop();
 });
 
-// Screenshots once the overlays have risen (the finite animations are over).
-const settled = (page) =>
-  page.evaluate(() =>
-    Promise.all(
-      document
-        .getAnimations()
-        .filter((a) => a.effect?.getTiming().iterations !== Infinity)
-        .map((a) => a.finished),
-    ),
-  );
-
+// Screenshots once the overlays have risen.
 const shoot = async (page, file) => {
-  await settled(page);
+  await afterAnimations(page);
   await page.screenshot({ path: path.join(artifacts, file) });
 };
 
