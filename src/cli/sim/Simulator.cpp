@@ -4,8 +4,10 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 
 #include <fmt/format.h>
+#include <unistd.h>
 
 #include "cli/Runner.h"
 #include "cli/RunnerContext.h"
@@ -46,28 +48,34 @@ std::string priceAnswer(double price) {
 
 class ProgressBar {
 public:
-    ProgressBar(std::ostream& out, bool shown, double hours) : out_(out), shown_(shown), hours_(hours) {}
+    // On a terminal the bar is redrawn in place; into a log (CI) it writes a line each tenth, which
+    // reads as progress there rather than as one endless line.
+    ProgressBar(std::ostream& out, bool shown, double hours)
+        : out_(out), shown_(shown), redrawn_(&out == &std::cerr && isatty(STDERR_FILENO)), hours_(hours) {}
     void show(double done) {
         const int percent = static_cast<int>(std::floor(done * 100));
-        if (!shown_ || percent == percent_)
+        const int step = redrawn_ ? percent : percent / 10;
+        if (!shown_ || step == step_)
             return;
-        percent_ = percent;
+        step_ = step;
         constexpr int width = 40;
         const int filled = percent * width / 100;
-        out_ << fmt::format("\r[{}{}] {:3}% {:.1f} of {} simulated hours", std::string(filled, '#'),
-                            std::string(width - filled, ' '), percent, done * hours_, hours_)
+        out_ << fmt::format("{}[{}{}] {:3}% {:.3g} of {} simulated hours{}", redrawn_ ? "\r" : "",
+                            std::string(filled, '#'), std::string(width - filled, ' '), percent,
+                            done * hours_, hours_, redrawn_ ? "" : "\n")
              << std::flush;
     }
     void end() {
-        if (shown_ && percent_ >= 0)
+        if (shown_ && redrawn_ && step_ >= 0)
             out_ << '\n';
     }
 
 private:
     std::ostream& out_;
     bool shown_;
+    bool redrawn_;
     double hours_;
-    int percent_ = -1;
+    int step_ = -1;  // the percent on a terminal, the tenth in a log
 };
 
 }  // namespace
@@ -133,8 +141,10 @@ int Simulator::run(std::ostream& err) {
             status = 1;
         }
     }
-    if (status == 0)
+    if (status == 0) {
+        progress.show(1.0);  // a run that is not whole minutes ends between samples
         progress.end();
+    }
     context.scriptedHttp->standingAnswer = nullptr;
     if (!writeFiles(err))
         return 2;
