@@ -6,6 +6,7 @@ import { mkdtempSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import {
+  afterSave,
   amount,
   artifacts,
   closeWelcomeBack,
@@ -201,9 +202,7 @@ for (const [name, viewport] of Object.entries(viewports)) {
         await el(page, 'ProductionMaxBuy.GPU1Button').click();
         await waitForText(page, 'BaseSystem.GPUNum1', { is: '1' });
         const cash = amount(await text(page, 'BaseSystem.Cash'));
-        // The periodic save runs twice a second.
-        await page.waitForFunction((key) => localStorage.getItem(key) !== null, saveKey);
-        await page.waitForTimeout(1200);
+        await afterSave(page);
         await page.reload();
         await el(page, 'BaseSystem.GPUNum1').waitFor();
         assert.equal(await waitForText(page, 'BaseSystem.GPUNum1', { is: '1' }), '1', 'the save came back');
@@ -429,7 +428,7 @@ for (const [name, viewport] of Object.entries(viewports)) {
         await el(page, 'SceneManager.TradeOpen').click();
         await waitForText(page, 'BitcoinUpdater.bitcoinText', { has: '1000' });
         // The Cash label's notation is the record's; the saved record says what was paid.
-        await page.waitForTimeout(1200);
+        await afterSave(page);
         const before = Number((await savedRecord(page)).Cash);
         const btc = amount(await text(page, 'BaseSystem.BTC'));
         assert.ok(btc > 1);
@@ -439,7 +438,7 @@ for (const [name, viewport] of Object.entries(viewports)) {
           return Number.parseFloat(t) < before / 2;
         }, btc);
         await el(page, 'SceneManager.Trade.TradeClose').click();
-        await page.waitForTimeout(1200);
+        await afterSave(page);
         const paid = Number((await savedRecord(page)).Cash) - before;
         // At 1000 a coin, less the exchange's commission.
         assert.ok(paid > btc * 1000 * 0.5, `selling ${btc} BTC paid ${paid}`);

@@ -226,6 +226,13 @@ export async function closeWelcomeBack(page) {
   return true;
 }
 
+// Resolves once the game has saved again (it saves twice a second while anything changes), so
+// the stored record holds what happened before the call.
+export async function afterSave(page) {
+  const before = await page.evaluate((key) => localStorage.getItem(key), saveKey);
+  await page.waitForFunction(([key, old]) => localStorage.getItem(key) !== old, [saveKey, before]);
+}
+
 // What a player would trip on in the current layout: anything drawn past the screen's edges, and
 // any visible button too small to tap (44 px). Measured once the sheets have risen, since a panel
 // on its way in is drawn smaller.
