@@ -15,6 +15,8 @@ import {
   saveFixture,
   saveKey,
   saveTool,
+  seedStorage,
+  serveSettings,
   startStack,
   text,
   viewports,
@@ -61,33 +63,12 @@ async function openSaved(viewport, { record, secondsAway = null, settings = {}, 
   page.on('console', (message) => {
     if (message.text().startsWith('[game]')) browser.log.push(message.text().slice(7));
   });
-  const block = JSON.stringify({ ...fixture.settings, ...settings });
-  await context.route(
-    (url) => url.pathname === '/' || url.pathname === '/index.html',
-    async (route) => {
-      const response = await route.fetch();
-      const body = (await response.text()).replace(
-        '<script type="application/json" id="tycoon-settings">{}</script>',
-        `<script type="application/json" id="tycoon-settings">${block}</script>`,
-      );
-      await route.fulfill({ response, body });
-    },
-  );
+  await serveSettings(context, { ...fixture.settings, ...settings });
   // Nothing reaches a real advertising network.
   await context.route(/googlesyndication|doubleclick|google\.com/, (route) => route.abort());
-  await context.route(
-    (url) => url.pathname === '/seed',
-    (route) => route.fulfill({ contentType: 'text/html', body: '<!doctype html><title>seed</title>' }),
-  );
-  await page.goto(new URL('/seed', stack.url).href);
-  await page.evaluate(
-    ([key, line, away]) => {
-      localStorage.setItem(key, line);
-      localStorage.setItem('tycoon:pref:BTCStart2', 'i:1');
-      if (away !== null) localStorage.setItem('tycoon:pref:OfflineTime', `s:${away}`);
-    },
-    [saveKey, saveLine(record), secondsAway === null ? null : offlineTime(secondsAway)],
-  );
+  const entries = { [saveKey]: saveLine(record), 'tycoon:pref:BTCStart2': 'i:1' };
+  if (secondsAway !== null) entries['tycoon:pref:OfflineTime'] = `s:${offlineTime(secondsAway)}`;
+  await seedStorage(page, stack.url, entries);
   if (initScript) await page.addInitScript(initScript);
   await page.goto(stack.url);
   await el(page, 'BaseSystem.Cash').waitFor();

@@ -161,7 +161,6 @@ export function amount(label) {
   return Number(m[1].replace(/,/g, '')) * scale;
 }
 
-// The game's first start opens the welcome panel and then the guide; closes both.
 // Every page of the context gets `settings` in the served index.html's settings block, as a
 // deployment would write them.
 export async function serveSettings(context, settings) {

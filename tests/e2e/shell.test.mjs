@@ -10,6 +10,7 @@ import {
   closeWelcomeBack,
   el,
   passFirstRun,
+  serveSettings,
   startStack,
   viewports,
 } from './harness.mjs';
@@ -129,14 +130,7 @@ for (const [name, viewport] of Object.entries(viewports)) {
       before(async () => {
         browser = await stack.open(viewport);
         // A short wait for the tip, through the page's deployment settings.
-        await browser.page.route(stack.url, async (route) => {
-          const response = await route.fetch();
-          const body = (await response.text()).replace(
-            '<script type="application/json" id="tycoon-settings">{}</script>',
-            '<script type="application/json" id="tycoon-settings">{"imageActivationDelay": 3}</script>',
-          );
-          await route.fulfill({ response, body });
-        });
+        await serveSettings(browser.context, { imageActivationDelay: 3 });
         await browser.page.goto(stack.url);
         await el(browser.page, 'BaseSystem.Cash').waitFor();
       });
