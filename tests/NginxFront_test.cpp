@@ -199,6 +199,17 @@ TEST_F(NginxFrontTest, AnUnansweredPriceIsNeverKept) {
 // The history goes through the front too, each query its own cached answer.
 TEST_F(NginxFrontTest, PassesTheHistoryOnKeyedByItsQuery) {
     ASSERT_EQ(ask("/v2/assets/bitcoin").status, 200);
+    // The server that fetched the price stores it on its history thread, and the front may ask the
+    // other one: wait until the price is stored, each look its own query so no cached answer hides it.
+    const auto giveUp = std::chrono::steady_clock::now() + 10s;
+    for (int look = 0; std::chrono::steady_clock::now() < giveUp; ++look) {
+        const std::int64_t now = FakeServerClock::startUnixMs;
+        const auto seen = ask("/v2/assets/bitcoin/history?interval=m1&start=" + std::to_string(now - 60'000) +
+                              "&end=" + std::to_string(now + 60'000 + look));
+        if (seen.status == 200 && seen.body != R"({"data":[]})")
+            break;
+        std::this_thread::yield();
+    }
     const auto day = ask("/v2/assets/bitcoin/history?interval=m1");
     EXPECT_EQ(day.status, 200);
     EXPECT_EQ(day.body, R"({"data":[{"priceUsd":"67012.5","time":1772366400000}]})");

@@ -157,8 +157,9 @@ SqlitePriceHistory::Opened SqlitePriceHistory::openFile() {
         close();
         return Opened::failed;
     }
-    // Another server may share the file; its writes take a moment at most.
-    sqlite3_busy_timeout(db_, 250);
+    // Another server may share the file. Its writes take a moment, but creating the file flushes it
+    // to disk, which on a busy machine can take longer; nothing but the history thread waits here.
+    sqlite3_busy_timeout(db_, 2000);
     sqlite3_stmt* check = nullptr;
     code = sqlite3_prepare_v2(db_, "PRAGMA integrity_check", -1, &check, nullptr);
     if (code == SQLITE_OK) {
