@@ -200,6 +200,74 @@ TEST(ElementModel, PressIsRefusedWhenDisabledHiddenOrUnderAnInertGroup) {
     EXPECT_EQ(presses, 1);
 }
 
+// Two dialogs over a main panel, the second made later (it lies above): only the topmost one on
+// screen takes presses, the dialog beneath it included among what it covers.
+TEST(ElementModel, AnOpenModalPanelTakesEveryPressBehindIt) {
+    ElementTree tree;
+    Panel& main = tree.make<Panel>("P.main");
+    Panel& lower = tree.make<Panel>("P.lower");
+    Panel& upper = tree.make<Panel>("P.upper");
+    Panel& plain = tree.make<Panel>("P.plain");  // made last, not modal: it covers nothing
+    plain.setShown(false);
+    Panel& nested = tree.make<Panel>("P.nested", &upper);
+    lower.setModal(true);
+    upper.setModal(true);
+    int presses = 0;
+    auto button = [&](const char* address, Element* parent) -> Button& {
+        Button& b = tree.make<Button>(address, parent);
+        b.wire("P.Handler", "Id", [&] { ++presses; });
+        return b;
+    };
+    Button& onMain = button("P.onMain", &main);
+    Button& onLower = button("P.onLower", &lower);
+    Button& onUpper = button("P.onUpper", &upper);
+    Button& deepInUpper = button("P.deep", &nested);
+    Button& onPlain = button("P.onPlain", &plain);
+
+    struct Case {
+        const char* name;
+        bool lowerShown, upperShown;
+        Button* button;
+        const char* refusal;  // "" when the press goes through
+    };
+    const Case cases[] = {
+        {"nothing open", false, false, &onMain, ""},
+        {"main behind the lower", true, false, &onMain, "behind P.lower"},
+        {"in the lower", true, false, &onLower, ""},
+        {"the lower behind the upper", true, true, &onLower, "behind P.upper"},
+        {"main behind both", true, true, &onMain, "behind P.upper"},
+        {"in the upper", true, true, &onUpper, ""},
+        {"deep in the upper", true, true, &deepInUpper, ""},
+        {"the upper alone", false, true, &onUpper, ""},
+        {"a later plain panel is still behind", false, true, &onPlain, "behind P.upper"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        lower.setShown(c.lowerShown);
+        upper.setShown(c.upperShown);
+        plain.setShown(c.button == &onPlain);
+        presses = 0;
+        std::string why;
+        const bool pressed = c.button->press(&why);
+        EXPECT_EQ(pressed, std::string(c.refusal).empty());
+        EXPECT_EQ(presses, pressed ? 1 : 0);
+        if (!pressed) {
+            EXPECT_EQ(why, c.refusal);
+        }
+    }
+
+    // A panel no longer modal covers nothing, and the one beneath it is the top again.
+    lower.setShown(true);
+    upper.setShown(true);
+    plain.setShown(false);
+    upper.setModal(false);
+    std::string why;
+    EXPECT_FALSE(onMain.press(&why));
+    EXPECT_EQ(why, "behind P.lower");
+    lower.setModal(false);
+    EXPECT_TRUE(onMain.press(&why));
+}
+
 TEST(ElementModel, FillAndSliderValuesAreClamped) {
     ElementTree tree;
     Image& image = tree.make<Image>("P.image");

@@ -70,7 +70,15 @@ TEST_F(SoundTest, EveryButtonAPlayerPressesPlaysTheClickAndACallPlaysNothing) {
             continue;
         const auto played = audio.takePlayed().size();
         EXPECT_EQ(played, 0u);
-        if (!button->press())
+        // A button behind what an earlier press opened is reached the way a player reaches it:
+        // with the overlays closed.
+        std::string refusal;
+        bool wasPressed = button->press(&refusal);
+        if (!wasPressed && refusal.rfind("behind ", 0) == 0) {
+            call("SceneManager.GameS");
+            wasPressed = button->press();
+        }
+        if (!wasPressed)
             continue;
         ++pressed;
         const auto clicks = audio.takePlayed();

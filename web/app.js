@@ -107,11 +107,12 @@ function focusTopOverlay() {
   if (top === lastFocusedOverlay) return;
   if (lastFocusedOverlay === null) focusBeforeOverlay = document.activeElement;
   lastFocusedOverlay = top;
-  // Keys and screen readers stay within the overlays while one is open; what is read out by
+  // Pointers, keys and screen readers reach only the topmost overlay while one is open, the
+  // overlays beneath it included (as the game refuses a press behind it); what is read out by
   // itself (a press's feedback) is still read.
   const screenNode = view.firstElementChild;
   for (const child of screenNode?.children ?? []) {
-    child.inert = top !== null && !open.includes(child) && child.getAttribute('role') !== 'status';
+    child.inert = top !== null && !child.contains(top) && child.getAttribute('role') !== 'status';
   }
   if (top) {
     const target = top.querySelector('button:not([disabled])') ?? top;

@@ -11,8 +11,9 @@ function css(hex) {
   return `rgba(${parseInt(hex.slice(1, 3), 16)}, ${parseInt(hex.slice(3, 5), 16)}, ${parseInt(hex.slice(5, 7), 16)}, ${a.toFixed(3)})`;
 }
 
-// Roles whose panels float above the game.
-export const overlayRoles = new Set(['sheet', 'dialog']);
+// Panels that float above the game and take every press while open, as the game marks them
+// (its one list of overlay roles): the runner's presses follow the same mark.
+export const isModal = (item) => item.k === 'panel' && item.m === true;
 
 const decorativeImage = (role) => /^icon-|-icon$|background$/.test(role ?? '');
 // The farm's pictures: drawn by the style sheet from their fill, their counts read as text.
@@ -80,12 +81,12 @@ function makeNode(item, parentItem) {
       node.spellcheck = false;
       break;
     default:
-      node = document.createElement(item.k === 'panel' && overlayRoles.has(item.r) ? 'section' : 'div');
+      node = document.createElement(isModal(item) ? 'section' : 'div');
   }
   node.dataset.address = item.a;
   node.dataset.kind = item.k;
   node.className = `el k-${item.k}` + (item.r ? ` r-${item.r}` : '');
-  if (item.k === 'panel' && overlayRoles.has(item.r)) {
+  if (isModal(item)) {
     node.setAttribute('role', 'dialog');
     node.setAttribute('aria-modal', 'true');
     node.tabIndex = -1;
@@ -119,7 +120,7 @@ export class Renderer {
       this.nodes.set(item.a, node);
       const parentNode = item.p ? this.nodes.get(item.p) : null;
       (parentNode ?? this.rootNode).append(node);
-      if (item.k === 'panel' && overlayRoles.has(item.r)) {
+      if (isModal(item)) {
         const title = tree.find((t) => t.p === item.a && t.r === 'title');
         if (title) node.setAttribute('aria-labelledby', cssId(title.a));
       }
@@ -209,8 +210,7 @@ export class Renderer {
   openOverlays() {
     const open = [];
     for (const [address, item] of this.items) {
-      if (item.k === 'panel' && overlayRoles.has(item.r) && this.onScreen(address))
-        open.push(this.nodes.get(address));
+      if (isModal(item) && this.onScreen(address)) open.push(this.nodes.get(address));
     }
     return open;
   }

@@ -251,6 +251,8 @@ void linkVerb(Context& c, const Args& a) {
         fail(2, "link takes ADDRESS LINKID");
     if (!label->onScreen()) {
         *c.out << "refused " << a.first << ": not on screen\n";
+    } else if (const Panel* cover = label->behindModal()) {
+        *c.out << "refused " << a.first << ": behind " << cover->address() << '\n';
     } else if (!label->onLinkSelected) {
         *c.out << "refused " << a.first << ": has no links\n";
     } else {
@@ -333,7 +335,7 @@ const std::vector<RunnerVerb>& runnerVerbs() {
     static const std::vector<RunnerVerb> verbs = {
         {"frames",       "frames N [DT]                 N frames of DT seconds of real time each (default 1/60)", framesVerb},
         {"seconds",      "seconds S                     frames of 1/60 s covering S seconds", secondsVerb},
-        {"click",        "click ADDRESS                 presses a button as a player would", clickVerb},
+        {"click",        "click ADDRESS                 presses a button as a player would (not one behind an open overlay)", clickVerb},
         {"call",         "call Controller.Handler [ID]  runs a handler with its id, as the screen wiring does", callVerb},
         {"input",        "input ADDRESS TEXT            types into an input field", inputVerb},
         {"print",        "print ADDRESS                 one line: the element's address and state", printVerb},

@@ -55,10 +55,12 @@ constexpr bool everyRowFilledIn() {
     for (const OverlayPanel& p : overlayPanels) {
         if (!p.field || !p.name || !p.role || !p.title || !p.closeHandler || !p.closeId)
             return false;
+        if (!isOverlayRole(p.role))
+            return false;
     }
     return true;
 }
-static_assert(everyRowFilledIn(), "one row a panel, each with every column");
+static_assert(everyRowFilledIn(), "one row a panel, each with every column and an overlay role");
 
 constexpr size_t closedByGameSCount() {
     size_t count = 0;

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstddef>
+#include <string_view>
 
 #include "game/SceneManager.h"
 
@@ -20,3 +21,17 @@ struct OverlayPanel {
 
 inline constexpr size_t overlayPanelCount = 35;
 extern const std::array<OverlayPanel, overlayPanelCount> overlayPanels;
+
+// The roles of the panels that lie above the game: every row's, and those of the few panels made
+// elsewhere (the shell's dialogs, a restore's confirmation). Each such panel is modal: while it is
+// on screen only the topmost one takes presses. The scene marks them so; the runner's `click` and
+// the page (through the tree's modal flag) both go by that mark.
+inline constexpr std::array<std::string_view, 2> overlayRoles = {"sheet", "dialog"};
+
+constexpr bool isOverlayRole(std::string_view role) {
+    for (std::string_view r : overlayRoles) {
+        if (r == role)
+            return true;
+    }
+    return false;
+}

@@ -47,6 +47,19 @@ bool Element::onScreen() const {
     return true;
 }
 
+bool Element::within(const Element& ancestor) const {
+    for (const Element* e = this; e; e = e->parent_) {
+        if (e == &ancestor)
+            return true;
+    }
+    return false;
+}
+
+const Panel* Element::behindModal() const {
+    const Panel* top = tree_.topModal();
+    return top && !within(*top) ? top : nullptr;
+}
+
 void Element::markDirty() {
     if (dirty_)
         return;
@@ -90,6 +103,13 @@ void Button::setEnabled(bool enabled) {
     markDirty();
 }
 
+void Panel::setModal(bool modal) {
+    if (modal_ == modal)
+        return;
+    modal_ = modal;
+    tree().noteModal(*this, modal);
+}
+
 void Button::wire(std::string handler, std::string id, std::function<void()> action) {
     handler_ = std::move(handler);
     handlerId_ = std::move(id);
@@ -110,6 +130,11 @@ bool Button::press(std::string* refusal) {
         if (e->kind() == ElementKind::ControlGroup && !static_cast<const ControlGroup*>(e)->interactable()) {
             return refuse("takes no input");
         }
+    }
+    if (const Panel* cover = behindModal()) {
+        if (refusal)
+            *refusal = "behind " + cover->address();
+        return false;
     }
     if (!action_)
         return refuse("not wired");

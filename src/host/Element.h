@@ -3,6 +3,7 @@
 // and its own shown flag; a change marks it dirty so a front end redraws only what changed.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -11,6 +12,7 @@
 #include "host/Color.h"
 
 class ElementTree;
+class Panel;
 
 enum class ElementKind : uint8_t { Panel, Label, Image, Button, Slider, InputField, ControlGroup, Container };
 
@@ -35,6 +37,11 @@ public:
     void setShown(bool shown);
     // Shown with every ancestor shown.
     bool onScreen() const;
+    // This element is `ancestor` or lies inside it.
+    bool within(const Element& ancestor) const;
+    // The open modal panel that covers this element (the topmost one, when the element is not
+    // inside it), or none: a player cannot reach what lies behind it.
+    const Panel* behindModal() const;
 
 protected:
     void markDirty();
@@ -42,6 +49,7 @@ protected:
 
 private:
     ElementTree& tree_;
+    size_t serial_ = 0;  // creation order: what is made later lies above
     ElementKind kind_;
     std::string address_;
     Element* parent_;
@@ -56,6 +64,14 @@ class Panel : public Element {
 public:
     Panel(ElementTree& tree, std::string address, Element* parent, std::string role)
         : Element(tree, ElementKind::Panel, std::move(address), parent, std::move(role)) {}
+
+    // A modal panel takes every press while it is on screen: a button outside the topmost one
+    // is refused, as a player cannot reach what lies behind it.
+    bool modal() const { return modal_; }
+    void setModal(bool modal);
+
+private:
+    bool modal_ = false;
 };
 
 // A text label; the text may carry <color=...> and <link=...> markup.
@@ -103,8 +119,8 @@ public:
     const std::string& handlerId() const { return handlerId_; }
     bool wired() const { return static_cast<bool>(action_); }
 
-    // A player's press: refused (false, with the reason) when disabled, off screen or under a
-    // control group that takes no input.
+    // A player's press: refused (false, with the reason) when disabled, off screen, under a
+    // control group that takes no input or behind an open modal panel.
     bool press(std::string* refusal = nullptr);
 
 private:

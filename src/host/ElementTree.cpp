@@ -16,6 +16,7 @@ void ElementTree::adopt(std::unique_ptr<Element> element) {
         std::fprintf(stderr, "screen set-up: duplicate element address %s\n", element->address().c_str());
         std::abort();
     }
+    element->serial_ = order_.size();
     order_.push_back(element.get());
     dirty_.push_back(element.get());  // new elements start dirty so the front end draws them
     owned_.push_back(std::move(element));
@@ -24,6 +25,23 @@ void ElementTree::adopt(std::unique_ptr<Element> element) {
 Element* ElementTree::find(const std::string& address) const {
     auto it = byAddress_.find(address);
     return it == byAddress_.end() ? nullptr : it->second;
+}
+
+void ElementTree::noteModal(Panel& panel, bool modal) {
+    auto later = [](const Panel* a, const Panel* b) { return a->serial_ < b->serial_; };
+    auto at = std::lower_bound(modal_.begin(), modal_.end(), &panel, later);
+    if (modal)
+        modal_.insert(at, &panel);
+    else
+        modal_.erase(at);
+}
+
+const Panel* ElementTree::topModal() const {
+    for (auto it = modal_.rbegin(); it != modal_.rend(); ++it) {
+        if ((*it)->onScreen())
+            return *it;
+    }
+    return nullptr;
 }
 
 void ElementTree::noteDirty(Element& element) {

@@ -37,18 +37,24 @@ public:
     // Every element in creation order (parents before children).
     const std::vector<Element*>& all() const { return order_; }
 
+    // The modal panel on screen that lies above every other one (the last made), or none.
+    const Panel* topModal() const;
+
     // The elements changed since the last call, each once, in the order they first changed.
     std::vector<Element*> takeDirty();
     void markAllDirty();
 
 private:
     friend class Element;
+    friend class Panel;
     void adopt(std::unique_ptr<Element> element);
+    void noteModal(Panel& panel, bool modal);
     void noteDirty(Element& element);
 
     std::vector<std::unique_ptr<Element>> owned_;
     std::vector<Element*> order_;
     std::unordered_map<std::string, Element*> byAddress_;
     std::vector<Element*> dirty_;
+    std::vector<Panel*> modal_;  // in creation order
     Panel* root_ = nullptr;
 };

@@ -115,6 +115,8 @@ std::string WebGame::describeTree() const {
         item["r"] = e->role();
         if (e->kind() == ElementKind::Button)
             item["h"] = static_cast<const Button*>(e)->handler();
+        if (e->kind() == ElementKind::Panel && static_cast<const Panel*>(e)->modal())
+            item["m"] = true;
         out.push_back(std::move(item));
     }
     return dump(out);
@@ -159,7 +161,7 @@ bool WebGame::setSlider(const std::string& address, float value) {
 
 bool WebGame::selectLink(const std::string& address, const std::string& linkId) {
     auto* label = dynamic_cast<Label*>(find(address));
-    if (!label || !label->onScreen() || !label->onLinkSelected)
+    if (!label || !label->onScreen() || label->behindModal() || !label->onLinkSelected)
         return false;
     label->onLinkSelected(linkId);
     return true;

@@ -1,8 +1,11 @@
 #include "game/scene/SceneBuilder.h"
 
+#include "game/OverlayPanels.h"
+
 Panel& SceneBuilder::panel(const std::string& address, Element* parent, const std::string& role, bool shown) {
     Panel& p = tree_.make<Panel>(address, parent, role);
     p.setShown(shown);
+    p.setModal(isOverlayRole(role));
     return p;
 }
 
