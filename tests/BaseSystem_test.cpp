@@ -41,6 +41,7 @@ TEST_F(ProductionTick, PooledEnergyLimitsEveryGpuByTheSameRatio) {
         {0, "400", "0"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.gpus << " GPUs of " << c.utili << " W");
         data().gpu(1, 1).num = c.gpus;
         data().gpu(1, 1).utili = big(c.utili);
         expectNear(base().GPUTotalCoinsPerS(), big(c.expected));
@@ -73,6 +74,8 @@ TEST(PotionFactors, RunningPotionsAddUpWithinTheirFamily) {
         {2, 3, 5, 10, 30, 50}, {3, 0, 0, 0, 0, 1},  // a value that is not its kind's factor is not running
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "potions " << c.m2 << "/" << c.m3 << "/" << c.m5 << "/" << c.m10 << "/" << c.huge);
         PlayerData d;
         d.Mining2xIncome = c.m2;
         d.Mining3xIncome = c.m3;
@@ -125,6 +128,8 @@ TEST_F(ProductionTick, SellingPaysThePriceLessAFifth) {
         {"1", 100, "1.3", "104"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.btc << " BTC at " << c.price << " with income " << c.rebirthIncome);
         data().BTC = big(c.btc);
         data().Cash = BigAmount(500);
         data().RebirthIncome = big(c.rebirthIncome);
@@ -134,9 +139,11 @@ TEST_F(ProductionTick, SellingPaysThePriceLessAFifth) {
         EXPECT_TRUE(data().BTC.isZero());
     }
     data().BTC = BigAmount(2);
-    for (const char* other : {"sellbitcoin", "", "SellBitcoin "})
+    for (const char* other : {"sellbitcoin", "", "SellBitcoin "}) {
+        SCOPED_TRACE(std::string("id \"") + other + "\"");
         base().OtherButton(other);
-    EXPECT_EQ(data().BTC, BigAmount(2));
+        EXPECT_EQ(data().BTC, BigAmount(2));
+    }
 }
 
 TEST_F(ProductionTick, SavesEveryHalfSecondAndDropsTheRemainder) {

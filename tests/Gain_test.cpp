@@ -7,6 +7,7 @@
 #include "GameFixture.h"
 #include "game/OfflineManager.h"
 #include "game/SceneManager.h"
+#include "game/base/OfflineTime.h"
 #include "game/gain/AdManager.h"
 #include "host/testing/ScriptedAdService.h"
 
@@ -120,6 +121,47 @@ TEST_F(GainTest, AnUnreadableSaveTimeCreditsAndChargesNothingAndSaysSoOnce) {
         EXPECT_FALSE(controller<SceneManager>("SceneManager").OfflineGain->shown());
         EXPECT_EQ(data().gameSpeedTimer, 600);
         EXPECT_EQ(controller<OfflineManager>("OfflineManager").coinsGains, BigAmount());
+    }
+}
+
+// A game saved once only (its flag still clear in that save) and opened an hour later: the flag
+// alone keeps the welcome back away, with a readable save time and a rate in the record. The same
+// record with the flag set earns its 36 BTC, so the fixture reaches the rule.
+TEST_F(GainTest, OnlyAGameSavedAfterItsFirstSaveEarnsWhileAway) {
+    for (const bool flag : {false, true}) {
+        SCOPED_TRACE(flag ? "flag set" : "flag clear");
+        data().offlineProgressCheck = flag;
+        data().BTC = BigAmount(5);
+        data().BTCPerSecond = BigAmount(10);
+        store.save(data());
+        preferences.setString(OfflineTime::key, OfflineTime::textNow(clock));
+        clock.advance(3600);
+        restart();
+        EXPECT_EQ(controller<SceneManager>("SceneManager").OfflineGain->shown(), flag);
+        EXPECT_EQ(data().BTC, BigAmount(flag ? 41 : 5));
+        EXPECT_EQ(controller<OfflineManager>("OfflineManager").coinsGains, BigAmount(flag ? 36 : 0));
+    }
+}
+
+// The triple's Diamond count on the welcome back: whole Diamonds up to 100000, the notation above;
+// written when the screen is made and not again.
+TEST_F(GainTest, TheWelcomeBackShowsTheDiamondsAsTheScreenOpens) {
+    const struct {
+        const char* diamond;
+        const char* shown;
+    } cases[] = {
+        {"0", "0"},           {"500", "500"},        {"199.5", "200"},
+        {"100000", "100000"}, {"100001", "100.00K"}, {"2.5e6", "2.50M"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.diamond);
+        data().Diamond = big(c.diamond);
+        store.save(data());
+        restart();
+        EXPECT_EQ(text("OfflineManager.DiamondValue"), c.shown);
+        data().Diamond = BigAmount(7);
+        frames(2);
+        EXPECT_EQ(text("OfflineManager.DiamondValue"), c.shown);
     }
 }
 

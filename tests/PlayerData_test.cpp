@@ -29,7 +29,8 @@ TEST(PlayerRecordLayout, FieldTableMatchesTheDocumentedOrderAndTypes) {
     ASSERT_EQ(fields.size(), playerFieldCount);
     ASSERT_EQ(expected.size(), playerFieldCount);
     for (size_t i = 0; i < fields.size(); ++i) {
-        EXPECT_EQ(fields[i].name + " " + fieldTypeName(fields[i].type), expected[i]) << "field " << i;
+        SCOPED_TRACE(testing::Message() << "field " << i << " (" << expected[i] << ")");
+        EXPECT_EQ(fields[i].name + " " + fieldTypeName(fields[i].type), expected[i]);
     }
 }
 
@@ -136,9 +137,10 @@ TEST(StartingValues, CatalogueIsTakenAsListed) {
     };
     const PlayerData d;
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
         const FieldInfo* f = findPlayerField(c.field);
-        ASSERT_NE(f, nullptr) << c.field;
-        EXPECT_EQ(fieldRef<BigAmount>(d, *f), amount(c.value)) << c.field;
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(fieldRef<BigAmount>(d, *f), amount(c.value));
     }
 }
 
@@ -175,13 +177,14 @@ TEST(FieldText, ValuesPrintAndParseInTheirTextForms) {
         {FieldType::DateTime, "0001-01-01T00:00:00+01:00", nullptr},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << fieldTypeName(c.type) << " \"" << c.text << "\"");
         auto value = parseFieldValue(c.type, c.text);
         if (!c.printed) {
-            EXPECT_FALSE(value) << c.text;
+            EXPECT_FALSE(value);
             continue;
         }
-        ASSERT_TRUE(value) << c.text;
-        EXPECT_EQ(fieldValueText(*value), c.printed) << c.text;
+        ASSERT_TRUE(value);
+        EXPECT_EQ(fieldValueText(*value), c.printed);
     }
 }
 
@@ -233,17 +236,19 @@ TEST(FieldText, AValueOutsideTheRecordReadsAndWritesThroughAPointer) {
         for (const auto& other : cases) {
             if (other.type == c.type)
                 continue;
-            EXPECT_FALSE(writeFieldValue(c.type, c.where, *parseFieldValue(other.type, other.after)))
-                << fieldTypeName(other.type) << " into " << fieldTypeName(c.type);
+            SCOPED_TRACE(testing::Message()
+                         << fieldTypeName(other.type) << " into " << fieldTypeName(c.type));
+            EXPECT_FALSE(writeFieldValue(c.type, c.where, *parseFieldValue(other.type, other.after)));
         }
     }
     EXPECT_EQ(texts(), expected);
 
     for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(testing::Message() << "writing the " << fieldTypeName(cases[i].type));
         EXPECT_TRUE(
             writeFieldValue(cases[i].type, cases[i].where, *parseFieldValue(cases[i].type, cases[i].after)));
         expected[i] = cases[i].after;
-        EXPECT_EQ(texts(), expected) << "after writing the " << fieldTypeName(cases[i].type);
+        EXPECT_EQ(texts(), expected);
     }
     EXPECT_EQ(own.currentAlgoValue, 0.1f);
 }

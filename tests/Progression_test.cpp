@@ -152,4 +152,38 @@ TEST_F(ProgressionTest, TheSevenAreaOutputsAddUpToTheProductionTick) {
                 1e-12);
 }
 
+// Each area's documented rebirth count, written out here: one rebirth short the map shows the
+// lock and the player cannot travel there; at the count the entry shows and takes the player in.
+TEST_F(ProgressionTest, EachAreaOpensAtItsDocumentedRebirthCount) {
+    const struct {
+        int area;
+        int32_t needed;
+    } cases[] = {{2, 5}, {3, 10}, {4, 25}, {5, 50}, {6, 75}, {7, 100}};
+    SceneManager& scene = controller<SceneManager>("SceneManager");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "area " << c.area << " at " << c.needed << " rebirths");
+        const std::string n = std::to_string(c.area);
+        Button& travel = element<Button>("SceneManager.GoArea" + n);
+        EXPECT_EQ(text("GameScene.MapArea" + n + "Needs"),
+                  "Opens at " + std::to_string(c.needed) + " rebirths");
+
+        call("SceneManager.ChangeMapArea", "GoArea1");
+        call("SceneManager.GameAndClose", "MapsOpen");
+        data().RebirthNum = c.needed - 1;
+        frames(1);
+        EXPECT_TRUE(element<Panel>("MapSystem.area" + n + "Unlock").shown());
+        EXPECT_FALSE(element<Panel>("MapSystem.area" + n).shown());
+        EXPECT_FALSE(travel.press());
+        EXPECT_FALSE(scene.gpuPanel(c.area)->shown());
+
+        data().RebirthNum = c.needed;
+        frames(1);
+        EXPECT_FALSE(element<Panel>("MapSystem.area" + n + "Unlock").shown());
+        EXPECT_TRUE(element<Panel>("MapSystem.area" + n).shown());
+        EXPECT_TRUE(travel.press());
+        EXPECT_TRUE(scene.gpuPanel(c.area)->shown());
+        EXPECT_FALSE(scene.Maps->shown());
+    }
+}
+
 }  // namespace
