@@ -55,12 +55,3 @@ std::vector<Element*> ElementTree::takeDirty() {
         e->dirty_ = false;
     return out;
 }
-
-void ElementTree::markAllDirty() {
-    for (Element* e : order_) {
-        if (!e->dirty_) {
-            e->dirty_ = true;
-            dirty_.push_back(e);
-        }
-    }
-}

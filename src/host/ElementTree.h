@@ -42,7 +42,6 @@ public:
 
     // The elements changed since the last call, each once, in the order they first changed.
     std::vector<Element*> takeDirty();
-    void markAllDirty();
 
 private:
     friend class Element;

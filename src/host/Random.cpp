@@ -9,10 +9,3 @@ float Random::range(float min, float max) {
     const double t = static_cast<double>(draw) / static_cast<double>(steps);
     return static_cast<float>(min + (static_cast<double>(max) - min) * t);
 }
-
-int32_t Random::rangeInt(int32_t min, int32_t maxExclusive) {
-    if (maxExclusive <= min)
-        return min;
-    std::uniform_int_distribution<int32_t> dist(min, maxExclusive - 1);
-    return dist(engine_);
-}

@@ -10,8 +10,6 @@ public:
     void seed(uint64_t seed) { engine_.seed(seed); }
     // Uniform in [min, max], both ends possible.
     float range(float min, float max);
-    // Uniform integer in [min, max).
-    int32_t rangeInt(int32_t min, int32_t maxExclusive);
 
 private:
     std::mt19937_64 engine_;

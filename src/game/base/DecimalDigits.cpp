@@ -11,6 +11,12 @@
 
 #include "game/base/PowersOfFive.h"
 
+// fmt::detail::dragonbox is fmt's internal, not its interface: an upgrade may change or move it
+// without notice.
+static_assert(FMT_VERSION == 90100,
+              "fmt changed: run ShortestText_test, DecimalDigits_test and "
+              "BigAmountDifferential_test against the new version, then update this check");
+
 namespace {
 
 __extension__ typedef unsigned __int128 Wide;
