@@ -90,6 +90,13 @@ void Button::setEnabled(bool enabled) {
     markDirty();
 }
 
+void Button::setAvailable(bool available) {
+    if (available_ == available)
+        return;
+    available_ = available;
+    markDirty();
+}
+
 void Button::wire(std::string handler, std::string id, std::function<void()> action) {
     handler_ = std::move(handler);
     handlerId_ = std::move(id);
