@@ -3,7 +3,8 @@
 // by screen readers, that goes away by itself. It compares the record before and after the press,
 // so it tells what the handler really did. A refused unlock gets no words: the front end gives its
 // button a brief cue instead. The store, the potions, the daily claim, the welcome back's triple and
-// the adverts have their words from RewardFeedback; the page tells how the save's Copy went.
+// the adverts have their words from RewardFeedback; the page tells how the save's Copy and
+// Download went.
 #pragma once
 
 #include <functional>

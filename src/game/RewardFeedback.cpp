@@ -1,6 +1,5 @@
 #include "game/RewardFeedback.h"
 
-#include <iterator>
 
 #include "game/ActionFeedback.h"
 #include "game/PotionsSystem.h"
