@@ -1,6 +1,5 @@
 #include "game/RewardFeedback.h"
 
-
 #include "game/ActionFeedback.h"
 #include "game/PotionsSystem.h"
 #include "game/StoreOffer.h"
