@@ -135,6 +135,28 @@ TEST_F(CryptoMethodsTest, SuffixMapsCoverEveryPowerOfAThousandTheyName) {
     }
 }
 
+// Nothing is offered for an amount that shows as zero: what counts is the shown text.
+TEST_F(CryptoMethodsTest, AnAmountReadsAsZeroWhenItsTextShowsOnlyZeros) {
+    struct Case {
+        const char* value;
+        const char* format;
+        int32_t setting;
+        bool zero;
+    };
+    const Case cases[] = {
+        {"0", "F4", 0, true},        {"0.00004", "F4", 0, true},  // too small for four decimals
+        {"0.00005", "F4", 0, false},                              // rounds up to 0.0001
+        {"0.0001", "F4", 0, false},  {"0.004", "F2", 0, true},   {"0.006", "F2", 0, false},
+        {"0.00004", "F5", 0, false}, {"1e-300", "F2", 0, true},  {"1500", "F2", 0, false},  // 1.50K
+        {"1e200", "F2", 0, false},   {"1500", "F2", 1, false},  // blanked, not zero: nothing is known of it
+    };
+    for (const Case& c : cases) {
+        CryptoMethods::CryptoNotationSettings = c.setting;
+        const std::string shown = CryptoMethods::NotationMethod(amount(c.value), c.format);
+        EXPECT_EQ(CryptoMethods::readsAsZero(shown), c.zero) << c.value << " " << c.format << ": " << shown;
+    }
+}
+
 TEST_F(CryptoMethodsTest, CanvasGroupChangerShowsAndHidesAGroup) {
     ElementTree tree;
     ControlGroup& group = tree.make<ControlGroup>("Test.Group");

@@ -80,6 +80,7 @@ TEST_F(GainTest, AnAdvertsLifeIsLoggedInTheGamesWordsWithoutTheUnit) {
 
 TEST_F(GainTest, AnAdvertFailingToOpenIsLoggedAndReplaced) {
     ASSERT_TRUE(ads.ready());
+    data().BTCPerSecond = BigAmount(1);  // five minutes of nothing offer no advert
     call("AdManager.ShowRewardedAd5Min");
     ASSERT_TRUE(ads.openFail("The ad was already shown."));
     EXPECT_EQ(logLines(LogLevel::Error).back(),

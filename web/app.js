@@ -52,6 +52,7 @@ const api = {
   setSlider: module.cwrap('tycoon_set_slider', 'number', ['string', 'number']),
   selectLink: module.cwrap('tycoon_select_link', 'number', ['string', 'string']),
   setting: module.cwrap('tycoon_setting', 'string', ['string']),
+  pageNote: module.cwrap('tycoon_page_note', null, ['string']),
 };
 
 // A deployment may override settings in the page's JSON block (see index.html).

@@ -175,6 +175,9 @@ export class Renderer {
       }
       case 'button':
         node.disabled = !item.e;
+        // Looks unavailable yet takes the press, which the game answers with why.
+        if (item.u) node.setAttribute('aria-disabled', 'true');
+        else node.removeAttribute('aria-disabled');
         break;
       case 'slider':
         if (node.tagName !== 'INPUT') {

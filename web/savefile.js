@@ -1,26 +1,17 @@
 // The save's Copy and Download buttons and its file import. The buttons' own handler has just put
-// the save text into the export field; the page copies or downloads that text and shows the
-// scene's note of how it went. A chosen file's text goes into the import field and is imported.
+// the save text into the export field; the page copies or downloads that text and tells the game
+// how it went, which says so in the line that answers every press. A chosen file's text goes into
+// the import field and is imported.
 const exportField = 'SaveSystem.exportValue';
 const importField = 'SaveSystem.importValue';
 const importButton = 'SaveSystem.ImportPlayer2';
 const fileName = 'CryptoPlayerdata.txt';
-const noteMs = 4000;
 
 export function createSaveFile({ view, renderer, api, patch }) {
-  let noteTimer = 0;
-
-  function note(address) {
-    clearTimeout(noteTimer);
-    for (const other of ['GameScene.SaveCopied', 'GameScene.SaveCopyFailed', 'GameScene.SaveDownloaded']) {
-      const node = renderer.nodes.get(other);
-      if (node) node.hidden = other !== address;
-    }
-    noteTimer = setTimeout(() => {
-      const node = renderer.nodes.get(address);
-      if (node) node.hidden = true;
-    }, noteMs);
-  }
+  const note = (id) => {
+    api.pageNote(id);
+    patch();
+  };
 
   const saveText = () => {
     patch();
@@ -29,29 +20,29 @@ export function createSaveFile({ view, renderer, api, patch }) {
 
   async function copy() {
     const text = saveText();
-    if (!text) return;
+    if (!text) return note('NoSaveText');
     try {
       await navigator.clipboard.writeText(text);
-      note('GameScene.SaveCopied');
+      note('SaveCopied');
     } catch {
       // Without the clipboard the text is selected, so the player can copy it by hand.
       const field = renderer.nodes.get(exportField);
       field?.focus();
       field?.select();
-      note('GameScene.SaveCopyFailed');
+      note('SaveCopyRefused');
     }
   }
 
   function download() {
     const text = saveText();
-    if (!text) return;
+    if (!text) return note('NoSaveText');
     const url = URL.createObjectURL(new Blob([text + '\n'], { type: 'text/plain' }));
     const link = Object.assign(document.createElement('a'), { href: url, download: fileName });
     document.body.append(link);
     link.click();
     link.remove();
     setTimeout(() => URL.revokeObjectURL(url), 0);
-    note('GameScene.SaveDownloaded');
+    note('SaveDownloaded');
   }
 
   view.addEventListener('click', (event) => {

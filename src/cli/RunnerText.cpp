@@ -32,9 +32,11 @@ std::string describeElement(const Element& e) {
     std::ostringstream line;
     line << e.address() << " shown=" << e.shown() << " onscreen=" << e.onScreen();
     switch (e.kind()) {
-        case ElementKind::Button:
-            line << " enabled=" << static_cast<const Button&>(e).enabled();
+        case ElementKind::Button: {
+            const auto& button = static_cast<const Button&>(e);
+            line << " enabled=" << button.enabled() << " available=" << button.available();
             break;
+        }
         case ElementKind::Image: {
             const auto& image = static_cast<const Image&>(e);
             line << " fill=" << shortestText(image.fill()) << " color=" << image.color().toHex();

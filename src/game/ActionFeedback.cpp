@@ -63,10 +63,19 @@ std::string money(const BigAmount& value) {
     return "$" + CryptoMethods::NotationMethod(value, value < BigAmount(1) ? "F2" : "F0");
 }
 
-// BTC as the balance shows it: five decimals below one, two above.
-std::string btc(const BigAmount& value) {
-    return CryptoMethods::NotationMethod(value, value < BigAmount(1) ? "F5" : "F2");
-}
+// What the page reports of the presses it finishes itself.
+struct PageNoteRow {
+    const char* id;
+    const char* text;
+};
+// clang-format off
+constexpr PageNoteRow pageNotes[] = {
+    {"SaveCopied",      "Save text copied"},
+    {"SaveCopyRefused", "Copying was refused: select the text and copy it yourself"},
+    {"SaveDownloaded",  "Save file downloaded"},
+    {"NoSaveText",      "There is no save to copy yet"},
+};
+// clang-format on
 
 std::string thing(const Press& p) {
     return std::string(familyTable(p.family).title) + " " + std::to_string(p.kind);
@@ -74,7 +83,19 @@ std::string thing(const Press& p) {
 
 }  // namespace
 
+std::string ActionFeedback::btcText(const BigAmount& value) {
+    return CryptoMethods::NotationMethod(value, value < BigAmount(1) ? "F5" : "F2");
+}
+
 void ActionFeedback::watch(const Button& button, const std::function<void()>& press) {
+    if (RewardFeedback::speaksFor(button.handler())) {
+        const RewardFeedback::Before before = rewards.before();
+        press();
+        const std::string text = rewards.describe(button.handler(), button.handlerId(), before);
+        if (!text.empty())
+            announce(text);
+        return;
+    }
     const Press p = parsePress(button.handler(), button.handlerId());
     if (p.what == Press::Other || !baseSystem) {
         press();
@@ -100,7 +121,8 @@ ActionFeedback::Outcome ActionFeedback::describe(const std::string& handler, con
 
     if (p.what == Press::SellBitcoin) {
         if (now.BTC < before.BTC)
-            return {Kind::BitcoinSold, "Sold " + btc(before.BTC - now.BTC) + " BTC for " + money(cashChange)};
+            return {Kind::BitcoinSold,
+                    "Sold " + btcText(before.BTC - now.BTC) + " BTC for " + money(cashChange)};
         return {Kind::NothingToSell, "No BTC to sell yet"};
     }
 
@@ -145,6 +167,25 @@ ActionFeedback::Outcome ActionFeedback::describeRefusal(const std::string& handl
     }
     const BigAmount price = viewOf(now, p.family, p.area, p.kind).cost * BigAmount(n);
     return {Kind::Refused, "Not enough Cash: " + batch + (n == 1 ? " costs " : " cost ") + money(price)};
+}
+
+void ActionFeedback::PageNote(const std::string& id) {
+    for (const PageNoteRow& note : pageNotes) {
+        if (id == note.id) {
+            announce(note.text);
+            return;
+        }
+    }
+}
+
+const std::vector<HandlerRow<ActionFeedback>>& ActionFeedback::handlerTable() {
+    static const std::vector<HandlerRow<ActionFeedback>> table = [] {
+        std::vector<std::string> ids;
+        for (const PageNoteRow& note : pageNotes)
+            ids.emplace_back(note.id);
+        return std::vector<HandlerRow<ActionFeedback>>{idHandler("PageNote", &ActionFeedback::PageNote, ids)};
+    }();
+    return table;
 }
 
 void ActionFeedback::announce(const std::string& text) {

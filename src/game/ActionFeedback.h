@@ -2,14 +2,18 @@
 // $125", "Sold 0.00660 BTC for $5", "No free slots left (300/300)") in one short message, read out
 // by screen readers, that goes away by itself. It compares the record before and after the press,
 // so it tells what the handler really did. A refused unlock gets no words: the front end gives its
-// button a brief cue instead.
+// button a brief cue instead. The store, the potions, the daily claim, the welcome back's triple and
+// the adverts have their words from RewardFeedback; the page tells how the save's Copy and
+// Download went.
 #pragma once
 
 #include <functional>
 #include <string>
 
+#include "game/RewardFeedback.h"
 #include "host/Controller.h"
 #include "host/Element.h"
+#include "host/HandlerTable.h"
 #include "host/Timers.h"
 
 class AppHost;
@@ -23,6 +27,7 @@ public:
 
     BaseSystem* baseSystem = nullptr;
     Label* message = nullptr;  // empty while there is nothing to say
+    RewardFeedback rewards;    // set up with the screen, as this is
 
     // Real-time seconds a message stays.
     static constexpr double showSeconds = 4.0;
@@ -40,6 +45,14 @@ public:
     // What the press of a button calling `handler` with `id` did, from the record before it and the
     // live record now.
     Outcome describe(const std::string& handler, const std::string& id, const PlayerData& before) const;
+
+    // How a press the page finished itself went ("SaveCopied", "SaveCopyRefused",
+    // "SaveDownloaded", "NoSaveText"): the page copies and downloads the save text.
+    void PageNote(const std::string& id);
+    static const std::vector<HandlerRow<ActionFeedback>>& handlerTable();
+
+    // BTC as the balance shows it: five decimals below one, two above.
+    static std::string btcText(const BigAmount& value);
 
 private:
     Outcome describeRefusal(const std::string& handler, const std::string& id) const;

@@ -67,18 +67,40 @@ void OfflineManager::LoadOfflineProduction() {
     PlayerData& data = baseSystem->Data;
     const BigAmount gain = data.BTCPerSecond * BigAmount(t / 10.0f) / BigAmount(100);
     data.BTC += gain;
+    // Three times a gain above 1 keeps the single gain's two decimals.
     const char* format = gain > BigAmount(1) ? "F2" : "F4";
-    setText(GainsText, CryptoMethods::NotationMethod(gain, format) + " ");
-    setText(GainsText1, CryptoMethods::NotationMethod(gain, format) + " ");
+    setText(GainsText, gainText(gain) + " ");
+    setText(GainsText1, gainText(gain) + " ");
     setText(GainsText3, CryptoMethods::NotationMethod(gain * BigAmount(3), format) + " ");
     coinsGains = gain;
+    // Three times nothing is nothing: no Diamonds are asked for it.
+    const bool nothing = tripleRefusal() == TripleRefusal::NothingToTriple;
+    if (tripleButton)
+        tripleButton->setShown(!nothing);
+    if (nothingToTriple)
+        nothingToTriple->setShown(nothing);
+}
+
+std::string OfflineManager::gainText(const BigAmount& gain) {
+    return CryptoMethods::NotationMethod(gain, gain > BigAmount(1) ? "F2" : "F4");
+}
+
+OfflineManager::TripleRefusal OfflineManager::tripleRefusal() const {
+    if (CryptoMethods::readsAsZero(gainText(coinsGains)))
+        return TripleRefusal::NothingToTriple;
+    if (!baseSystem || baseSystem->Data.Diamond < BigAmount(triplePrice))
+        return TripleRefusal::TooFewDiamonds;
+    return TripleRefusal::None;
 }
 
 void OfflineManager::Offline3xGain() {
     if (!baseSystem)
         return;
     PlayerData& data = baseSystem->Data;
-    if (data.Diamond >= BigAmount(triplePrice)) {
+    const TripleRefusal refusal = tripleRefusal();
+    if (refusal == TripleRefusal::NothingToTriple)
+        return;
+    if (refusal == TripleRefusal::None) {
         data.Diamond -= BigAmount(triplePrice);
         data.BTC += coinsGains * BigAmount(2);
         return;
@@ -92,6 +114,9 @@ void OfflineManager::Offline3xGain() {
 }
 
 void OfflineManager::ConfirmOffline3xGain() {
+    // Not even the done panel for nothing.
+    if (tripleRefusal() == TripleRefusal::NothingToTriple)
+        return;
     if (sceneManager)
         sceneManager->GameAndClose("OfflineGain3xYes");
     Offline3xGain();

@@ -29,6 +29,10 @@ public:
     Label* GainsText1 = nullptr;
     Label* GainsText3 = nullptr;
     Label* DiamondValue = nullptr;
+    // The welcome back's triple offer, hidden while the gain reads as nothing, and the note that
+    // takes its place.
+    Button* tripleButton = nullptr;
+    Label* nothingToTriple = nullptr;
 
     BigAmount coinsGains;  // credited at this start-up; not saved
 
@@ -36,10 +40,18 @@ public:
 
     // Once, by the central controller's start-up, right after the record is loaded.
     void LoadOfflineProduction();
+    // Refused (nothing charged, nothing credited) while the gain reads as nothing.
     void Offline3xGain();
     // The confirmation's button: the panel step "OfflineGain3xYes", then the purchase (a refusal
     // closes the panels the step opened).
     void ConfirmOffline3xGain();
+
+    // Why the triple would be refused now, if it would.
+    enum class TripleRefusal { None, NothingToTriple, TooFewDiamonds };
+    TripleRefusal tripleRefusal() const;
+
+    // The gain as the panel shows it: two decimals above 1, else four.
+    static std::string gainText(const BigAmount& gain);
 
     // "<color=#00FFFF>1 h 01 m" for 3661 s: the row of the first bound the time passes.
     static std::string TimeAwayText(float seconds);

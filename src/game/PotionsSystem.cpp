@@ -33,15 +33,16 @@ std::string multiplierText(int32_t factor) {
 const std::array<PotionKind, potionKindCount>& PotionsSystem::kinds() {
     // clang-format off
     static const std::array<PotionKind, potionKindCount> table = {{
-        {"Mining2x",  "2xMiningUSE",  &D::Mining2xAmount,  &D::Mining2xTimer,  {{&D::Mining2xIncome, 2, 0}}},
-        {"Mining3x",  "3xMiningUSE",  &D::Mining3xAmount,  &D::Mining3xTimer,  {{&D::Mining3xIncome, 3, 0}}},
-        {"Mining5x",  "5xMiningUSE",  &D::Mining5xAmount,  &D::Mining5xTimer,  {{&D::Mining5xIncome, 5, 0}}},
-        {"Mining10x", "10xMiningUSE", &D::Mining10xAmount, &D::Mining10xTimer, {{&D::Mining10xIncome, 10, 0}}},
-        {"Energy2x",  "2xEnergyUSE",  &D::Energy2xAmount,  &D::Energy2xTimer,  {{&D::Energy2xIncome, 2, 0}}},
-        {"Energy3x",  "3xEnergyUSE",  &D::Energy3xAmount,  &D::Energy3xTimer,  {{&D::Energy3xIncome, 3, 0}}},
-        {"Energy5x",  "5xEnergyUSE",  &D::Energy5xAmount,  &D::Energy5xTimer,  {{&D::Energy5xIncome, 5, 0}}},
-        {"Energy10x", "10xEnergyUSE", &D::Energy10xAmount, &D::Energy10xTimer, {{&D::Energy10xIncome, 10, 0}}},
-        {"Huge30x",   "30xHugeUSE",   &D::Huge30xAmount,   &D::Huge30xTimer,
+        // name       use id          title         stock                timer                incomes (field, running, idle)
+        {"Mining2x",  "2xMiningUSE",  "Mining x2",  &D::Mining2xAmount,  &D::Mining2xTimer,  {{&D::Mining2xIncome, 2, 0}}},
+        {"Mining3x",  "3xMiningUSE",  "Mining x3",  &D::Mining3xAmount,  &D::Mining3xTimer,  {{&D::Mining3xIncome, 3, 0}}},
+        {"Mining5x",  "5xMiningUSE",  "Mining x5",  &D::Mining5xAmount,  &D::Mining5xTimer,  {{&D::Mining5xIncome, 5, 0}}},
+        {"Mining10x", "10xMiningUSE", "Mining x10", &D::Mining10xAmount, &D::Mining10xTimer, {{&D::Mining10xIncome, 10, 0}}},
+        {"Energy2x",  "2xEnergyUSE",  "Energy x2",  &D::Energy2xAmount,  &D::Energy2xTimer,  {{&D::Energy2xIncome, 2, 0}}},
+        {"Energy3x",  "3xEnergyUSE",  "Energy x3",  &D::Energy3xAmount,  &D::Energy3xTimer,  {{&D::Energy3xIncome, 3, 0}}},
+        {"Energy5x",  "5xEnergyUSE",  "Energy x5",  &D::Energy5xAmount,  &D::Energy5xTimer,  {{&D::Energy5xIncome, 5, 0}}},
+        {"Energy10x", "10xEnergyUSE", "Energy x10", &D::Energy10xAmount, &D::Energy10xTimer, {{&D::Energy10xIncome, 10, 0}}},
+        {"Huge30x",   "30xHugeUSE",   "Huge x30",   &D::Huge30xAmount,   &D::Huge30xTimer,
          {{&D::Huge30xIncomeMining, 30, 0}, {&D::Huge30xIncomeEnergy, 30, 0}, {&D::Huge30xEXP, 30, 1}}},
     }};
     // clang-format on
@@ -84,9 +85,11 @@ void PotionsSystem::writePanel(const PlayerData& data) {
     if (EXPMiningMulti)
         EXPMiningMulti->setText(multiplierText(data.Huge30xEXP == 30 ? 30 : 1));
     for (size_t i = 0; i < kinds().size(); ++i) {
+        const int32_t stock = data.*kinds()[i].amount;
         if (amountLabels[i])
-            amountLabels[i]->setText(
-                "USE (" + CryptoMethods::NotationMethod(BigAmount(data.*kinds()[i].amount), "F0") + ")");
+            amountLabels[i]->setText("USE (" + CryptoMethods::NotationMethod(BigAmount(stock), "F0") + ")");
+        if (useButtons[i])
+            useButtons[i]->setAvailable(stock >= 1);
     }
 }
 

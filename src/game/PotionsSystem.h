@@ -27,6 +27,7 @@ struct PotionKind {
     };
     const char* name;   // "Mining2x": the labels are <name>Time and <name>AmountText
     const char* useId;  // "2xMiningUSE"
+    const char* title;  // "Mining x2": the kind in words
     int32_t PlayerData::*amount;
     float PlayerData::*timer;
     std::vector<Income> incomes;
@@ -53,6 +54,9 @@ public:
     // Mining2xTime ... Huge30xTime and Mining2xAmountText ... Huge30xAmountText, in kinds() order.
     std::array<Label*, potionKindCount> timeLabels{};
     std::array<Label*, potionKindCount> amountLabels{};
+    // The use buttons, in kinds() order: one with no stock looks unavailable (and says why when
+    // pressed).
+    std::array<Button*, potionKindCount> useButtons{};
 
     // Uses one potion of the kind with that use id ("2xMiningUSE" ... "30xHugeUSE").
     void PotionsUSE(const std::string& PotionsID);

@@ -14,6 +14,7 @@ enum class StoreEffect { InstantBtc, Slots, Doubling, Potion };
 struct StoreOffer {
     const char* handler;  // "Instant", "SlotUpgrade", "Forever2x", "PotionsStore"
     const char* id;       // "Instant6H"
+    const char* title;    // "6 hours of BTC": the offer in words
     int32_t price;        // Diamonds
     StoreEffect effect;
     // InstantBtc: seconds of the current rate; Slots: slots added; otherwise unused.

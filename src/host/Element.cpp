@@ -103,6 +103,13 @@ void Button::setEnabled(bool enabled) {
     markDirty();
 }
 
+void Button::setAvailable(bool available) {
+    if (available_ == available)
+        return;
+    available_ = available;
+    markDirty();
+}
+
 void Panel::setModal(bool modal) {
     if (modal_ == modal)
         return;

@@ -111,6 +111,10 @@ public:
         : Element(tree, ElementKind::Button, std::move(address), parent, std::move(role)) {}
     bool enabled() const { return enabled_; }
     void setEnabled(bool enabled);
+    // An available-looking button or one that looks unavailable but still takes the press (which
+    // then says why it did nothing); a disabled button takes no press at all.
+    bool available() const { return available_; }
+    void setAvailable(bool available);
 
     // Wires the press to a handler; `handler` ("SceneManager.GameAndClose") and `id` ("StoreOpen")
     // are kept so the wiring can be checked and shown.
@@ -125,6 +129,7 @@ public:
 
 private:
     bool enabled_ = true;
+    bool available_ = true;
     std::string handler_;
     std::string handlerId_;
     std::function<void()> action_;

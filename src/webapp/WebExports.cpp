@@ -75,6 +75,12 @@ EMSCRIPTEN_KEEPALIVE int tycoon_set_slider(const char* address, float value) {
 EMSCRIPTEN_KEEPALIVE int tycoon_select_link(const char* address, const char* linkId) {
     return game->selectLink(address, linkId) ? 1 : 0;
 }
+// The page tells how a press it finished itself went (the save text copied, or not): the game
+// says so where it answers every press.
+EMSCRIPTEN_KEEPALIVE void tycoon_page_note(const char* id) {
+    if (game)
+        game->pageNote(id);
+}
 // The page's advert module reports what happened to a load or an advert (WebAdService::Event).
 EMSCRIPTEN_KEEPALIVE void tycoon_ad_event(int event, int id, double value, const char* text) {
     if (game)

@@ -37,9 +37,12 @@ nlohmann::json state(const Element& e) {
             out["c"] = image.color().toHex();
             break;
         }
-        case ElementKind::Button:
-            out["e"] = static_cast<const Button&>(e).enabled();
+        case ElementKind::Button: {
+            const auto& button = static_cast<const Button&>(e);
+            out["e"] = button.enabled();
+            out["u"] = !button.available();
             break;
+        }
         case ElementKind::Slider:
             out["v"] = static_cast<const Slider&>(e).value();
             break;
@@ -139,6 +142,12 @@ bool WebGame::click(const std::string& address, std::string& refusal) {
         return false;
     }
     return button->press(&refusal);
+}
+
+void WebGame::pageNote(const std::string& id) {
+    Screen* screen = host_.screen();
+    if (const Screen::Handler* note = screen ? screen->handler("ActionFeedback.PageNote") : nullptr)
+        (*note)(id);
 }
 
 bool WebGame::setInput(const std::string& address, const std::string& text) {

@@ -49,6 +49,8 @@ public:
     bool setInput(const std::string& address, const std::string& text);
     bool setSlider(const std::string& address, float value);
     bool selectLink(const std::string& address, const std::string& linkId);
+    // How a press the page finished went ("SaveCopied"): the game's feedback says it.
+    void pageNote(const std::string& id);
     // An event of the page's advert module (see WebAdService).
     void adEvent(int event, int id, double value, const std::string& text) {
         if (ads_)

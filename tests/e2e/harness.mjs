@@ -227,9 +227,15 @@ export async function closeWelcomeBack(page) {
 
 // Resolves once the game has saved again (it saves twice a second while anything changes), so
 // the stored record holds what happened before the call.
-export async function afterSave(page) {
-  const before = await page.evaluate((key) => localStorage.getItem(key), saveKey);
-  await page.waitForFunction(([key, old]) => localStorage.getItem(key) !== old, [saveKey, before]);
+export async function afterSave(page, key = saveKey) {
+  const before = await page.evaluate((k) => localStorage.getItem(k), key);
+  await page.waitForFunction(([k, old]) => localStorage.getItem(k) !== old, [key, before]);
+}
+
+// Resolves once the game has saved again, also when the record stayed the same (nothing mined):
+// every save writes its time to the preference "OfflineTime".
+export async function afterSaveTime(page) {
+  await afterSave(page, 'tycoon:pref:OfflineTime');
 }
 
 // What a player would trip on in the current layout: anything drawn past the screen's edges, and

@@ -222,7 +222,7 @@ for (const [name, viewport] of Object.entries(viewports)) {
       await el(page, 'SceneManager.SettingsOpen').click();
       await nextSave(page);
       await el(page, 'GameScene.SaveCopy').click();
-      await el(page, 'GameScene.SaveCopied').waitFor({ state: 'visible' });
+      assert.equal(await waitForText(page, 'ActionFeedback.message', { has: 'copied' }), 'Save text copied');
       const copied = await page.evaluate(() => navigator.clipboard.readText());
       const saved = await page.evaluate(
         () => document.querySelector('[data-address="SaveSystem.exportValue"]').value,
@@ -237,7 +237,7 @@ for (const [name, viewport] of Object.entries(viewports)) {
       const file = path.join(mkdtempSync(path.join(tmpdir(), 'tycoon-save-')), 'CryptoPlayerdata.txt');
       await download.saveAs(file);
       assert.equal(readFileSync(file, 'utf8'), `${saved}\n`);
-      await el(page, 'GameScene.SaveDownloaded').waitFor({ state: 'visible' });
+      await waitForText(page, 'ActionFeedback.message', { is: 'Save file downloaded' });
       await page.screenshot({ path: path.join(artifacts, `layout-save-${name}.png`) });
       const savedCash = amount(await text(page, 'BaseSystem.Cash'));
 

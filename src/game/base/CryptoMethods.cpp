@@ -140,6 +140,16 @@ std::string CryptoMethods::EnergyWatt(const BigAmount& x, const std::string& /*y
     return suffixNotation(x, energywatt(), " W");
 }
 
+bool CryptoMethods::readsAsZero(const std::string& shown) {
+    bool digits = false;
+    for (char c : shown) {
+        if (c >= '1' && c <= '9')
+            return false;
+        digits = digits || c == '0';
+    }
+    return digits;
+}
+
 void CryptoMethods::CanvasGroupChanger(bool x, ControlGroup& y) {
     y.setAlpha(x ? 1.0f : 0.0f);
     y.setInteractable(x);

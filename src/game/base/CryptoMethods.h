@@ -28,6 +28,11 @@ struct CryptoMethods {
     // not used.
     static std::string EnergyWatt(const BigAmount& x, const std::string& y);
 
+    // Whether an amount as shown reads as nothing: it has digits and every one is 0 ("0.0000",
+    // "0.00"). What counts is the text the player sees, so a gain too small for its format is
+    // nothing too; a blanked amount (no digits) is not.
+    static bool readsAsZero(const std::string& shown);
+
     // Shown (opaque, taking input, catching pointer hits) or hidden (transparent, neither).
     static void CanvasGroupChanger(bool x, ControlGroup& y);
 };

@@ -72,14 +72,37 @@ void AdManager::showAdvert(std::function<void()> onReward) {
     service()->show(*rewardedAd, whileAlive(std::move(onReward)));
 }
 
+AdManager::Refusal AdManager::boostRefusal() const {
+    if (!basesystem || !advertReady())
+        return Refusal::NoAdvert;
+    if (basesystem->Data.gameSpeedTimer > lastBoostAbove)
+        return Refusal::BoostFull;
+    return Refusal::None;
+}
+
+std::string AdManager::fiveMinuteGainText() const {
+    if (!basesystem)
+        return "";
+    return CryptoMethods::NotationMethod(basesystem->Data.BTCPerSecond * BigAmount(gainSeconds), "F2");
+}
+
+AdManager::Refusal AdManager::fiveMinuteRefusal() const {
+    if (!basesystem || !advertReady())
+        return Refusal::NoAdvert;
+    // An advert watched for nothing is no reward: none is offered while the gain shows as 0.00.
+    if (CryptoMethods::readsAsZero(fiveMinuteGainText()))
+        return Refusal::NothingToGain;
+    return Refusal::None;
+}
+
 void AdManager::ShowRewardedAd() {
-    if (!basesystem || !advertReady() || basesystem->Data.gameSpeedTimer > lastBoostAbove)
+    if (boostRefusal() != Refusal::None)
         return;
     showAdvert([this] { basesystem->Data.gameSpeedTimer += boostPerAdvert; });
 }
 
 void AdManager::ShowRewardedAd5Min() {
-    if (!basesystem || !advertReady())
+    if (fiveMinuteRefusal() != Refusal::None)
         return;
     showAdvert([this] {
         PlayerData& data = basesystem->Data;
@@ -121,9 +144,16 @@ void AdManager::Update(float deltaTime) {
     if (AdSliderFill)
         AdSliderFill->setFill(data.gameSpeedTimer / boostCap);
     const SceneManager* scene = basesystem->Scenemanager;
-    if (Ad5MinRewarded && scene && scene->Ad5MinRewarded && scene->Ad5MinRewarded->shown())
-        Ad5MinRewarded->setText(
-            CryptoMethods::NotationMethod(data.BTCPerSecond * BigAmount(gainSeconds), "F2"));
+    if (!scene || !scene->Ad5MinRewarded || !scene->Ad5MinRewarded->shown())
+        return;
+    const std::string gain = fiveMinuteGainText();
+    if (Ad5MinRewarded)
+        Ad5MinRewarded->setText(gain);
+    const bool nothing = CryptoMethods::readsAsZero(gain);
+    if (watch5MinButton)
+        watch5MinButton->setShown(!nothing);
+    if (nothingToGain)
+        nothingToGain->setShown(nothing);
 }
 
 void AdManager::GameTimerOfflineAd() {

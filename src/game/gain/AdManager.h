@@ -32,6 +32,10 @@ public:
     Label* Ad5MinRewarded = nullptr;
     Panel* ad5MinInformObject = nullptr;
     Label* ad5MinInformText = nullptr;
+    // The five-minute offer's button, hidden while the gain reads as nothing, and the note that
+    // takes its place.
+    Button* watch5MinButton = nullptr;
+    Label* nothingToGain = nullptr;
 
     static constexpr float boostPerAdvert = 7200;   // seconds
     static constexpr float boostCap = 86400;        // the timer's full bar
@@ -42,6 +46,13 @@ public:
     void ShowRewardedAd();
     void ShowRewardedAd5Min();
     void Close5MinAd();
+    // Why an advert button would do nothing now, if it would.
+    enum class Refusal { None, NoAdvert, BoostFull, NothingToGain };
+    Refusal boostRefusal() const;
+    Refusal fiveMinuteRefusal() const;
+    // The five-minute gain as the offer shows it ("900.00").
+    std::string fiveMinuteGainText() const;
+
     // Once, by the central controller's start-up, after the offline earnings.
     void GameTimerOfflineAd();
 

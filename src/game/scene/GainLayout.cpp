@@ -15,8 +15,13 @@ void layoutOfflineGain(SceneBuilder& build, SceneManager& scene, OfflineManager&
     build.label("GameScene.OfflineGainCaption", welcome, "text",
                 "Your rigs kept mining at a thousandth of their speed. BTC credited:");
     offline.GainsText = &build.label("OfflineManager.GainsText", welcome, "gain");
-    build.button("SceneManager.OfflineGain3xOpen", welcome, "primary", "SceneManager.GameAndClose",
-                 "OfflineGain3xOpen", "Triple it for 200 Diamonds");
+    offline.tripleButton =
+        &build.button("SceneManager.OfflineGain3xOpen", welcome, "primary", "SceneManager.GameAndClose",
+                      "OfflineGain3xOpen", "Triple it for 200 Diamonds");
+    offline.nothingToTriple = &build.label("OfflineManager.nothingToTriple", welcome, "text",
+                                           "Nothing was mined while you were away, so there is nothing "
+                                           "to triple.");
+    offline.nothingToTriple->setShown(false);
 
     Panel* confirm = scene.OfflineGain3xConfirm;
     build.label("GameScene.OfflineConfirmCaption", confirm, "text", "BTC credited while you were away:");
@@ -46,8 +51,12 @@ void layoutAdverts(SceneBuilder& build, SceneManager& scene, AdManager& ads) {
     build.label("GameScene.Ad5MinCaption", offer, "text",
                 "Watch a short advert and receive five minutes of mining at once:");
     ads.Ad5MinRewarded = &build.label("AdManager.Ad5MinRewarded", offer, "gain");
-    build.button("AdManager.ShowRewardedAd5Min", offer, "primary", "AdManager.ShowRewardedAd5Min", "",
-                 "Watch the advert");
+    ads.watch5MinButton = &build.button("AdManager.ShowRewardedAd5Min", offer, "primary",
+                                        "AdManager.ShowRewardedAd5Min", "", "Watch the advert");
+    ads.nothingToGain = &build.label("AdManager.nothingToGain", offer, "text",
+                                     "Nothing is being mined yet, so five minutes of it is nothing. Buy a "
+                                     "GPU and power it first.");
+    ads.nothingToGain->setShown(false);
 
     // Above the offer it answers.
     Panel& notice = build.panel("AdManager.ad5MinInformObject", nullptr, "dialog", false);

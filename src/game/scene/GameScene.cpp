@@ -154,6 +154,10 @@ std::unique_ptr<Screen> buildGameScene(AppHost& host, const GameSceneConfig& con
     bitcoinUpdater.priceUrl = config.settings.text(config.nativePriceAddress ? "nativePriceUrl" : "priceUrl");
 
     actionFeedback.baseSystem = &baseSystem;
+    actionFeedback.rewards.baseSystem = &baseSystem;
+    actionFeedback.rewards.dailyRewards = &dailyRewards;
+    actionFeedback.rewards.offline = &offlineManager;
+    actionFeedback.rewards.ads = &adManager;
     actionFeedback.onOutcome = [&firstSaleHint](const ActionFeedback::Outcome& outcome) {
         if (outcome.kind == ActionFeedback::Kind::BitcoinSold)
             firstSaleHint.FirstSaleMade();
@@ -214,6 +218,7 @@ std::unique_ptr<Screen> buildGameScene(AppHost& host, const GameSceneConfig& con
     help.scene = &sceneManager;
     layoutHelp(build, help);
     layoutFeedback(build, actionFeedback);
+    registerHandlerTable(*screen, actionFeedback);
     if (saveSystem) {
         saveSystem->baseSystem = &baseSystem;
         saveSystem->onImported = [&unlockProduct, &storeUp] {

@@ -54,8 +54,9 @@ void layoutPotions(SceneBuilder& build, SceneManager& scene, PotionsSystem& poti
         Label& time = build.label(prefix + name + "Time", &card, "timer");
         time.setShown(false);
         potions.timeLabels[i] = &time;
-        Button& use = build.button(std::string("GameScene.") + kind.useId, &card, "primary",
-                                   prefix + "PotionsUSE", kind.useId);
-        potions.amountLabels[i] = &build.label(prefix + name + "AmountText", &use, "caption", "USE");
+        potions.useButtons[i] = &build.button(std::string("GameScene.") + kind.useId, &card, "primary",
+                                              prefix + "PotionsUSE", kind.useId);
+        potions.amountLabels[i] =
+            &build.label(prefix + name + "AmountText", potions.useButtons[i], "caption", "USE");
     }
 }

@@ -1,6 +1,7 @@
 // The save's export and import fields on the settings panel, and their buttons. Copy and Download
 // show the save text first (the export's handler); the page then copies or downloads what the
-// field holds. A chosen file's text goes into the import field and is imported.
+// field holds and tells ActionFeedback how it went. A chosen file's text goes into the import
+// field and is imported.
 #include "game/SceneManager.h"
 #include "game/base/SaveSystem.h"
 #include "game/scene/Layout.h"
@@ -18,12 +19,6 @@ void layoutSave(SceneBuilder& build, SceneManager& scene, SaveSystem& save) {
     build.button("GameScene.SaveCopy", &exportRow, "save-copy", "SaveSystem.ExportPlayer2", "", "Copy");
     build.button("GameScene.SaveDownload", &exportRow, "save-download", "SaveSystem.ExportPlayer2", "",
                  "Download");
-    build.label("GameScene.SaveCopied", &box, "save-note", "Save text copied.").setShown(false);
-    build
-        .label("GameScene.SaveCopyFailed", &box, "save-note-error",
-               "Copying was refused: select the text and copy it yourself.")
-        .setShown(false);
-    build.label("GameScene.SaveDownloaded", &box, "save-note", "Save file downloaded.").setShown(false);
 
     build.label("SaveSystem.importValue.Caption", &box, "caption",
                 "Paste a save here, or choose its file, to play it");

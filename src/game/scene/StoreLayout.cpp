@@ -15,7 +15,6 @@ namespace {
 struct OfferLook {
     const char* id;      // the offer's id in the store's table
     const char* openId;  // the store's id that opens its confirmation
-    const char* title;
     const char* description;
     // The offer's own figure (an instant gain, a doubling's owned marker): its field's name.
     const char* figure;
@@ -23,22 +22,22 @@ struct OfferLook {
 
 // clang-format off
 const OfferLook offerLooks[] = {
-    {"Instant6H",           "Instant6hOpen",        "6 hours of BTC",     "Adds six hours of your current BTC production at once.", "Instant6hText"},
-    {"Instant3D",           "Instant3dOpen",        "3 days of BTC",      "Adds three days of your current BTC production at once.", "Instant3dText"},
-    {"Slot300",             "Slot300Open",          "+300 slots",         "Room for 300 more GPUs and energy sources.", nullptr},
-    {"Slot3000",            "Slot3000Open",         "+3000 slots",        "Room for 3000 more GPUs and energy sources.", nullptr},
-    {"2xEnergyU",           "2xEnergyWantOpen",     "2x energy forever",  "Every energy source produces twice as much, for good. Each purchase adds another share.", "Energy2xOwned"},
-    {"2xMiningU",           "2xMiningWantOpen",     "2x mining forever",  "Every GPU mines twice as much, for good. Each purchase adds another share.", "Mining2xOwned"},
-    {"2xExpU",              "2xExpWantOpen",        "2x experience forever", "Twice the experience from mining, for good. Each purchase adds another share.", "Exp2xOwned"},
-    {"2xMiningStore",       "2xMiningPotionsOpen",  "2x mining potion",   "Doubles mining for 30 minutes once you use it from your potions.", nullptr},
-    {"3xMiningStore",       "3xMiningPotionsOpen",  "3x mining potion",   "Triples mining for 30 minutes once you use it from your potions.", nullptr},
-    {"5xMiningStore",       "5xMiningPotionsOpen",  "5x mining potion",   "Five times the mining for 30 minutes once you use it from your potions.", nullptr},
-    {"10xMiningStore",      "10xMiningPotionsOpen", "10x mining potion",  "Ten times the mining for 30 minutes once you use it from your potions.", nullptr},
-    {"2xEnergyStore",       "2xEnergyPotionsOpen",  "2x energy potion",   "Doubles energy production for 30 minutes once you use it from your potions.", nullptr},
-    {"3xEnergyStore",       "3xEnergyPotionsOpen",  "3x energy potion",   "Triples energy production for 30 minutes once you use it from your potions.", nullptr},
-    {"5xEnergyStore",       "5xEnergyPotionsOpen",  "5x energy potion",   "Five times the energy production for 30 minutes once you use it from your potions.", nullptr},
-    {"10xEnergyStore",      "10xEnergyPotionsOpen", "10x energy potion",  "Ten times the energy production for 30 minutes once you use it from your potions.", nullptr},
-    {"30xHugePotionsStore", "HugePotions30xOpen",   "Huge 30x potion",    "Thirty times the mining, energy and experience for 30 minutes once you use it from your potions.", nullptr},
+    {"Instant6H",           "Instant6hOpen",        "Adds six hours of your current BTC production at once.", "Instant6hText"},
+    {"Instant3D",           "Instant3dOpen",        "Adds three days of your current BTC production at once.", "Instant3dText"},
+    {"Slot300",             "Slot300Open",          "Room for 300 more GPUs and energy sources.", nullptr},
+    {"Slot3000",            "Slot3000Open",         "Room for 3000 more GPUs and energy sources.", nullptr},
+    {"2xEnergyU",           "2xEnergyWantOpen",     "Every energy source produces twice as much, for good. Each purchase adds another share.", "Energy2xOwned"},
+    {"2xMiningU",           "2xMiningWantOpen",     "Every GPU mines twice as much, for good. Each purchase adds another share.", "Mining2xOwned"},
+    {"2xExpU",              "2xExpWantOpen",        "Twice the experience from mining, for good. Each purchase adds another share.", "Exp2xOwned"},
+    {"2xMiningStore",       "2xMiningPotionsOpen",  "Doubles mining for 30 minutes once you use it from your potions.", nullptr},
+    {"3xMiningStore",       "3xMiningPotionsOpen",  "Triples mining for 30 minutes once you use it from your potions.", nullptr},
+    {"5xMiningStore",       "5xMiningPotionsOpen",  "Five times the mining for 30 minutes once you use it from your potions.", nullptr},
+    {"10xMiningStore",      "10xMiningPotionsOpen", "Ten times the mining for 30 minutes once you use it from your potions.", nullptr},
+    {"2xEnergyStore",       "2xEnergyPotionsOpen",  "Doubles energy production for 30 minutes once you use it from your potions.", nullptr},
+    {"3xEnergyStore",       "3xEnergyPotionsOpen",  "Triples energy production for 30 minutes once you use it from your potions.", nullptr},
+    {"5xEnergyStore",       "5xEnergyPotionsOpen",  "Five times the energy production for 30 minutes once you use it from your potions.", nullptr},
+    {"10xEnergyStore",      "10xEnergyPotionsOpen", "Ten times the energy production for 30 minutes once you use it from your potions.", nullptr},
+    {"30xHugePotionsStore", "HugePotions30xOpen",   "Thirty times the mining, energy and experience for 30 minutes once you use it from your potions.", nullptr},
 };
 // clang-format on
 static_assert(std::size(offerLooks) == storeOfferCount, "every offer has its look");
@@ -96,7 +95,7 @@ void layoutStore(SceneBuilder& build, SceneManager& scene, StoreUp& store, Daily
             const std::string price = std::to_string(offer.price);
 
             Button& card = build.button(std::string("GameScene.Store.") + look.openId, &grid, "offer",
-                                        "SceneManager.GameStore", look.openId, look.title);
+                                        "SceneManager.GameStore", look.openId, offer.title);
             build.label(std::string("GameScene.Store.") + offer.id + "Price", &card, "diamond-price", price);
             const std::string figure = std::string("StoreUp.") + (look.figure ? look.figure : "");
             if (offer.gainLabel)
