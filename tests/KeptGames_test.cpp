@@ -102,13 +102,13 @@ TEST_F(Kept, OnlyKeptFilesOfTheSaveAreListedMostRecentFirst) {
     const auto kept = save.ListKeptGames();
     ASSERT_EQ(kept.size(), 3u);
     EXPECT_EQ(kept[0].path, backupFile + ".damaged-20260302T080000Z");
-    EXPECT_EQ(kept[0].why, "damaged");
+    EXPECT_EQ(kept[0].cause, KeptCause::Damaged);
     EXPECT_FALSE(kept[0].record);
     EXPECT_EQ(kept[1].path, mainFile + ".damaged-20260301T120000Z-2");
     ASSERT_TRUE(kept[1].record);
     EXPECT_EQ(kept[1].record->Cash, BigAmount(5));
     EXPECT_EQ(kept[2].path, mainFile + ".replaced-20260301T110000Z");
-    EXPECT_EQ(kept[2].why, "replaced");
+    EXPECT_EQ(kept[2].cause, KeptCause::Replaced);
     EXPECT_EQ(kept[2].keptAt, *DateTime::parseIso8601("2026-03-01T11:00:00Z"));
     EXPECT_EQ(kept[2].record->Level, 4);
 }
@@ -139,7 +139,7 @@ TEST_F(Kept, TheSettingsPanelListsThemWithTheirLocalDate) {
     EXPECT_EQ(text("KeptGames.detail1"), "Damaged: it cannot be read");
     EXPECT_FALSE(element<Button>("KeptGames.Restore1").enabled());
     EXPECT_EQ(text("KeptGames.date2"), "2026-03-01 12:00");
-    EXPECT_EQ(text("KeptGames.detail2").rfind("Put aside by a new game · level 4 · Cash ", 0), 0u)
+    EXPECT_EQ(text("KeptGames.detail2").rfind("replaced by another game · level 4 · Cash ", 0), 0u)
         << text("KeptGames.detail2");
     EXPECT_TRUE(element<Button>("KeptGames.Restore2").onScreen());
     EXPECT_TRUE(element<Button>("KeptGames.Restore2").enabled());
@@ -190,7 +190,7 @@ TEST_F(Kept, RestoringAsksFirstAndKeepsTheCurrentGameAside) {
     EXPECT_EQ(base().Data.Level, 4);
     EXPECT_EQ(cashIn(mainFile), 77);
     EXPECT_FALSE(files.exists(mainFile + ".replaced-20260301T110000Z")) << "it moved into the main file";
-    EXPECT_EQ(cashIn(mainFile + ".replaced-20260303T120000Z"), 4321) << "the game played until now";
+    EXPECT_EQ(cashIn(mainFile + ".restore-20260303T120000Z"), 4321) << "the game played until now";
     // The list now offers the game just put aside, so the player can go back.
     EXPECT_EQ(text("KeptGames.date1"), "2026-03-03 13:00");
     EXPECT_FALSE(element<Panel>("KeptGames.row2").shown());
@@ -212,7 +212,7 @@ TEST_F(Kept, ThePairPutAsideTogetherComesBackTogether) {
     ASSERT_EQ(save.RestoreKeptGame("saves/" + name), SaveSystem::RestoreResult::Restored);
     EXPECT_EQ(cashIn(mainFile), 70);
     EXPECT_EQ(cashIn(backupFile), 60);
-    EXPECT_EQ(cashIn(mainFile + ".replaced-20260303T120000Z"), 1);
+    EXPECT_EQ(cashIn(mainFile + ".restore-20260303T120000Z"), 1);
     EXPECT_EQ(save.ListKeptGames().size(), 1u) << "only the game put aside now";
 }
 
@@ -252,7 +252,7 @@ TEST_F(Kept, ABackupKeptAsideComesBackAsTheMainFile) {
               SaveSystem::RestoreResult::Restored);
     EXPECT_EQ(cashIn(mainFile), 66);
     // Without a live game the main file as it stood is what goes aside.
-    EXPECT_EQ(files.files().at(mainFile + ".replaced-20260303T120000Z"), "spoilt\n");
+    EXPECT_EQ(files.files().at(mainFile + ".restore-20260303T120000Z"), "spoilt\n");
 }
 
 }  // namespace
