@@ -163,7 +163,7 @@ TEST_F(OnDisk, TheStartSweepsTheTemporariesOfEndedWritesOnly) {
         mainFile + ".tmp" + own,
         mainFile + ".restore-20260301T120000Z.tmp" + ended,  // a game being put aside
         mainFile + ".replacing.tmp" + ended,
-        "saves/Other.txt.tmp" + ended,  // an import under another name
+        "saves/Other.txt.tmp" + ended,       // an import under another name
         "CryptoPlayerdata.txt.tmp" + ended,  // an import of another id, in the data folder
         "preferences.json.tmp" + ended,
     };

@@ -32,8 +32,8 @@ std::string KeptGames::keptAtText(DateTime utc) const {
 std::string KeptGames::describe(const SaveSystem::KeptGame& game) const {
     if (!game.record)
         return "Damaged: it cannot be read";
-    return std::string(keptCause(game.cause).label) + " · level " + std::to_string(game.record->Level) + " · Cash " +
-           CryptoMethods::NotationMethod(game.record->Cash, "F0");
+    return std::string(keptCause(game.cause).label) + " · level " + std::to_string(game.record->Level) +
+           " · Cash " + CryptoMethods::NotationMethod(game.record->Cash, "F0");
 }
 
 void KeptGames::Refresh() {

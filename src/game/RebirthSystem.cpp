@@ -128,13 +128,15 @@ void RebirthSystem::writeQuestion() {
     const double price = basesystem->Bitcoinupdater ? basesystem->Bitcoinupdater->bitcoinValue : 0.0;
     setText(confirmCash, CryptoMethods::NotationMethod(d.Cash, "F2"));
     setText(confirmBTC, btcAmountText(d.BTC));
-    setText(confirmBTCValue, price > 0 ? CryptoMethods::NotationMethod(basesystem->SaleCash(d.BTC, price), "F2")
-                                       : std::string(noPriceText));
-    setText(confirmHardware, CryptoMethods::NotationMethod(BigAmount(static_cast<double>(gpus)), "F0") +
-                                 " GPUs, " +
-                                 CryptoMethods::NotationMethod(BigAmount(static_cast<double>(energies)), "F0") +
-                                 " energy sources");
-    setText(confirmIncome, multiplierText(d.RebirthIncome) + " → " + multiplierText(d.RebirthIncome * BigAmount(1.3)));
+    setText(confirmBTCValue, price > 0
+                                 ? CryptoMethods::NotationMethod(basesystem->SaleCash(d.BTC, price), "F2")
+                                 : std::string(noPriceText));
+    setText(confirmHardware,
+            CryptoMethods::NotationMethod(BigAmount(static_cast<double>(gpus)), "F0") + " GPUs, " +
+                CryptoMethods::NotationMethod(BigAmount(static_cast<double>(energies)), "F0") +
+                " energy sources");
+    setText(confirmIncome,
+            multiplierText(d.RebirthIncome) + " → " + multiplierText(d.RebirthIncome * BigAmount(1.3)));
     setText(confirmExp,
             multiplierText(d.RebirthExpBonus) + " → " + multiplierText(d.RebirthExpBonus * BigAmount(1.1)));
     setText(confirmPrice, CryptoMethods::NotationMethod(d.Rebirthprice * BigAmount(1.5), "F2"));

@@ -236,7 +236,8 @@ void SaveSystem::importNow() {
     if (incoming.id == 0 && objectName == saveName) {
         // Written beside the main file first, then swapped in with the live game kept aside.
         const std::string arriving = mainFile + ".arriving";
-        written = files.createDirectories(savePath()) && files.writeFileAtomic(arriving, incoming.text + "\n") &&
+        written = files.createDirectories(savePath()) &&
+                  files.writeFileAtomic(arriving, incoming.text + "\n") &&
                   replaceMainFile(arriving, KeptCause::Import);
         if (!written)
             files.remove(arriving);
@@ -246,9 +247,10 @@ void SaveSystem::importNow() {
         const std::string aside = asideName(mainFile, KeptCause::Import);
         const std::string line = baseSystem ? codec_.encode(baseSystem->Data) : std::string();
         const std::string live = line.empty() ? files.readFile(mainFile).value_or("") : line + "\n";
-        written = (folder.empty() || files.createDirectories(folder)) &&
-                  (live.empty() || (files.createDirectories(savePath()) && files.writeFileAtomic(aside, live))) &&
-                  files.writeFileAtomic(fileOf(folder, objectName), incoming.text + "\n");
+        written =
+            (folder.empty() || files.createDirectories(folder)) &&
+            (live.empty() || (files.createDirectories(savePath()) && files.writeFileAtomic(aside, live))) &&
+            files.writeFileAtomic(fileOf(folder, objectName), incoming.text + "\n");
     }
     if (!written) {
         sayImport(importFailedText, false);

@@ -66,7 +66,7 @@ public:
     struct KeptGame {
         std::string path;  // "saves/CryptoPlayerdata.txt.import-20260301T120000Z"
         KeptCause cause;
-        DateTime keptAt;   // UTC, from the file's name
+        DateTime keptAt;  // UTC, from the file's name
         std::optional<PlayerData> record;
     };
     // Both folders' kept games, the most recent first; the two copies put aside together (the

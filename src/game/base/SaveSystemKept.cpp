@@ -207,7 +207,8 @@ void SaveSystem::finishCutReplacement() {
     }
     const size_t end = journal->find('\n');
     const std::string from = journal->substr(0, end);
-    const std::string aside = end == std::string::npos ? "" : journal->substr(end + 1, journal->find('\n', end + 1) - end - 1);
+    const std::string aside =
+        end == std::string::npos ? "" : journal->substr(end + 1, journal->find('\n', end + 1) - end - 1);
     auto done = [&](const std::string& what) {
         files.remove(journalFile());
         if (files.exists(arrivingFile()))
@@ -219,7 +220,8 @@ void SaveSystem::finishCutReplacement() {
     if (files.exists(from) && !files.exists(aside))
         return done("the game played until then had not gone aside, so it stays the game");
     if (!moveIntoPlace(from)) {
-        platform_.log.error("save: cannot finish the replacement of the game by " + from + "; tried again at the next start");
+        platform_.log.error("save: cannot finish the replacement of the game by " + from +
+                            "; tried again at the next start");
         return;
     }
     done(from + " is the main file now; the game played until then is kept as " + aside);

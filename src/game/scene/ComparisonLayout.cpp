@@ -6,8 +6,8 @@
 #include "game/scene/Layout.h"
 #include "game/scene/SceneBuilder.h"
 
-void layoutGameComparison(SceneBuilder& build, Element* parent, const std::string& prefix, const char* nowHead,
-                          const char* otherHead, GameComparison& comparison) {
+void layoutGameComparison(SceneBuilder& build, Element* parent, const std::string& prefix,
+                          const char* nowHead, const char* otherHead, GameComparison& comparison) {
     using G = GameComparison;
     Panel& table = build.panel(prefix + "Compare", parent, "game-compare");
     build.label(prefix + "CompareCorner", &table, "compare-head", "");

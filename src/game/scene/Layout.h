@@ -56,8 +56,8 @@ void layoutShell(SceneBuilder& build, OtherSceneM& shell, SceneManager& scene);
 void layoutSave(SceneBuilder& build, SceneManager& scene, SaveSystem& save);
 // Two games side by side under `parent`, with their heads; the labels' addresses start with
 // `prefix` ("SaveSystem.import": "SaveSystem.importNowLevel", "SaveSystem.importOtherCash").
-void layoutGameComparison(SceneBuilder& build, Element* parent, const std::string& prefix, const char* nowHead,
-                          const char* otherHead, GameComparison& comparison);
+void layoutGameComparison(SceneBuilder& build, Element* parent, const std::string& prefix,
+                          const char* nowHead, const char* otherHead, GameComparison& comparison);
 // The potion inventory inside the potions panel; after layoutPanels, which makes the panel.
 void layoutPotions(SceneBuilder& build, SceneManager& scene, PotionsSystem& potions);
 // The level and its progress bar in the balances bar; after layoutHud.
