@@ -10,9 +10,8 @@ void layoutGameComparison(SceneBuilder& build, Element* parent, const std::strin
                           const char* nowHead, const char* otherHead, GameComparison& comparison) {
     using G = GameComparison;
     Panel& table = build.panel(prefix + "Compare", parent, "game-compare");
-    build.label(prefix + "CompareCorner", &table, "compare-head", "");
-    build.label(prefix + "NowHead", &table, "compare-head", nowHead);
-    build.label(prefix + "OtherHead", &table, "compare-head", otherHead);
+    build.label(prefix + "NowHead", &table, "game-head", nowHead);
+    build.label(prefix + "OtherHead", &table, "game-head", otherHead);
     for (size_t line = 0; line < G::lineCount; ++line) {
         const std::string name = G::lines[line].name;
         build.label(prefix + name + "Caption", &table, "caption", G::lines[line].caption);
