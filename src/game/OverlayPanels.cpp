@@ -10,7 +10,7 @@ constexpr bool stays = false;
 
 // clang-format off
 constexpr std::array<OverlayPanel, overlayPanelCount> overlayPanels = {{
-    // field                   name                    GameS   role      title                          close handler          close id
+    // field                   name                    GameS   role      title                          close handler          close id               close caption (Close)
     {&S::Settings,             "Settings",             closes, "sheet",  "Settings",                    "SettingsOpenClose",   "SettingsClose"},
     {&S::Guide,                "Guide",                closes, "sheet",  "How to play",                 "SettingsOpenClose",   "GuideClose"},
     {&S::Rebirth,              "Rebirth",              closes, "sheet",  "Rebirth",                     "GameAndClose",        "RebirthClose"},
