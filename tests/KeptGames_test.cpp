@@ -2,6 +2,9 @@
 // and restoring one (asked first; the game played until then kept aside in its turn, never lost).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include "game/KeptGames.h"
 #include "game/base/BaseSystem.h"
 #include "game/base/SaveSystem.h"
@@ -102,13 +105,13 @@ TEST_F(Kept, OnlyKeptFilesOfTheSaveAreListedMostRecentFirst) {
     const auto kept = save.ListKeptGames();
     ASSERT_EQ(kept.size(), 3u);
     EXPECT_EQ(kept[0].path, backupFile + ".damaged-20260302T080000Z");
-    EXPECT_EQ(kept[0].why, "damaged");
+    EXPECT_EQ(kept[0].cause, KeptCause::Damaged);
     EXPECT_FALSE(kept[0].record);
     EXPECT_EQ(kept[1].path, mainFile + ".damaged-20260301T120000Z-2");
     ASSERT_TRUE(kept[1].record);
     EXPECT_EQ(kept[1].record->Cash, BigAmount(5));
     EXPECT_EQ(kept[2].path, mainFile + ".replaced-20260301T110000Z");
-    EXPECT_EQ(kept[2].why, "replaced");
+    EXPECT_EQ(kept[2].cause, KeptCause::Replaced);
     EXPECT_EQ(kept[2].keptAt, *DateTime::parseIso8601("2026-03-01T11:00:00Z"));
     EXPECT_EQ(kept[2].record->Level, 4);
 }
@@ -139,7 +142,7 @@ TEST_F(Kept, TheSettingsPanelListsThemWithTheirLocalDate) {
     EXPECT_EQ(text("KeptGames.detail1"), "Damaged: it cannot be read");
     EXPECT_FALSE(element<Button>("KeptGames.Restore1").enabled());
     EXPECT_EQ(text("KeptGames.date2"), "2026-03-01 12:00");
-    EXPECT_EQ(text("KeptGames.detail2").rfind("Put aside by a new game · level 4 · Cash ", 0), 0u)
+    EXPECT_EQ(text("KeptGames.detail2").rfind("replaced by another game · level 4 · Cash ", 0), 0u)
         << text("KeptGames.detail2");
     EXPECT_TRUE(element<Button>("KeptGames.Restore2").onScreen());
     EXPECT_TRUE(element<Button>("KeptGames.Restore2").enabled());
@@ -148,6 +151,133 @@ TEST_F(Kept, TheSettingsPanelListsThemWithTheirLocalDate) {
     // An unreadable game asks nothing.
     host->screen()->handler("KeptGames.Restore")->operator()("1");
     EXPECT_FALSE(element<Panel>("KeptGames.confirm").shown());
+}
+
+TEST_F(Kept, EachGameIsLabelledWithWhyItWasKept) {
+    // One file a cause, a day apart, so the list holds them in this order, most recent first.
+    const struct {
+        const char* word;
+        const char* label;
+    } causes[] = {
+        {"import", "replaced by an import"},      {"restore", "replaced by a restored game"},
+        {"newgame", "put aside by a new game"},   {"damaged", "put aside when it failed to load"},
+        {"replaced", "replaced by another game"},  // as earlier versions named a new game's and a restore's
+    };
+    int day = 9;
+    for (const auto& c : causes)
+        put(mainFile + "." + c.word + "-2026030" + std::to_string(day--) + "T110000Z", game(1000, 7));
+    put(mainFile + ".unheard-20260301T110000Z", game(1, 1));  // no cause of ours: not listed
+    start();
+    openSettings();
+    for (size_t i = 0; i < std::size(causes); ++i) {
+        const std::string row = KeptGames::rowId(static_cast<int>(i));
+        EXPECT_EQ(text("KeptGames.detail" + row), std::string(causes[i].label) + " · level 7 · Cash 1000")
+            << causes[i].word;
+    }
+    EXPECT_FALSE(element<Label>("KeptGames.more").shown());
+}
+
+TEST_F(Kept, AnImportAsksAndKeepsTheReplacedGameAside) {
+    put(mainFile, game(900, 32));
+    start();
+    frames(31);
+    openSettings();
+    PlayerData incoming = game(5, 2);
+    incoming.BTC = BigAmount(0.25);
+    element<InputField>("SaveSystem.importValue").setText(codec.encode(incoming));
+    press("SaveSystem.ImportPlayer2");
+    EXPECT_TRUE(element<Panel>("SceneManager.ImportConfirm").onScreen());
+    EXPECT_EQ(text("SaveSystem.importNowLevel"), "32");
+    EXPECT_EQ(text("SaveSystem.importOtherLevel"), "2");
+    EXPECT_EQ(text("SaveSystem.importOtherBTC"), "0.25000");
+    EXPECT_EQ(text("SaveSystem.importNowSaved"), "2026-03-03 13:00") << "the live game's last save";
+    EXPECT_EQ(base().Data.Level, 32) << "asked, not done";
+
+    // Closed another way (the back key closes every overlay): the answer can no longer come.
+    host->screen()->handler("SceneManager.GameS")->operator()("");
+    host->screen()->handler("SaveSystem.ConfirmImport")->operator()("");
+    EXPECT_EQ(base().Data.Level, 32);
+    EXPECT_FALSE(files.exists(mainFile + ".import-20260303T120000Z"));
+
+    openSettings();
+    press("SaveSystem.ImportPlayer2");
+    press("SaveSystem.ConfirmImport");
+    EXPECT_EQ(base().Data.Level, 2);
+    EXPECT_EQ(cashIn(mainFile), 5);
+    EXPECT_EQ(cashIn(mainFile + ".import-20260303T120000Z"), 900);
+    EXPECT_FALSE(files.exists(mainFile + ".arriving"));
+    EXPECT_FALSE(files.exists(mainFile + ".replacing"));
+}
+
+TEST_F(Kept, AnImportThatCannotBeWrittenKeepsTheLiveGame) {
+    put(mainFile, game(900, 32));
+    start();
+    frames(31);
+    openSettings();
+    element<InputField>("SaveSystem.importValue").setText(codec.encode(game(5, 2)));
+    press("SaveSystem.ImportPlayer2");
+    const auto before = files.files();
+    files.failWrites = true;
+    press("SaveSystem.ConfirmImport");
+    EXPECT_EQ(text("SaveSystem.importMessage"), SaveSystem::importFailedText);
+    EXPECT_EQ(base().Data.Level, 32);
+    EXPECT_EQ(files.files(), before);
+}
+
+// What a start finds after a replacement of the main file was cut short, and what it leaves: the
+// note names the file coming in and the name the game played until then goes aside under.
+TEST_F(Kept, AReplacementCutShortIsFinishedOrUndoneAtTheNextStart) {
+    const std::string note = mainFile + ".replacing";
+    const std::string keptB = mainFile + ".restore-20260301T110000Z";
+    const std::string asideA = mainFile + ".restore-20260303T120000Z";
+    const std::string arriving = mainFile + ".arriving";
+    const struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, int32_t>> before;  // file and the Cash of its game
+        std::string noteText;
+        std::vector<std::pair<std::string, int32_t>> after;  // every file afterwards
+    } cases[] = {
+        {"cut before A went aside: undone",
+         {{mainFile, 1}, {keptB, 2}},
+         keptB + "\n" + asideA + "\n",
+         {{mainFile, 1}, {keptB, 2}}},
+        {"cut once A was aside: B comes in",
+         {{mainFile, 1}, {keptB, 2}, {asideA, 1}},
+         keptB + "\n" + asideA + "\n",
+         {{mainFile, 2}, {asideA, 1}}},
+        {"cut before B's backup copy came back: it does now",
+         {{mainFile, 2},
+          {asideA, 1},
+          {backupFile, 1},
+          {"backups/CryptoPlayerdata.txt.restore-20260301T110000Z", 3}},
+         keptB + "\n" + asideA + "\n",
+         {{mainFile, 2}, {asideA, 1}, {backupFile, 3}}},
+        {"an import cut before A went aside: its text is dropped",
+         {{mainFile, 1}, {arriving, 2}},
+         arriving + "\n" + mainFile + ".import-20260303T120000Z\n",
+         {{mainFile, 1}}},
+        {"an import's text with no note: dropped", {{mainFile, 1}, {arriving, 2}}, "", {{mainFile, 1}}},
+        {"a note naming files that are not ours: nothing moves",
+         {{mainFile, 1}, {"saves/other.txt", 2}, {asideA, 3}},
+         "saves/other.txt\n" + asideA + "\n",
+         {{mainFile, 1}, {"saves/other.txt", 2}, {asideA, 3}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        files = MemoryFileSystem();
+        for (const auto& [path, cash] : c.before)
+            put(path, game(cash));
+        if (!c.noteText.empty())
+            files.put(note, c.noteText);
+        SaveSystem save(platform, crypto, key, iv);
+        save.Start();
+        std::vector<std::pair<std::string, int32_t>> after;
+        for (const auto& [path, content] : files.files())
+            after.emplace_back(path, cashIn(path));
+        auto expected = c.after;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(after, expected);
+    }
 }
 
 TEST_F(Kept, WithNoneOrManyTheListSaysSo) {
@@ -190,7 +320,7 @@ TEST_F(Kept, RestoringAsksFirstAndKeepsTheCurrentGameAside) {
     EXPECT_EQ(base().Data.Level, 4);
     EXPECT_EQ(cashIn(mainFile), 77);
     EXPECT_FALSE(files.exists(mainFile + ".replaced-20260301T110000Z")) << "it moved into the main file";
-    EXPECT_EQ(cashIn(mainFile + ".replaced-20260303T120000Z"), 4321) << "the game played until now";
+    EXPECT_EQ(cashIn(mainFile + ".restore-20260303T120000Z"), 4321) << "the game played until now";
     // The list now offers the game just put aside, so the player can go back.
     EXPECT_EQ(text("KeptGames.date1"), "2026-03-03 13:00");
     EXPECT_FALSE(element<Panel>("KeptGames.row2").shown());
@@ -212,7 +342,7 @@ TEST_F(Kept, ThePairPutAsideTogetherComesBackTogether) {
     ASSERT_EQ(save.RestoreKeptGame("saves/" + name), SaveSystem::RestoreResult::Restored);
     EXPECT_EQ(cashIn(mainFile), 70);
     EXPECT_EQ(cashIn(backupFile), 60);
-    EXPECT_EQ(cashIn(mainFile + ".replaced-20260303T120000Z"), 1);
+    EXPECT_EQ(cashIn(mainFile + ".restore-20260303T120000Z"), 1);
     EXPECT_EQ(save.ListKeptGames().size(), 1u) << "only the game put aside now";
 }
 
@@ -252,7 +382,7 @@ TEST_F(Kept, ABackupKeptAsideComesBackAsTheMainFile) {
               SaveSystem::RestoreResult::Restored);
     EXPECT_EQ(cashIn(mainFile), 66);
     // Without a live game the main file as it stood is what goes aside.
-    EXPECT_EQ(files.files().at(mainFile + ".replaced-20260303T120000Z"), "spoilt\n");
+    EXPECT_EQ(files.files().at(mainFile + ".restore-20260303T120000Z"), "spoilt\n");
 }
 
 }  // namespace

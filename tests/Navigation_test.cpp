@@ -22,7 +22,7 @@ const Names overlays = {
     "Slotupgrade3000", "Energy2xWant", "Mining2xWant", "Exp2xWant", "Potions2xMining", "Potions3xMining",
     "Potions5xMining", "Potions10xMining", "Potions2xEnergy", "Potions3xEnergy", "Potions5xEnergy",
     "Potions10xEnergy", "HugePotions30x", "DailyRewards", "OfflineGain3xConfirm", "OfflineGain3xOk",
-    "EnoughDiamond", "Inventoryorenough", "AlgorithmsP", "Ad5MinRewarded",
+    "EnoughDiamond", "Inventoryorenough", "AlgorithmsP", "Ad5MinRewarded", "RebirthConfirm", "ImportConfirm",
 };
 // clang-format on
 
@@ -100,6 +100,7 @@ std::vector<Case> cases() {
     gameAndClose("OfflineGain3xClose", {}, {"OfflineGain3xConfirm"});
     gameAndClose("OfflineGain3xYes", {"OfflineGain3xOk"}, {"OfflineGain3xConfirm"});
     gameAndClose("OfflineGainBuyComplete", {}, {"OfflineGain", "OfflineGain3xConfirm", "OfflineGain3xOk"});
+    gameAndClose("RebirthConfirmClose", {}, {"RebirthConfirm"});
     gameAndClose("storeopen", {});  // ids match exactly: only the first step
     gameAndClose("SettingsOpen", {});
 
@@ -113,6 +114,7 @@ std::vector<Case> cases() {
     settings("PrivacyPolicyOpen", {"PrivacyPandTermofuse"}, {"Settings"});
     settings("PrivacyPolicyClose", {"Settings"}, {"PrivacyPandTermofuse"});
     settings("PermissionClose", {"Guide"}, {"PermissionNew"});
+    settings("ImportConfirmClose", {}, {"ImportConfirm"});
     settings("StoreOpen", {});
 
     auto store = [&](const char* id, Names shows, Names hides = {}) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -82,6 +84,25 @@ TEST(NativePreferencesFile, DamagedFileIsKeptAsideAndTheStoreStartsEmpty) {
     std::ofstream(file) << "[1, 2";
     NativePreferences again(file.string());
     EXPECT_TRUE(fs::exists(dir.path / "preferences.json.damaged-2"));  // the first copy stays
+}
+
+TEST(NativePreferencesFile, TheTemporariesOfKilledWritesAreSweptAtStart) {
+    TempDir dir;
+    const fs::path file = dir.path / "preferences.json";
+    std::ofstream(file) << "{\"muted\": 1}";
+    // A process number no process has: a child that has ended and been reaped.
+    const pid_t ended = ::fork();
+    if (ended == 0)
+        ::_exit(0);
+    ::waitpid(ended, nullptr, 0);
+    const fs::path left = dir.path / ("preferences.json.tmp" + std::to_string(ended));
+    const fs::path other = dir.path / ("other.json.tmp" + std::to_string(ended));
+    std::ofstream(left) << "{\"mu";
+    std::ofstream(other) << "not ours";
+    NativePreferences prefs(file.string());
+    EXPECT_FALSE(fs::exists(left));
+    EXPECT_TRUE(fs::exists(other)) << "only the file's own temporaries";
+    EXPECT_EQ(prefs.getInt("muted"), 1);
 }
 
 TEST(NativeDataFolder, WritesWholeFilesAndLeavesNoTemporaries) {

@@ -1,6 +1,7 @@
 // A game killed at random moments while it saves, hundreds of times over, on the real file system:
 // whatever moment the kill lands on, the next start finds the game, not a new one nor an old one,
-// the backup stays, and no temporary file piles up.
+// the backup stays, and no temporary file piles up. The same for a game killed while it restores
+// a kept game: the next start finds each of the two games once, one played and one kept.
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
@@ -9,10 +10,13 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <random>
 
 #include "game/base/SaveSystem.h"
+#include "game/scene/GameScene.h"
+#include "host/AppHost.h"
 #include "host/Log.h"
 #include "host/Preferences.h"
 #include "host/Random.h"
@@ -152,6 +156,145 @@ TEST(SaveCrash, AGameKilledWhileSavingIsFoundAgainAtEveryStart) {
     EXPECT_GT(temporariesSwept, 0);
     std::cout << "kills: " << rounds << ", temporaries swept: " << temporariesSwept
               << ", Cash reached: " << cash << '\n';
+    fs::remove_all(root);
+}
+
+// The real data folder, in a process killed at its `dieAt`-th change of the folder: just before a
+// move or a deletion, or in the middle of a write (its temporary file written in part, never
+// renamed into place). Between two changes the disk holds what it held after the first, so these
+// are all the moments a kill can find.
+class DyingFileSystem : public NativeFileSystem {
+public:
+    DyingFileSystem(const std::string& root, int dieAt) : NativeFileSystem(root), dieAt_(dieAt) {}
+    bool writeFileAtomic(const std::string& path, const std::string& content) override {
+        if (++changes_ == dieAt_) {
+            std::ofstream(this->root() + "/" + path + ".tmp" + std::to_string(::getpid()))
+                << content.substr(0, content.size() / 2);
+            die();
+        }
+        return NativeFileSystem::writeFileAtomic(path, content);
+    }
+    bool rename(const std::string& from, const std::string& to) override {
+        if (++changes_ == dieAt_)
+            die();
+        return NativeFileSystem::rename(from, to);
+    }
+    bool remove(const std::string& path) override {
+        if (++changes_ == dieAt_)
+            die();
+        return NativeFileSystem::remove(path);
+    }
+
+private:
+    [[noreturn]] static void die() {
+        ::kill(::getpid(), SIGKILL);
+        for (;;)
+            ::pause();
+    }
+    int dieAt_;
+    int changes_ = 0;
+};
+
+// A game that starts as the game does and restores its kept game over and over, each restore
+// putting the game played until then aside in its turn, until its file system kills it.
+[[noreturn]] void restorer(const fs::path& root, int dieAt) {
+    DyingFileSystem files(root.string(), dieAt);
+    MemoryPreferences preferences;
+    preferences.setInt("BTCStart2", 1);  // not a first run
+    FakeClock clock{*DateTime::parseIso8601("2026-03-01T12:00:00Z")};
+    Random random{1};
+    Log log;
+    OpenSslCrypto crypto;
+    Platform platform{preferences, files, clock, random, log, &crypto};
+    SaveSystem::backUpCount = 0;
+    auto config = std::make_shared<GameSceneConfig>();
+    std::string error;
+    if (!config->settings.set("encryptKey", key, error) || !config->settings.set("initVector", iv, error))
+        ::_exit(3);
+    AppHost host(platform);
+    registerGameScene(host, config);
+    if (!host.loadScreen(gameSceneName))
+        ::_exit(4);
+    auto& save = *static_cast<SaveSystem*>(host.screen()->controller("SaveSystem"));
+    for (;;) {
+        const auto kept = save.ListKeptGames();
+        if (kept.empty() || save.RestoreKeptGame(kept.front().path) != SaveSystem::RestoreResult::Restored)
+            ::_exit(5);
+    }
+}
+
+// Files a replacement of the main file leaves only while it runs.
+int replacementNotes(const fs::path& root) {
+    int count = 0;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(root / "saves", ec)) {
+        const std::string file = entry.path().filename().string();
+        count += file.ends_with(".replacing") || file.ends_with(".arriving");
+    }
+    return count;
+}
+
+// A hundred restores killed at random moments of their work: every next start finds one game played and the
+// other kept aside once (never both played, never one kept twice), and sweeps every temporary.
+TEST(SaveCrash, ARestoreKilledAnywhereLeavesEachGameOnce) {
+    const fs::path root = fs::temp_directory_path() / ("tycoon-restore-crash-" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root / "saves");
+    fs::create_directories(root / "backups");
+    {
+        // Game A is played; game B was put aside by a new game, both copies of it.
+        Services s(root);
+        SaveSystem save(s.platform, s.crypto, key, iv);
+        PlayerData a;
+        a.Cash = BigAmount(1000);
+        PlayerData b;
+        b.Cash = BigAmount(2000);
+        const std::string kept = std::string(name) + ".txt.newgame-20260301T110000Z";
+        for (const char* folder : {"saves/", "backups/"}) {
+            ASSERT_TRUE(
+                s.files.writeFileAtomic(std::string(folder) + name + ".txt", save.codec().encode(a) + "\n"));
+            ASSERT_TRUE(s.files.writeFileAtomic(std::string(folder) + kept, save.codec().encode(b) + "\n"));
+        }
+    }
+    std::mt19937 rng(20260302);
+    constexpr int rounds = 100;
+    int temporariesSwept = 0;
+    int notesLeft = 0;
+    for (int round = 0; round < rounds; ++round) {
+        // A restore changes the folder four or five times: anywhere in the first three restores.
+        const int dieAt = std::uniform_int_distribution<int>(1, 15)(rng);
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0)
+            restorer(root, dieAt);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+            << "round " << round << ": the restorer ended by itself, status " << status;
+
+        temporariesSwept += temporaries(root);
+        notesLeft += replacementNotes(root);
+        Services s(root);
+        SaveSystem reader(s.platform, s.crypto, key, iv);
+        reader.Start();
+        ASSERT_EQ(temporaries(root), 0) << "round " << round;
+        ASSERT_EQ(replacementNotes(root), 0) << "round " << round;
+        const auto live = reader.LoadPlayer(name);
+        ASSERT_TRUE(live) << "round " << round;
+        const int32_t played = live->Cash.toInt32();
+        ASSERT_TRUE(played == 1000 || played == 2000) << "round " << round << ": " << played;
+        const auto kept = reader.ListKeptGames();
+        ASSERT_EQ(kept.size(), 1u) << "round " << round << ": " << kept.size() << " kept, the first "
+                                   << (kept.empty() ? std::string() : kept.front().path);
+        ASSERT_TRUE(kept.front().record) << "round " << round;
+        EXPECT_EQ(kept.front().record->Cash.toInt32(), 3000 - played)
+            << "round " << round << ": the other game";
+    }
+    // A kill inside a write leaves its temporary, one between the note and its removal the note.
+    EXPECT_GT(temporariesSwept, 0);
+    EXPECT_GT(notesLeft, 0);
+    std::cout << "kills: " << rounds << ", temporaries swept: " << temporariesSwept
+              << ", replacements finished or undone: " << notesLeft << '\n';
     fs::remove_all(root);
 }
 

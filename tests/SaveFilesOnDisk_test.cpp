@@ -156,17 +156,24 @@ TEST_F(OnDisk, TheStartSweepsTheTemporariesOfEndedWritesOnly) {
     ::close(hold[0]);
     const std::string ended = std::to_string(endedProcess());
     const std::string own = std::to_string(::getpid());
+    // Every temporary the game writes, of any file in the folders it writes into.
     const std::vector<std::string> swept = {
         mainFile + ".tmp" + ended,
         backupFile + ".tmp" + ended,
         mainFile + ".tmp" + own,
+        mainFile + ".restore-20260301T120000Z.tmp" + ended,  // a game being put aside
+        mainFile + ".replacing.tmp" + ended,
+        "saves/Other.txt.tmp" + ended,       // an import under another name
+        "CryptoPlayerdata.txt.tmp" + ended,  // an import of another id, in the data folder
+        "preferences.json.tmp" + ended,
     };
     const std::vector<std::string> kept = {
         mainFile,
         mainFile + ".tmp" + std::to_string(live),  // its writer may be renaming it right now
+        "preferences.json.tmp" + std::to_string(live),
         mainFile + ".tmpx1",
         mainFile + ".damaged-20260301T120000Z",
-        "saves/Other.txt.tmp" + ended,
+        "preferences.json",
     };
     for (const auto& path : swept)
         write(path, "partial");

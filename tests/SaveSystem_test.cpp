@@ -494,11 +494,11 @@ TEST_F(SavedGame, LostPreferencesResetTheGameButKeepTheSavedOneAside) {
     EXPECT_EQ(base().Data.Cash, BigAmount(77));
     frames(1);  // the first-run reset
     EXPECT_EQ(base().Data.Cash, PlayerData().Cash);
-    EXPECT_EQ(cashIn(mainFile + ".replaced-20260301T120000Z"), 77);
-    EXPECT_EQ(cashIn(backupFile + ".replaced-20260301T120000Z"), 66);
+    EXPECT_EQ(cashIn(mainFile + ".newgame-20260301T120000Z"), 77);
+    EXPECT_EQ(cashIn(backupFile + ".newgame-20260301T120000Z"), 66);
     frames(31 * 4);  // the new game's saves reach both slots and leave the old files alone
     EXPECT_EQ(cashIn(mainFile), PlayerData().Cash.toInt32());
-    EXPECT_EQ(cashIn(mainFile + ".replaced-20260301T120000Z"), 77);
+    EXPECT_EQ(cashIn(mainFile + ".newgame-20260301T120000Z"), 77);
 }
 
 TEST_F(SavedGame, TwoDamagedFilesStartANewGameAndAreNotOverwritten) {
@@ -538,6 +538,7 @@ TEST_F(SavedGame, ABadImportChangesNothing) {
          {std::string(), std::string("hello"), wrongKey, file(mainFile).substr(0, 100)}) {
         element<InputField>("SaveSystem.importValue").setText(text);
         call("SaveSystem.ImportPlayer2", "0");
+        call("SaveSystem.ConfirmImport");
         EXPECT_EQ(element<Label>("SaveSystem.importMessage").text(), "That save text is not valid.");
         EXPECT_EQ(files.files(), before);
         EXPECT_EQ(base().Data.Cash, BigAmount(555));
@@ -551,9 +552,11 @@ TEST_F(SavedGame, AnImportsSuccessAndFailureLookDifferent) {
     auto& field = element<InputField>("SaveSystem.importValue");
     field.setText("hello");
     call("SaveSystem.ImportPlayer2", "0");
+    call("SaveSystem.ConfirmImport");
     EXPECT_EQ(message.color(), Color::parseHtml(Settings().text("saveErrorColor")));
     field.setText(saves().codec().encode(withCash(7)));
     call("SaveSystem.ImportPlayer2", "0");
+    call("SaveSystem.ConfirmImport");
     EXPECT_EQ(message.text(), "Save imported.");
     EXPECT_EQ(message.color(), Color::parseHtml(Settings().text("saveDoneColor")));
     EXPECT_NE(message.color(), Color::parseHtml(Settings().text("saveErrorColor")));
@@ -568,6 +571,7 @@ TEST_F(SavedGame, AGoodImportIsLiveAtOnceAndSurvivesThePeriodicSaves) {
     const std::string text = saves().codec().encode(pasted);
     element<InputField>("SaveSystem.importValue").setText("\n  " + text + " \r\n");
     call("SaveSystem.ImportPlayer2", "0");
+    call("SaveSystem.ConfirmImport");
     EXPECT_EQ(element<Label>("SaveSystem.importMessage").text(), "Save imported.");
     EXPECT_EQ(file(mainFile), text + "\n");
     EXPECT_EQ(base().Data.Cash, BigAmount(9000));
@@ -583,6 +587,7 @@ TEST_F(SavedGame, AnImportedGamesUnlocksShowAtOnce) {
     pasted.gpu(1, 2).unlock = 2;
     element<InputField>("SaveSystem.importValue").setText(saves().codec().encode(pasted));
     call("SaveSystem.ImportPlayer2", "0");
+    call("SaveSystem.ConfirmImport");
     // The row of the kind it unlocked shows and its unlock button is gone: no second payment.
     EXPECT_TRUE(element<Panel>("UnlockProduct.GPUP2").shown());
     EXPECT_FALSE(element<Button>("UnlockProduct.UnlockGPUP2").shown());
@@ -595,6 +600,7 @@ TEST_F(SavedGame, AnImportedGamesDoublingsShowAsOwnedAtOnce) {
     pasted.mining2x = 2;
     element<InputField>("SaveSystem.importValue").setText(saves().codec().encode(pasted));
     call("SaveSystem.ImportPlayer2", "0");
+    call("SaveSystem.ConfirmImport");
     EXPECT_TRUE(element<Label>("StoreUp.Mining2xOwned").shown());
     EXPECT_FALSE(element<Label>("StoreUp.Exp2xOwned").shown());
 }
@@ -681,6 +687,7 @@ TEST_F(SavedGame, AnImportOfValuesPlayNeverMakesChangesNothing) {
         const PlayerData live = base().Data;
         element<InputField>("SaveSystem.importValue").setText(saves().codec().encode(withValue(row)));
         call("SaveSystem.ImportPlayer2", "0");
+        call("SaveSystem.ConfirmImport");
         if (row.refused) {
             EXPECT_EQ(element<Label>("SaveSystem.importMessage").text(), "That save text is not valid.");
             EXPECT_EQ(files.files(), before);
@@ -699,6 +706,7 @@ TEST_F(SavedGame, ImportWithAnotherIdWritesBesideTheFolders) {
     const std::string text = saves().codec().encode(withCash(31));
     element<InputField>("SaveSystem.importValue").setText(text);
     call("SaveSystem.ImportPlayer2", "1");
+    call("SaveSystem.ConfirmImport");
     EXPECT_EQ(file("CryptoPlayerdata.txt"), text + "\n");
     EXPECT_FALSE(files.exists(mainFile));
     EXPECT_EQ(base().Data.Cash, BigAmount(31));

@@ -55,6 +55,15 @@ void inputVerb(Context& c, const Args& a) {
     inputField->setText(unquote(a.tail));
 }
 
+// As a player copies one field's text and pastes it into another (an exported save into the import).
+void pasteVerb(Context& c, const Args& a) {
+    auto* to = dynamic_cast<InputField*>(&c.element(a.first));
+    auto* from = dynamic_cast<InputField*>(&c.element(a.tail));
+    if (!to || !from)
+        fail(2, "paste needs two input fields");
+    to->setText(from->text());
+}
+
 void printVerb(Context& c, const Args& a) {
     *c.out << describeElement(c.element(a.first)) << '\n';
 }
@@ -338,6 +347,7 @@ const std::vector<RunnerVerb>& runnerVerbs() {
         {"click",        "click ADDRESS                 presses a button as a player would (not one behind an open overlay)", clickVerb},
         {"call",         "call Controller.Handler [ID]  runs a handler with its id, as the screen wiring does", callVerb},
         {"input",        "input ADDRESS TEXT            types into an input field", inputVerb},
+        {"paste",        "paste ADDRESS FROM            puts the text of the input field FROM into the field ADDRESS", pasteVerb},
         {"print",        "print ADDRESS                 one line: the element's address and state", printVerb},
         {"field",        "field NAME                    NAME = VALUE for a record field", fieldVerb},
         {"set",          "set NAME VALUE                sets a record field", setVerb},

@@ -1,6 +1,7 @@
 #include "game/KeptGames.h"
 
 #include "game/base/CryptoMethods.h"
+#include "game/base/GameSummary.h"
 #include "host/AppHost.h"
 #include "host/WallClock.h"
 
@@ -25,19 +26,14 @@ void KeptGames::Update(float) {
 }
 
 std::string KeptGames::keptAtText(DateTime utc) const {
-    const DateTime local{utc.ticks + host_.platform().clock.localOffsetTicks(utc)};
-    std::string text = local.toIso8601().substr(0, 16);  // "2026-03-01T13:00"
-    text[10] = ' ';
-    return text;
+    return localMinuteText(utc, host_.platform().clock);
 }
 
 std::string KeptGames::describe(const SaveSystem::KeptGame& game) const {
     if (!game.record)
         return "Damaged: it cannot be read";
-    const std::string why =
-        game.why == "replaced" ? "Put aside by a new game" : "Put aside when it failed to load";
-    return why + " · level " + std::to_string(game.record->Level) + " · Cash " +
-           CryptoMethods::NotationMethod(game.record->Cash, "F0");
+    return std::string(keptCause(game.cause).label) + " · level " + std::to_string(game.record->Level) +
+           " · Cash " + CryptoMethods::NotationMethod(game.record->Cash, "F0");
 }
 
 void KeptGames::Refresh() {

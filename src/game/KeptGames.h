@@ -1,7 +1,7 @@
-// KeptGames: the games kept aside (a damaged save renamed aside at a load, a saved game put aside
-// by a new game), listed on the settings panel with when they were kept, each with a Restore
-// button that asks first. Restoring makes the kept game the live one; the game played until then
-// is kept aside in its turn.
+// KeptGames: the games kept aside (a damaged save renamed aside at a load, a game replaced by a new
+// game, an import or a restore), listed on the settings panel with when and why they were kept,
+// each with a Restore button that asks first. Restoring makes the kept game the live one; the game played
+// until then is kept aside in its turn.
 #pragma once
 
 #include <array>

@@ -10,7 +10,7 @@ constexpr bool stays = false;
 
 // clang-format off
 constexpr std::array<OverlayPanel, overlayPanelCount> overlayPanels = {{
-    // field                   name                    GameS   role      title                          close handler          close id
+    // field                   name                    GameS   role      title                          close handler          close id               close caption (Close)
     {&S::Settings,             "Settings",             closes, "sheet",  "Settings",                    "SettingsOpenClose",   "SettingsClose"},
     {&S::Guide,                "Guide",                closes, "sheet",  "How to play",                 "SettingsOpenClose",   "GuideClose"},
     {&S::Rebirth,              "Rebirth",              closes, "sheet",  "Rebirth",                     "GameAndClose",        "RebirthClose"},
@@ -46,6 +46,8 @@ constexpr std::array<OverlayPanel, overlayPanelCount> overlayPanels = {{
     {&S::Inventoryorenough,    "Inventoryorenough",    closes, "dialog", "Not enough slots or Cash",    "GameStore",           "InventoryenoughP"},
     {&S::AlgorithmsP,          "AlgorithmsP",          closes, "sheet",  "Hash algorithm",              "GameStore",           "AlgorithmsOpenClose"},
     {&S::Ad5MinRewarded,       "Ad5MinRewarded",       closes, "dialog", "Watch an advert",             "GameAndClose",        "Ad5MinRewardedClose"},
+    {&S::RebirthConfirm,       "RebirthConfirm",       closes, "dialog", "Rebirth now?",                "GameAndClose",        "RebirthConfirmClose",  "Cancel"},
+    {&S::ImportConfirm,        "ImportConfirm",        closes, "dialog", "Replace your game?",          "SettingsOpenClose",   "ImportConfirmClose",   "Cancel"},
 }};
 // clang-format on
 
@@ -53,7 +55,7 @@ namespace {
 
 constexpr bool everyRowFilledIn() {
     for (const OverlayPanel& p : overlayPanels) {
-        if (!p.field || !p.name || !p.role || !p.title || !p.closeHandler || !p.closeId)
+        if (!p.field || !p.name || !p.role || !p.title || !p.closeHandler || !p.closeId || !p.closeCaption)
             return false;
         if (!isOverlayRole(p.role))
             return false;

@@ -17,9 +17,10 @@ struct OverlayPanel {
     const char* title;
     const char* closeHandler;  // the close button's SceneManager handler and id
     const char* closeId;
+    const char* closeCaption = "Close";  // "Cancel" where the panel asks a question
 };
 
-inline constexpr size_t overlayPanelCount = 35;
+inline constexpr size_t overlayPanelCount = 37;
 extern const std::array<OverlayPanel, overlayPanelCount> overlayPanels;
 
 // The roles of the panels that lie above the game: every row's, and those of the few panels made

@@ -2,8 +2,10 @@
 
 #include "game/SceneManager.h"
 #include "game/base/BaseSystem.h"
+#include "game/base/BitcoinUpdater.h"
 #include "game/base/Counts.h"
 #include "game/base/CryptoMethods.h"
+#include "game/base/GameSummary.h"
 #include "host/AppHost.h"
 
 namespace {
@@ -32,6 +34,22 @@ void RebirthSystem::RebirthButton(const std::string& rebirthID) {
     if (RebirthButtonFalse)
         RebirthButtonFalse->setEnabled(false);
     InfoObjectClose();
+}
+
+bool RebirthSystem::cashCoversPrice() const {
+    return basesystem && basesystem->Data.Cash >= basesystem->Data.Rebirthprice;
+}
+
+void RebirthSystem::AskRebirth(const std::string& rebirthID) {
+    if (rebirthID != "Rebirth" || !basesystem)
+        return;
+    Panel* question = Scenemanager ? Scenemanager->RebirthConfirm : nullptr;
+    if (!cashCoversPrice() || !question) {
+        RebirthButton(rebirthID);
+        return;
+    }
+    writeQuestion();
+    question->setShown(true);
 }
 
 void RebirthSystem::rebirth() {
@@ -70,6 +88,13 @@ void RebirthSystem::CloseTime() {
 void RebirthSystem::Update(float) {
     if (!basesystem || !Scenemanager)
         return;
+    if (Panel* question = Scenemanager->RebirthConfirm; question && question->shown()) {
+        // Answered (the rebirth leaves Cash far below the next price), or no longer a question.
+        if (cashCoversPrice())
+            writeQuestion();
+        else
+            question->setShown(false);
+    }
     if (Scenemanager->Rebirth && Scenemanager->Rebirth->shown())
         writeRebirthPanel();
     if (Scenemanager->Trade && Scenemanager->Trade->shown())
@@ -90,10 +115,38 @@ void RebirthSystem::writeRebirthPanel() {
         RebirthSliderFill->setFill((d.Cash / d.Rebirthprice).toFloat());
 }
 
+void RebirthSystem::writeQuestion() {
+    const PlayerData& d = basesystem->Data;
+    int64_t gpus = 0;
+    int64_t energies = 0;
+    for (const Area& area : d.areas) {
+        for (const GpuKind& gpu : area.gpus)
+            gpus += gpu.num;
+        for (const EnergyKind& energy : area.energies)
+            energies += energy.num;
+    }
+    const double price = basesystem->Bitcoinupdater ? basesystem->Bitcoinupdater->bitcoinValue : 0.0;
+    setText(confirmCash, CryptoMethods::NotationMethod(d.Cash, "F2"));
+    setText(confirmBTC, btcAmountText(d.BTC));
+    setText(confirmBTCValue, price > 0
+                                 ? CryptoMethods::NotationMethod(basesystem->SaleCash(d.BTC, price), "F2")
+                                 : std::string(noPriceText));
+    setText(confirmHardware,
+            CryptoMethods::NotationMethod(BigAmount(static_cast<double>(gpus)), "F0") + " GPUs, " +
+                CryptoMethods::NotationMethod(BigAmount(static_cast<double>(energies)), "F0") +
+                " energy sources");
+    setText(confirmIncome,
+            multiplierText(d.RebirthIncome) + " → " + multiplierText(d.RebirthIncome * BigAmount(1.3)));
+    setText(confirmExp,
+            multiplierText(d.RebirthExpBonus) + " → " + multiplierText(d.RebirthExpBonus * BigAmount(1.1)));
+    setText(confirmPrice, CryptoMethods::NotationMethod(d.Rebirthprice * BigAmount(1.5), "F2"));
+}
+
 const std::vector<HandlerRow<RebirthSystem>>& RebirthSystem::handlerTable() {
     using R = RebirthSystem;
     static const std::vector<HandlerRow<R>> table = {
         idHandler("RebirthButton", &R::RebirthButton, {"Rebirth"}),
+        idHandler("AskRebirth", &R::AskRebirth, {"Rebirth"}),
         plainHandler("InfoObjectClose", &R::InfoObjectClose),
     };
     return table;

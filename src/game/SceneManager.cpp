@@ -64,6 +64,7 @@ const std::vector<IdRow> gameAndCloseIds = {
     {"OfflineGain3xYes", {show(&S::OfflineGain3xOk), hide(&S::OfflineGain3xConfirm)}},
     {"OfflineGainBuyComplete",
      {hide(&S::OfflineGain), hide(&S::OfflineGain3xConfirm), hide(&S::OfflineGain3xOk)}},
+    {"RebirthConfirmClose", {hide(&S::RebirthConfirm)}},
 };
 
 const std::vector<IdRow> settingsIds = {
@@ -74,6 +75,7 @@ const std::vector<IdRow> settingsIds = {
     {"PrivacyPolicyOpen", {hide(&S::Settings), show(&S::PrivacyPandTermofuse)}},
     {"PrivacyPolicyClose", {show(&S::Settings), hide(&S::PrivacyPandTermofuse)}},
     {"PermissionClose", {hide(&S::PermissionNew), show(&S::Guide)}},  // the guide follows the consent
+    {"ImportConfirmClose", {hide(&S::ImportConfirm)}},
 };
 
 const std::vector<IdRow> storeIds = {

@@ -63,6 +63,9 @@ public:
     Panel* Inventoryorenough = nullptr;
     Panel* AlgorithmsP = nullptr;
     Panel* Ad5MinRewarded = nullptr;
+    // The questions before a step that cannot be undone: a rebirth, an import over the live game.
+    Panel* RebirthConfirm = nullptr;
+    Panel* ImportConfirm = nullptr;
 
     Panel* gpuPanel(int area) const { return Gamegpu[area - 1]; }
     Panel* energyPanel(int area) const { return Gameenergy[area - 1]; }

@@ -64,6 +64,13 @@ bool MemoryFileSystem::rename(const std::string& from, const std::string& to) {
     return true;
 }
 
+bool MemoryFileSystem::remove(const std::string& path) {
+    if (failWrites)
+        return false;
+    files_.erase(trimSlashes(path));
+    return true;
+}
+
 std::vector<FileEntry> MemoryFileSystem::listFiles(const std::string& folder) const {
     const std::string key = trimSlashes(folder);
     const std::string prefix = key.empty() ? std::string() : key + "/";

@@ -33,14 +33,17 @@ public:
         (void)path;
         return "cannot be read";
     }
-    // Removes what writes of `path` killed midway left behind (their temporary files); the file
-    // itself is untouched. Nothing to do where a write cannot be cut short.
-    virtual void removeStaleTemporaries(const std::string& path) { (void)path; }
+    // Removes the temporary files that writes into `folder` (of any file in it) left behind when
+    // they were killed midway; every other file is untouched. Nothing to do where a write cannot be
+    // cut short.
+    virtual void removeStaleTemporaries(const std::string& folder) { (void)folder; }
     // Replaces the whole content through a temporary file renamed into place, so a failure or a
     // crash midway leaves the previous content whole. False when the write failed.
     virtual bool writeFileAtomic(const std::string& path, const std::string& content) = 0;
     // Moves a file; false when `from` is missing or the move failed.
     virtual bool rename(const std::string& from, const std::string& to) = 0;
+    // Deletes a file; true when it is gone afterwards (also when it was not there).
+    virtual bool remove(const std::string& path) = 0;
     // The plain files directly in `folder` (no sub-folders, nothing that is not a regular file),
     // sorted by name; empty when the folder is missing.
     virtual std::vector<FileEntry> listFiles(const std::string& folder) const = 0;
@@ -57,6 +60,7 @@ public:
     std::string unreadableReason(const std::string& path) const override;
     bool writeFileAtomic(const std::string& path, const std::string& content) override;
     bool rename(const std::string& from, const std::string& to) override;
+    bool remove(const std::string& path) override;
     std::vector<FileEntry> listFiles(const std::string& folder) const override;
     std::string describe(const std::string& path) const override { return "memory:" + path; }
 

@@ -1,5 +1,5 @@
 // Rebirth, the area map and the hash algorithms in headless Chromium, on a phone-sized and a
-// desktop-sized screen: a game with Cash enough for a rebirth is loaded, reborn, travels by the
+// desktop-sized screen: a game with Cash enough for a rebirth is loaded, asked, reborn, travels by the
 // map to the area it opened, and chooses an algorithm whose values are redrawn quickly.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
@@ -76,7 +76,7 @@ for (const [name, viewport] of Object.entries(viewports)) {
       await browser.context.close();
     });
 
-    test('the rebirth panel shows the bonuses and a full bar; the rebirth resets the farm', async () => {
+    test('the rebirth panel shows the bonuses and a full bar; the rebirth asks, then resets the farm', async () => {
       const { page } = browser;
       await el(page, 'SceneManager.RebirthOpen').click();
       await el(page, 'SceneManager.Rebirth').waitFor({ state: 'visible' });
@@ -88,7 +88,23 @@ for (const [name, viewport] of Object.entries(viewports)) {
       assert.deepEqual(await layoutFaults(page), []);
       await screenshot(page, `progression-rebirth-${name}.png`);
 
+      // With the Cash for it, the button asks first: what goes and what comes. Cancel changes nothing.
       await el(page, 'RebirthSystem.RebirthButtonFalse').click();
+      await el(page, 'SceneManager.RebirthConfirm').waitFor({ state: 'visible' });
+      await waitForText(page, 'RebirthSystem.confirmCash', { is: '12.00M' });
+      assert.equal(await text(page, 'RebirthSystem.confirmIncome'), '1.00x → 1.30x');
+      assert.equal(await text(page, 'RebirthSystem.confirmPrice'), '15.00M');
+      assert.ok(await el(page, 'RebirthSystem.ConfirmRebirth').isVisible());
+      assert.deepEqual(await layoutFaults(page), []);
+      await screenshot(page, `progression-rebirth-confirm-${name}.png`);
+      await el(page, 'SceneManager.RebirthConfirm.RebirthConfirmClose').click();
+      await el(page, 'SceneManager.RebirthConfirm').waitFor({ state: 'hidden' });
+      assert.equal(await text(page, 'RebirthSystem.CRebirthNum'), '4');
+      assert.match(await text(page, 'RebirthSystem.RebirthPrice'), /^12\.\d\dM\/10\.00M$/);
+
+      await el(page, 'RebirthSystem.RebirthButtonFalse').click();
+      await el(page, 'RebirthSystem.ConfirmRebirth').click();
+      await el(page, 'SceneManager.RebirthConfirm').waitFor({ state: 'hidden' });
       await waitForText(page, 'RebirthSystem.CRebirthNum', { is: '5' });
       assert.equal(await text(page, 'RebirthSystem.CCashIRebirth'), '1.30x');
       assert.equal(await waitForText(page, 'BaseSystem.Cash', { is: '500' }), '500');

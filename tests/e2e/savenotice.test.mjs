@@ -1,16 +1,19 @@
 // Telling the player: a save the browser refuses (storage full) brings up the notice with the
 // export of the live game and keeps the last good save; a second tab does not play and can take
-// over; a game kept aside comes back from the settings panel.
+// over; a game kept aside comes back from the settings panel; an import asks first and keeps the
+// game it replaces aside.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { writeFileSync, mkdtempSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import {
+  afterAnimations,
   amount,
   artifacts,
   el,
   passFirstRun,
+  saveFixture,
   saveKey,
   saveTool,
   startStack,
@@ -72,6 +75,14 @@ async function openBlank(browser) {
     (route) => route.fulfill({ contentType: 'text/html', body: '<!doctype html><title>blank</title>' }),
   );
   await browser.page.goto(new URL('/blank', stack.url).href);
+}
+
+// A level-32 game with three rebirths and no GPU, as another device would have saved it.
+function levelThirtyTwo() {
+  const file = path.join(work, 'level32.json');
+  const record = { ...saveFixture.record, Level: 32, Cash: '6e7', BTC: '6.46e4', RebirthNum: 3, GPU1Num: 0 };
+  writeFileSync(file, JSON.stringify(record));
+  return saveTool('encode', file, settingsFile).trim();
 }
 
 async function buyAGpu(page) {
@@ -224,7 +235,7 @@ for (const [name, viewport] of Object.entries(viewports)) {
         const row = el(page, 'KeptGames.row1');
         await row.waitFor({ state: 'visible' });
         assert.match(await text(page, 'KeptGames.date1'), /^\d{4}-\d\d-\d\d \d\d:\d\d$/);
-        assert.match(await text(page, 'KeptGames.detail1'), /^Put aside by a new game/);
+        assert.match(await text(page, 'KeptGames.detail1'), /^put aside by a new game · /);
         await row.scrollIntoViewIfNeeded();
         await page.screenshot({ path: path.join(artifacts, `savenotice-kept-${name}.png`) });
         await el(page, 'KeptGames.Restore1').click();
@@ -233,14 +244,69 @@ for (const [name, viewport] of Object.entries(viewports)) {
         await el(page, 'KeptGames.ConfirmRestore').click();
         await waitForText(page, 'KeptGames.message', { is: 'The kept game is the one you play now.' });
         assert.equal(await waitForText(page, 'BaseSystem.GPUNum1', { is: '2' }), '2');
-        // The new game it replaced is kept aside in its turn.
-        assert.match(await text(page, 'KeptGames.detail1'), /^Put aside by a new game/);
+        // The new game it replaced is kept aside in its turn, as replaced by the restore.
+        assert.match(await text(page, 'KeptGames.detail1'), /^replaced by a restored game · /);
 
         await nextSave(page);
         await page.reload();
         await el(page, 'BaseSystem.Cash').waitFor();
         assert.equal(await waitForText(page, 'BaseSystem.GPUNum1', { is: '2' }), '2');
         assert.ok(Math.abs(cashOf(await savedText(page)) - keptCash) < 1);
+        assert.deepEqual(browser.errors, []);
+      } finally {
+        await browser.context.close();
+      }
+    });
+
+    test('an import asks first, and the game it replaces is kept aside and comes back', async () => {
+      const browser = await stack.open(viewport, { serviceWorkers: 'block' });
+      const { page } = browser;
+      try {
+        await page.goto(stack.url);
+        await el(page, 'BaseSystem.Cash').waitFor();
+        await passFirstRun(page);
+        await buyAGpu(page);
+        await nextSave(page);
+
+        await el(page, 'SceneManager.SettingsOpen').click();
+        await el(page, 'KeptGames.none').waitFor({ state: 'visible' });
+        await el(page, 'SaveSystem.importValue').fill(levelThirtyTwo());
+        await el(page, 'SaveSystem.ImportPlayer2').click();
+        const question = el(page, 'SceneManager.ImportConfirm');
+        await question.waitFor({ state: 'visible' });
+        assert.equal(await text(page, 'SaveSystem.importOtherLevel'), '32');
+        assert.equal(await text(page, 'SaveSystem.importOtherRebirths'), '3');
+        assert.equal(await text(page, 'SaveSystem.importNowRebirths'), '0');
+        assert.match(await text(page, 'SaveSystem.importNowSaved'), /^\d{4}-\d\d-\d\d \d\d:\d\d$/);
+        assert.equal(await text(page, 'SaveSystem.importOtherSaved'), 'unknown');
+        await afterAnimations(page);
+        await page.screenshot({ path: path.join(artifacts, `savenotice-import-confirm-${name}.png`) });
+
+        // Cancel: the game played goes on.
+        await el(page, 'SceneManager.ImportConfirm.ImportConfirmClose').click();
+        await question.waitFor({ state: 'hidden' });
+        assert.equal(await text(page, 'BaseSystem.GPUNum1'), '1');
+
+        await el(page, 'SaveSystem.ImportPlayer2').click();
+        await el(page, 'SaveSystem.ConfirmImport').click();
+        await waitForText(page, 'SaveSystem.importMessage', { is: 'Save imported.' });
+        await waitForText(page, 'BaseSystem.GPUNum1', { is: '0' });
+
+        // Listed afresh when the settings open again: the replaced game, as what it is.
+        await el(page, 'SceneManager.Settings.SettingsClose').click();
+        await el(page, 'SceneManager.SettingsOpen').click();
+        await waitForText(page, 'KeptGames.detail1', { has: 'replaced by an import · ' });
+        await el(page, 'KeptGames.row1').scrollIntoViewIfNeeded();
+        await page.screenshot({ path: path.join(artifacts, `savenotice-import-kept-${name}.png`) });
+        await el(page, 'KeptGames.Restore1').click();
+        await el(page, 'KeptGames.ConfirmRestore').click();
+        await waitForText(page, 'KeptGames.message', { is: 'The kept game is the one you play now.' });
+        assert.equal(await waitForText(page, 'BaseSystem.GPUNum1', { is: '1' }), '1');
+        // The imported game, kept in its turn (its level has grown with its BTC since).
+        assert.match(
+          await text(page, 'KeptGames.detail1'),
+          /^replaced by a restored game · level \d+ · Cash 60\.00M$/,
+        );
         assert.deepEqual(browser.errors, []);
       } finally {
         await browser.context.close();

@@ -7,6 +7,7 @@
 #include "game/base/BaseSystem.h"
 #include "game/base/BitcoinUpdater.h"
 #include "game/base/CryptoMethods.h"
+#include "game/base/GameSummary.h"
 
 namespace {
 
@@ -44,13 +45,7 @@ void BaseSystem::writeBalanceLabels() {
     setText(Cash, money(Data.Cash, "F0"));
     // Up to a hundred thousand diamonds are written out in full.
     setText(Diamond, Data.Diamond > BigAmount(100000) ? money(Data.Diamond, "F0") : Data.Diamond.toFixed(0));
-    if (Data.BTC < BigAmount(1)) {
-        setText(BTC, Data.BTC.toFixed(5));
-    } else if (Data.BTC < BigAmount(1000)) {
-        setText(BTC, Data.BTC.toFixed(2));
-    } else {
-        setText(BTC, money(Data.BTC, "F0"));
-    }
+    setText(BTC, btcAmountText(Data.BTC));
     const char* rateFormat = Data.BTCPerSecond < BigAmount(0.01) ? "F4" : "F2";
     setText(BTCPerSecond, money(Data.BTCPerSecond, rateFormat) + "  /s");
 }

@@ -5,6 +5,7 @@
 
 #include "game/base/BaseSystem.h"
 #include "game/base/CryptoMethods.h"
+#include "game/base/GameComparison.h"
 #include "game/base/OfflineTime.h"
 #include "game/base/RecordFormat.h"
 #include "host/FileSystem.h"
@@ -44,8 +45,11 @@ SaveSystem::SaveSystem(const Platform& platform, const Crypto& crypto, std::stri
     : platform_(platform), codec_(crypto, std::move(encryptKey), std::move(initVector)) {}
 
 void SaveSystem::Start() {
-    for (const std::string& folder : {savePath(), savePathBackUP()})
-        platform_.files.removeStaleTemporaries(fileOf(folder, saveName));
+    // Every folder the game writes into: the two save folders, and the data folder itself (an
+    // import of another id, and the preferences where they are a file there).
+    for (const std::string& folder : {savePath(), savePathBackUP(), std::string()})
+        platform_.files.removeStaleTemporaries(folder);
+    finishCutReplacement();
 }
 
 bool SaveSystem::SaveExists(const std::string& key) const {
@@ -157,20 +161,20 @@ void SaveSystem::keepAside() {
         const std::string path = fileOf(folder, saveName);
         if (platform_.files.exists(path))
             platform_.log.info("save: a new game replaces the saved one; kept " + path + " aside as " +
-                               keepAside(path, "replaced"));
+                               keepAside(path, KeptCause::NewGame));
     }
 }
 
-std::string SaveSystem::asideName(const std::string& path, const char* why) const {
-    const std::string stem = path + "." + why + "-" + compactTime(platform_.clock.utcNow());
+std::string SaveSystem::asideName(const std::string& path, KeptCause cause) const {
+    const std::string stem = path + "." + keptCause(cause).word + "-" + compactTime(platform_.clock.utcNow());
     std::string aside = stem;
     for (int n = 2; platform_.files.exists(aside); ++n)
         aside = stem + "-" + std::to_string(n);
     return aside;
 }
 
-std::string SaveSystem::keepAside(const std::string& path, const char* why) {
-    const std::string aside = asideName(path, why);
+std::string SaveSystem::keepAside(const std::string& path, KeptCause cause) {
+    const std::string aside = asideName(path, cause);
     if (!platform_.files.rename(path, aside))
         return "(failed: the file stays where it is)";
     remembered_.erase(path);
@@ -199,30 +203,75 @@ void SaveSystem::ExportPlayer2() {
 }
 
 void SaveSystem::ImportPlayer2(int32_t id) {
-    auto say = [this](const char* text, bool worked = false) {
-        if (!importMessage)
-            return;
-        importMessage->setText(text);
-        importMessage->setColor(worked ? doneColor : errorColor);
-    };
     const std::string text = importValue ? trimmed(importValue->text()) : std::string();
     DecodedSave decoded = codec_.decode(text);
     if (!decoded.record) {
-        say(importInvalidText);
+        pendingImport_.reset();
+        if (importConfirm)
+            importConfirm->setShown(false);
+        sayImport(importInvalidText, false);
         return;
     }
-    // The saves folder for id 0; any other id writes beside the two folders.
-    const std::string folder = id == 0 ? savePath() : std::string();
+    pendingImport_ = PendingImport{text, std::move(*decoded.record), id};
+    importComparison.show(liveSummary(), GameSummary::of(pendingImport_->record), platform_.clock);
+    if (importConfirm)
+        importConfirm->setShown(true);
+}
+
+void SaveSystem::ConfirmImport() {
+    // Only while the question is up: closing it drops the import.
+    if (!pendingImport_ || (importConfirm && !importConfirm->shown()))
+        return;
+    if (importConfirm)
+        importConfirm->setShown(false);
+    importNow();
+    pendingImport_.reset();
+}
+
+void SaveSystem::importNow() {
+    PendingImport& incoming = *pendingImport_;
     FileSystem& files = platform_.files;
-    if ((!folder.empty() && !files.createDirectories(folder)) ||
-        !files.writeFileAtomic(fileOf(folder, objectName), text + "\n")) {
-        say(importFailedText);
+    const std::string mainFile = fileOf(savePath(), saveName);
+    bool written = false;
+    if (incoming.id == 0 && objectName == saveName) {
+        // Written beside the main file first, then swapped in with the live game kept aside.
+        const std::string arriving = mainFile + ".arriving";
+        written = files.createDirectories(savePath()) &&
+                  files.writeFileAtomic(arriving, incoming.text + "\n") &&
+                  replaceMainFile(arriving, KeptCause::Import);
+        if (!written)
+            files.remove(arriving);
+    } else {
+        // Another file than the game's own: the live game goes aside, as the next save replaces it.
+        const std::string folder = incoming.id == 0 ? savePath() : std::string();
+        const std::string aside = asideName(mainFile, KeptCause::Import);
+        const std::string line = baseSystem ? codec_.encode(baseSystem->Data) : std::string();
+        const std::string live = line.empty() ? files.readFile(mainFile).value_or("") : line + "\n";
+        written =
+            (folder.empty() || files.createDirectories(folder)) &&
+            (live.empty() || (files.createDirectories(savePath()) && files.writeFileAtomic(aside, live))) &&
+            files.writeFileAtomic(fileOf(folder, objectName), incoming.text + "\n");
+    }
+    if (!written) {
+        sayImport(importFailedText, false);
         return;
     }
-    if (fileOf(folder, objectName) == fileOf(savePath(), saveName))
-        ++changeCount_;
-    makeLive(std::move(*decoded.record));
-    say(importDoneText, true);
+    makeLive(std::move(incoming.record));
+    sayImport(importDoneText, true);
+}
+
+void SaveSystem::sayImport(const char* text, bool worked) {
+    if (!importMessage)
+        return;
+    importMessage->setText(text);
+    importMessage->setColor(worked ? doneColor : errorColor);
+}
+
+GameSummary SaveSystem::liveSummary() const {
+    const auto saved = platform_.preferences.hasKey(OfflineTime::key)
+                           ? OfflineTime::parse(platform_.preferences.getString(OfflineTime::key))
+                           : std::nullopt;
+    return GameSummary::of(baseSystem ? baseSystem->Data : PlayerData(), saved);
 }
 
 void SaveSystem::makeLive(PlayerData record) {
@@ -248,6 +297,7 @@ const std::vector<HandlerRow<SaveSystem>>& SaveSystem::handlerTable() {
     static const std::vector<HandlerRow<S>> table = {
         plainHandler("ExportPlayer2", &S::ExportPlayer2),
         plainHandler("ClearFields", &S::ClearFields),
+        plainHandler("ConfirmImport", &S::ConfirmImport),
         // The id is the number set with the button; a text that is not a 32-bit integer does nothing.
         textHandler<S>("ImportPlayer2",
                        [](S& save, const std::string& id) {

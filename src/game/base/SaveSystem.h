@@ -15,6 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "game/base/GameComparison.h"
+#include "game/base/GameSummary.h"
+#include "game/base/KeptCause.h"
 #include "game/base/PlayerStore.h"
 #include "game/base/SaveCodec.h"
 #include "host/Controller.h"
@@ -35,7 +38,8 @@ public:
     SaveSystem(const Platform& platform, const Crypto& crypto, std::string encryptKey,
                std::string initVector);
     const char* name() const override { return "SaveSystem"; }
-    // Removes the temporary files of saves that a crash or a kill cut short.
+    // Removes the temporary files of writes that a crash or a kill cut short, and finishes (or
+    // undoes) a replacement of the live game that one cut short, before anything is loaded.
     void Start() override;
 
     static std::string savePath() { return "saves/"; }
@@ -56,12 +60,13 @@ public:
     void keepAside() override;
     bool saveFailing() const override { return failing_[0] || failing_[1]; }
 
-    // [SECTION] Games kept aside: the files a load or a reset renamed aside, so a player can bring
-    // one back. Each is listed with when and why it was put aside, and its record when it reads.
+    // [SECTION] Games kept aside: the files a load, a new game, an import or a restore put aside,
+    // so a player can bring one back. Each is listed with when and why it was put aside, and its
+    // record when it reads.
     struct KeptGame {
-        std::string path;  // "saves/CryptoPlayerdata.txt.replaced-20260301T120000Z"
-        std::string why;   // "damaged" or "replaced"
-        DateTime keptAt;   // UTC, from the file's name
+        std::string path;  // "saves/CryptoPlayerdata.txt.import-20260301T120000Z"
+        KeptCause cause;
+        DateTime keptAt;  // UTC, from the file's name
         std::optional<PlayerData> record;
     };
     // Both folders' kept games, the most recent first; the two copies put aside together (the
@@ -69,9 +74,12 @@ public:
     std::vector<KeptGame> ListKeptGames();
     enum class RestoreResult { Restored, Unreadable, NotWritten };
     // Makes the kept game at `path` the live game and the main save file; the game played until
-    // now is kept aside in its place first ("replaced"), so nothing is lost. Unless the result
-    // is Restored, the live game and the main file stay as they were.
+    // now is kept aside in its place first ("restore"), so nothing is lost. Unless the result
+    // is Restored, the live game and the main file stay as they were. A restore cut short by a
+    // kill is finished or undone at the next start, each game kept once.
     RestoreResult RestoreKeptGame(const std::string& path);
+    // The live game as the comparison shows it: its record and the time of its last save.
+    GameSummary liveSummary() const;
 
     // [SECTION] The export and import fields
     BaseSystem* baseSystem = nullptr;  // whose live record an import replaces
@@ -86,15 +94,21 @@ public:
     Color doneColor = Color::white();
     Color errorColor = Color::white();
 
+    // The question before a valid import replaces the live game, with both games side by side.
+    Panel* importConfirm = nullptr;
+    GameComparison importComparison;
+
     static constexpr const char* importInvalidText = "That save text is not valid.";
     static constexpr const char* importFailedText = "The save could not be written.";
     static constexpr const char* importDoneText = "Save imported.";
 
     // Shows the main file's raw text (the backup's when the main file cannot be read).
     void ExportPlayer2();
-    // Checks the pasted text; a valid one becomes the live record and the save file of `id`
-    // (0: the saves folder, any other: the data folder itself). An invalid one changes nothing.
+    // Checks the pasted text: an invalid one changes nothing and says so; a valid one is shown
+    // beside the live game, and ConfirmImport makes it the live record and the save file of `id`
+    // (0: the saves folder, any other: the data folder itself), the live game kept aside first.
     void ImportPlayer2(int32_t id);
+    void ConfirmImport();
     void ClearFields();
 
     static const std::vector<HandlerRow<SaveSystem>>& handlerTable();
@@ -112,15 +126,31 @@ private:
         std::vector<uint8_t> record;
     };
     DecodedSave readSave(const std::string& path);
-    std::string keepAside(const std::string& path, const char* why = "damaged");
-    // A free name to keep `path` aside under: "<path>.<why>-<UTC time>", then "-2", "-3", ...
-    std::string asideName(const std::string& path, const char* why) const;
+    std::string keepAside(const std::string& path, KeptCause cause = KeptCause::Damaged);
+    // A free name to keep `path` aside under: "<path>.<cause>-<UTC time>", then "-2", "-3", ...
+    std::string asideName(const std::string& path, KeptCause cause) const;
+    // Makes the file `from` of the saves folder the main file, the game played until now kept
+    // aside for `cause` first; false (and the files as they were) when it cannot be written.
+    bool replaceMainFile(const std::string& from, KeptCause cause);
+    // The end of a replacement: `from` becomes the main file and its backup copy the backup.
+    bool moveIntoPlace(const std::string& from);
+    // At start: finishes a replacement that a kill cut short once the game played until then was
+    // aside, and undoes it before that.
+    void finishCutReplacement();
     void makeLive(PlayerData record);
+    void importNow();
+    void sayImport(const char* text, bool worked);
     void logErrorOnce(const std::string& text);
 
     Platform platform_;
     SaveCodec codec_;
     std::map<std::string, Remembered> remembered_;
+    struct PendingImport {
+        std::string text;
+        PlayerData record;
+        int32_t id = 0;
+    };
+    std::optional<PendingImport> pendingImport_;
     int decodeCount_ = 0;
     uint64_t changeCount_ = 0;
     std::string lastError_;

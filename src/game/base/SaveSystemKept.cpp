@@ -12,8 +12,6 @@
 
 namespace {
 
-const char* const keptReasons[] = {"damaged", "replaced"};
-
 // "20260301T120000Z" back to a time; nothing for any other text.
 std::optional<DateTime> parseCompactTime(const std::string& text) {
     if (text.size() != 16 || text[8] != 'T' || text[15] != 'Z')
@@ -27,32 +25,54 @@ std::optional<DateTime> parseCompactTime(const std::string& text) {
                                   text.substr(13, 2) + "Z");
 }
 
-// The reason and time in a kept file's name ("CryptoPlayerdata.txt.replaced-20260301T120000Z-2").
-std::optional<std::pair<std::string, DateTime>> parseKeptName(const std::string& name,
-                                                              const std::string& saveFile) {
+// The cause and time in a kept file's name ("CryptoPlayerdata.txt.import-20260301T120000Z-2").
+std::optional<std::pair<KeptCause, DateTime>> parseKeptName(const std::string& name,
+                                                            const std::string& saveFile) {
     if (!name.starts_with(saveFile + "."))
         return std::nullopt;
     const std::string rest = name.substr(saveFile.size() + 1);
-    for (const char* why : keptReasons) {
-        const std::string head = std::string(why) + "-";
-        if (!rest.starts_with(head))
-            continue;
-        const std::string stamp = rest.substr(head.size(), 16);
-        const std::string tail = rest.size() > head.size() + 16 ? rest.substr(head.size() + 16) : "";
-        const bool tailOk = tail.empty() || (tail.size() > 1 && tail[0] == '-' &&
-                                             std::all_of(tail.begin() + 1, tail.end(), [](char c) {
-                                                 return std::isdigit(static_cast<unsigned char>(c));
-                                             }));
-        if (const auto when = parseCompactTime(stamp); when && tailOk)
-            return std::make_pair(std::string(why), *when);
-    }
+    const size_t dash = rest.find('-');
+    const auto cause = dash == std::string::npos ? std::nullopt : keptCauseOfWord(rest.substr(0, dash));
+    if (!cause)
+        return std::nullopt;
+    const std::string stamp = rest.substr(dash + 1, 16);
+    const std::string tail = rest.size() > dash + 1 + 16 ? rest.substr(dash + 1 + 16) : "";
+    const bool tailOk = tail.empty() || (tail.size() > 1 && tail[0] == '-' &&
+                                         std::all_of(tail.begin() + 1, tail.end(), [](char c) {
+                                             return std::isdigit(static_cast<unsigned char>(c));
+                                         }));
+    if (const auto when = parseCompactTime(stamp); when && tailOk)
+        return std::make_pair(*cause, *when);
     return std::nullopt;
+}
+
+const std::string saveFile = std::string(SaveSystem::saveName) + ".txt";
+
+// A kept game's file in one of the two save folders, by a name this game gives.
+bool isKeptFile(const std::string& path) {
+    for (const std::string& folder : {SaveSystem::savePath(), SaveSystem::savePathBackUP()}) {
+        if (path.starts_with(folder) && path.find('/', folder.size()) == std::string::npos &&
+            parseKeptName(path.substr(folder.size()), saveFile))
+            return true;
+    }
+    return false;
+}
+
+// The file a replacement is to make the main file and the name the game played until then goes
+// aside under, one a line, written before either moves: a kill in between leaves it behind, so
+// the next start can tell how far the replacement went.
+std::string journalFile() {
+    return SaveSystem::savePath() + saveFile + ".replacing";
+}
+
+// Where an import's text waits to be swapped in.
+std::string arrivingFile() {
+    return SaveSystem::savePath() + saveFile + ".arriving";
 }
 
 }  // namespace
 
 std::vector<SaveSystem::KeptGame> SaveSystem::ListKeptGames() {
-    const std::string saveFile = std::string(saveName) + ".txt";
     std::vector<KeptGame> out;
     for (const std::string& folder : {savePath(), savePathBackUP()}) {
         for (const FileEntry& entry : platform_.files.listFiles(folder)) {
@@ -93,7 +113,6 @@ std::vector<SaveSystem::KeptGame> SaveSystem::ListKeptGames() {
 
 SaveSystem::RestoreResult SaveSystem::RestoreKeptGame(const std::string& path) {
     FileSystem& files = platform_.files;
-    const std::string saveFile = std::string(saveName) + ".txt";
     // Only a kept game of the two save folders, by a name this game gave it.
     std::optional<FileEntry> entry;
     for (const std::string& folder : {savePath(), savePathBackUP()}) {
@@ -110,37 +129,100 @@ SaveSystem::RestoreResult SaveSystem::RestoreKeptGame(const std::string& path) {
     DecodedSave decoded = text ? codec_.decode(*text) : DecodedSave{};
     if (!decoded.record)
         return RestoreResult::Unreadable;
+    if (!replaceMainFile(path, KeptCause::Restore))
+        return RestoreResult::NotWritten;
+    makeLive(std::move(*decoded.record));
+    return RestoreResult::Restored;
+}
 
-    // The game played until now goes aside first: the live record when it can be saved, else the
-    // main file as it stands.
+bool SaveSystem::replaceMainFile(const std::string& from, KeptCause cause) {
+    FileSystem& files = platform_.files;
     const std::string mainFile = savePath() + saveFile;
     if (!files.createDirectories(savePath()))
-        return RestoreResult::NotWritten;
-    std::string keptNow;
+        return false;
+    const std::string aside = asideName(mainFile, cause);
+    if (!files.writeFileAtomic(journalFile(), from + "\n" + aside + "\n"))
+        return false;
+    auto giveUp = [&] {
+        files.remove(journalFile());
+        return false;
+    };
+    // The game played until now goes aside first: the live record when it can be saved, else the
+    // main file as it stands.
+    enum class Aside { None, Written, Moved } putAside = Aside::None;
     if (baseSystem && RecordFormat::invalidValue(baseSystem->Data).empty()) {
-        keptNow = asideName(mainFile, "replaced");
         const std::string line = codec_.encode(baseSystem->Data);
-        if (line.empty() || !files.writeFileAtomic(keptNow, line + "\n"))
-            return RestoreResult::NotWritten;
+        if (line.empty() || !files.writeFileAtomic(aside, line + "\n"))
+            return giveUp();
+        putAside = Aside::Written;
     } else if (files.exists(mainFile)) {
-        keptNow = asideName(mainFile, "replaced");
-        if (!files.rename(mainFile, keptNow))
-            return RestoreResult::NotWritten;
+        if (!files.rename(mainFile, aside))
+            return giveUp();
+        putAside = Aside::Moved;
+        remembered_.erase(mainFile);
         ++changeCount_;
     }
-    if (!files.rename(path, mainFile))
-        return RestoreResult::NotWritten;
-    ++changeCount_;
+    if (!moveIntoPlace(from)) {
+        if (putAside == Aside::Moved)
+            files.rename(aside, mainFile);
+        else if (putAside == Aside::Written)
+            files.remove(aside);
+        return giveUp();
+    }
+    files.remove(journalFile());
+    platform_.log.info("save: " + from + " is the main file now" +
+                       (putAside == Aside::None ? "" : "; kept the game played until then as " + aside));
+    return true;
+}
+
+bool SaveSystem::moveIntoPlace(const std::string& from) {
+    FileSystem& files = platform_.files;
+    const std::string mainFile = savePath() + saveFile;
+    if (files.exists(from)) {
+        if (!files.rename(from, mainFile))
+            return false;
+        remembered_.erase(mainFile);
+        remembered_.erase(from);
+        ++changeCount_;
+    }
     // Its backup copy, put aside with it, becomes the backup again (the backup there now is an
     // older copy of the game just kept aside); left where it is if that fails.
     const std::string backupFile = savePathBackUP() + saveFile;
-    const std::string backupCopy = savePathBackUP() + path.substr(savePath().size());
-    if (path.starts_with(savePath()) && files.exists(backupCopy) && files.rename(backupCopy, backupFile))
-        remembered_.erase(backupFile);
-    remembered_.erase(mainFile);
-    remembered_.erase(path);
-    platform_.log.info("save: restored " + path + " as the main file" +
-                       (keptNow.empty() ? "" : "; kept the game played until now as " + keptNow));
-    makeLive(std::move(*decoded.record));
-    return RestoreResult::Restored;
+    if (from.starts_with(savePath())) {
+        const std::string backupCopy = savePathBackUP() + from.substr(savePath().size());
+        if (files.exists(backupCopy) && files.rename(backupCopy, backupFile))
+            remembered_.erase(backupFile);
+    }
+    return true;
+}
+
+void SaveSystem::finishCutReplacement() {
+    FileSystem& files = platform_.files;
+    const auto journal = files.readFile(journalFile());
+    if (!journal) {
+        // An import's text written just before a kill, never swapped in.
+        if (files.exists(arrivingFile()))
+            files.remove(arrivingFile());
+        return;
+    }
+    const size_t end = journal->find('\n');
+    const std::string from = journal->substr(0, end);
+    const std::string aside =
+        end == std::string::npos ? "" : journal->substr(end + 1, journal->find('\n', end + 1) - end - 1);
+    auto done = [&](const std::string& what) {
+        files.remove(journalFile());
+        if (files.exists(arrivingFile()))
+            files.remove(arrivingFile());
+        platform_.log.info("save: a replacement of the game was cut short: " + what);
+    };
+    if (!(from == arrivingFile() || isKeptFile(from)) || !isKeptFile(aside) || !aside.starts_with(savePath()))
+        return done("its note does not read, so nothing was moved");
+    if (files.exists(from) && !files.exists(aside))
+        return done("the game played until then had not gone aside, so it stays the game");
+    if (!moveIntoPlace(from)) {
+        platform_.log.error("save: cannot finish the replacement of the game by " + from +
+                            "; tried again at the next start");
+        return;
+    }
+    done(from + " is the main file now; the game played until then is kept as " + aside);
 }

@@ -2,7 +2,10 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
+class Element;
+class GameComparison;
 class SceneBuilder;
 class SceneManager;
 class BaseSystem;
@@ -49,8 +52,12 @@ void layoutDisplay(SceneBuilder& build, SceneManager& scene, BaseSystem& base, P
                    ChangeBuySell& buySell);
 // The exit panel and the offline warning above the game, and the settings' outside links.
 void layoutShell(SceneBuilder& build, OtherSceneM& shell, SceneManager& scene);
-// The save's export and import fields on the settings panel.
+// The save's export and import fields on the settings panel, and the question before an import.
 void layoutSave(SceneBuilder& build, SceneManager& scene, SaveSystem& save);
+// Two games side by side under `parent`, with their heads; the labels' addresses start with
+// `prefix` ("SaveSystem.import": "SaveSystem.importNowLevel", "SaveSystem.importOtherCash").
+void layoutGameComparison(SceneBuilder& build, Element* parent, const std::string& prefix,
+                          const char* nowHead, const char* otherHead, GameComparison& comparison);
 // The potion inventory inside the potions panel; after layoutPanels, which makes the panel.
 void layoutPotions(SceneBuilder& build, SceneManager& scene, PotionsSystem& potions);
 // The level and its progress bar in the balances bar; after layoutHud.

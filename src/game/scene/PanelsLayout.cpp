@@ -67,7 +67,7 @@ void layoutPanels(SceneBuilder& build, SceneManager& scene) {
         scene.*o.field = &panel;
         build.label(prefix + o.name + "Title", &panel, "title", o.title);
         build.button(prefix + o.name + "." + o.closeId, &panel, "close", prefix + o.closeHandler, o.closeId,
-                     "Close");
+                     o.closeCaption);
     }
 
     // The map's area buttons sit on its area cards (MapLayout.cpp).

@@ -1,5 +1,6 @@
 // The rebirth panel (now and after the next rebirth, the progress towards the price, the button
-// and the note when Cash is short) and the rebirth multiplier on the trade panel.
+// and the note when Cash is short), the question a rebirth asks first (what goes, what comes) and
+// the rebirth multiplier on the trade panel.
 #include <string>
 
 #include "game/RebirthSystem.h"
@@ -32,6 +33,50 @@ const CompareRow compareRows[] = {
 };
 // clang-format on
 
+// One line of the question before a rebirth: its caption and its figure.
+struct QuestionRow {
+    const char* caption;
+    Label* R::*label;
+    const char* name;
+};
+
+// clang-format off
+const QuestionRow goneRows[] = {
+    {"Cash",                     &R::confirmCash,      "confirmCash"},
+    {"BTC",                      &R::confirmBTC,       "confirmBTC"},
+    {"Your BTC would sell for",  &R::confirmBTCValue,  "confirmBTCValue"},
+    {"Hardware in every area",   &R::confirmHardware,  "confirmHardware"},
+};
+const QuestionRow comeRows[] = {
+    {"Income",                   &R::confirmIncome,    "confirmIncome"},
+    {"Experience",               &R::confirmExp,       "confirmExp"},
+    {"Next rebirth price",       &R::confirmPrice,     "confirmPrice"},
+};
+// clang-format on
+
+template <size_t N>
+void questionRows(SceneBuilder& build, Panel& parent, RebirthSystem& rebirth, const QuestionRow (&rows)[N]) {
+    for (const QuestionRow& row : rows) {
+        Panel& line = build.panel(prefix + row.name + "Row", &parent, "figure-row");
+        build.label(prefix + row.name + "Caption", &line, "caption", row.caption);
+        rebirth.*row.label = &build.label(prefix + row.name, &line, "figure");
+    }
+}
+
+// The question before a rebirth, inside its panel of the overlay table.
+void layoutRebirthQuestion(SceneBuilder& build, SceneManager& scene, RebirthSystem& rebirth) {
+    Panel* panel = scene.RebirthConfirm;
+    build.label("GameScene.RebirthConfirmGone", panel, "subtitle", "You give up");
+    Panel& gone = build.panel("GameScene.RebirthConfirmGoneList", panel, "figures");
+    questionRows(build, gone, rebirth, goneRows);
+    build.label("GameScene.RebirthConfirmCome", panel, "subtitle", "You get");
+    Panel& come = build.panel("GameScene.RebirthConfirmComeList", panel, "figures");
+    questionRows(build, come, rebirth, comeRows);
+    build.label("GameScene.RebirthConfirmNote", panel, "text",
+                "You start again with 500 Cash and one energy source. Unlocked hardware stays unlocked.");
+    build.button(prefix + "ConfirmRebirth", panel, "primary", prefix + "RebirthButton", "Rebirth", "Rebirth");
+}
+
 }  // namespace
 
 void layoutRebirth(SceneBuilder& build, SceneManager& scene, RebirthSystem& rebirth) {
@@ -58,8 +103,9 @@ void layoutRebirth(SceneBuilder& build, SceneManager& scene, RebirthSystem& rebi
     rebirth.RebirthSliderFill = &build.image(prefix + "RebirthSliderFill", &progress, "progress-bar");
     rebirth.RebirthSliderFill->setFill(0);
 
+    // With Cash enough it asks first; the question's own button rebirths.
     rebirth.RebirthButtonFalse = &build.button(prefix + "RebirthButtonFalse", panel, "primary",
-                                               prefix + "RebirthButton", "Rebirth", "Rebirth");
+                                               prefix + "AskRebirth", "Rebirth", "Rebirth");
 
     Panel& note = build.panel(prefix + "EnoughMoneyRebirth", panel, "note", false);
     rebirth.EnoughMoneyRebirth = &note;
@@ -68,4 +114,6 @@ void layoutRebirth(SceneBuilder& build, SceneManager& scene, RebirthSystem& rebi
     Panel& trade = build.panel("GameScene.TradeRebirth", scene.Trade, "figure-row");
     build.label("GameScene.TradeRebirthCaption", &trade, "caption", "Rebirth bonus on sales");
     rebirth.TradeCRebirthMulti = &build.label(prefix + "TradeCRebirthMulti", &trade, "figure");
+
+    layoutRebirthQuestion(build, scene, rebirth);
 }

@@ -1,7 +1,7 @@
 // The save's export and import fields on the settings panel, and their buttons. Copy and Download
 // show the save text first (the export's handler); the page then copies or downloads what the
 // field holds and tells ActionFeedback how it went. A chosen file's text goes into the import
-// field and is imported.
+// field and is imported, once the player says yes to the question that shows both games.
 #include "game/SceneManager.h"
 #include "game/base/SaveSystem.h"
 #include "game/scene/Layout.h"
@@ -31,4 +31,14 @@ void layoutSave(SceneBuilder& build, SceneManager& scene, SaveSystem& save) {
     build.input("GameScene.SaveFile", &picker, "save-file");
     build.button("SaveSystem.ClearFields", &importRow, "save-button", "SaveSystem.ClearFields", "", "Clear");
     save.importMessage = &build.label("SaveSystem.importMessage", &box, "save-message");
+
+    // The question before an import replaces the game played now, inside its panel of the overlay
+    // table; the game replaced is kept aside, and says so.
+    Panel* question = scene.ImportConfirm;
+    save.importConfirm = question;
+    build.label("GameScene.ImportConfirmText", question, "text",
+                "The imported game becomes the game you play. The game you play now is kept aside under "
+                "\"Games kept aside\", so you can restore it.");
+    layoutGameComparison(build, question, "SaveSystem.import", "Now", "Imported", save.importComparison);
+    build.button("SaveSystem.ConfirmImport", question, "primary", "SaveSystem.ConfirmImport", "", "Import");
 }

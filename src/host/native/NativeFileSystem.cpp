@@ -106,6 +106,21 @@ bool writeFileAtomically(const std::string& path, const std::string& content) {
     return ok;
 }
 
+void removeDeadTemporaries(const std::string& folder, const std::string& onlyOf) {
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        // "<name>.tmp<pid>": the last ".tmp" starts the writer's number.
+        const size_t mark = name.rfind(".tmp");
+        if (mark == std::string::npos || mark == 0 || (!onlyOf.empty() && name.substr(0, mark) != onlyOf))
+            continue;
+        if (writerGone(name.substr(mark + 4))) {
+            std::error_code ignored;
+            fs::remove(it->path(), ignored);
+        }
+    }
+}
+
 NativeFileSystem::NativeFileSystem(std::string root) : root_(std::move(root)) {
     while (root_.size() > 1 && root_.back() == '/')
         root_.pop_back();
@@ -141,18 +156,8 @@ std::string NativeFileSystem::unreadableReason(const std::string& path) const {
     return why.empty() ? "cannot be read" : why;
 }
 
-void NativeFileSystem::removeStaleTemporaries(const std::string& path) {
-    const fs::path file = full(path);
-    const std::string stem = file.filename().string() + ".tmp";
-    std::error_code ec;
-    for (fs::directory_iterator it(file.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        if (name.size() > stem.size() && name.compare(0, stem.size(), stem) == 0 &&
-            writerGone(name.substr(stem.size()))) {
-            std::error_code ignored;
-            fs::remove(it->path(), ignored);
-        }
-    }
+void NativeFileSystem::removeStaleTemporaries(const std::string& folder) {
+    removeDeadTemporaries(full(folder));
 }
 
 bool NativeFileSystem::writeFileAtomic(const std::string& path, const std::string& content) {
@@ -165,6 +170,12 @@ bool NativeFileSystem::rename(const std::string& from, const std::string& to) {
         return false;
     fs::rename(full(from), full(to), ec);
     return !ec;
+}
+
+bool NativeFileSystem::remove(const std::string& path) {
+    std::error_code ec;
+    fs::remove(full(path), ec);
+    return !ec && !fs::exists(full(path), ec);
 }
 
 std::vector<FileEntry> NativeFileSystem::listFiles(const std::string& folder) const {

@@ -9,6 +9,10 @@
 #include "host/native/NativeFileSystem.h"
 
 NativePreferences::NativePreferences(std::string file) : file_(std::move(file)) {
+    // A write killed midway leaves its temporary beside the file; the file itself stays whole.
+    const std::filesystem::path path(file_);
+    removeDeadTemporaries(path.parent_path().empty() ? "." : path.parent_path().string(),
+                          path.filename().string());
     std::ifstream in(file_, std::ios::binary);
     if (!in)
         return;

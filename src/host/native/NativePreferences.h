@@ -8,7 +8,7 @@
 class NativePreferences : public MemoryPreferences {
 public:
     // Reads the file if it exists; a damaged file is kept aside as "<file>.damaged" and the store
-    // starts empty.
+    // starts empty. The temporaries of the file's writes that were killed midway are removed.
     explicit NativePreferences(std::string file);
     bool lastWriteFailed() const { return lastWriteFailed_; }
 

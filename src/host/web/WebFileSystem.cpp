@@ -43,6 +43,11 @@ bool WebFileSystem::rename(const std::string& from, const std::string& to) {
     return true;
 }
 
+bool WebFileSystem::remove(const std::string& path) {
+    WebStorage::remove(filePrefix + path);
+    return !WebStorage::get(filePrefix + path).has_value();
+}
+
 std::vector<FileEntry> WebFileSystem::listFiles(const std::string& folder) const {
     std::string prefix = folder;
     while (!prefix.empty() && prefix.back() == '/')

@@ -14,6 +14,7 @@ public:
     std::optional<std::string> readFile(const std::string& path) const override;
     bool writeFileAtomic(const std::string& path, const std::string& content) override;
     bool rename(const std::string& from, const std::string& to) override;
+    bool remove(const std::string& path) override;
     std::vector<FileEntry> listFiles(const std::string& folder) const override;
     std::string describe(const std::string& path) const override { return "browser storage:" + path; }
 };
