@@ -107,8 +107,10 @@ bool BitcoinUpdater::FetchBitcoinValue(HttpRequest& request) {
     }
     failedRounds = 0;
     bitcoinValue = answer->priceUsd;
-    // The quote's own time: a price the server kept from before an outage is as old as it says.
-    priceTime = answer->timestampMs ? DateTime::fromUnixMicros(*answer->timestampMs * 1000) : now();
+    // A fresh answer is the price now, however long the server's cache has held it; one the server
+    // kept through an outage is as old as its quote.
+    priceTime =
+        answer->stale && answer->timestampMs ? DateTime::fromUnixMicros(*answer->timestampMs * 1000) : now();
     if (bitcoinValue > 0)
         keep(shortestText(bitcoinValue), *priceTime);
     UpdateBitcoinText();
@@ -187,5 +189,7 @@ std::optional<BitcoinUpdater::PriceAnswer> BitcoinUpdater::parsePriceAnswer(cons
         if (ms > 0 && ms < 253'402'300'800'000)  // before the year 10000
             out.timestampMs = ms;
     }
+    const auto stale = answer.find("stale");
+    out.stale = stale != answer.end() && stale->is_boolean() && stale->get<bool>();
     return out;
 }

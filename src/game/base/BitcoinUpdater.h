@@ -16,7 +16,7 @@
 
 class AppHost;
 class HttpRequest;
-class HttpResponse;
+struct HttpResponse;
 class Label;
 class ServerTime;
 
@@ -45,10 +45,12 @@ public:
     void UpdatePriceAge();
 
     // What a price answer holds: `data.priceUsd` as a JSON string holding a finite decimal that is
-    // not negative, and the quote's time (`timestamp`, ms since 1970) when it has one.
+    // not negative, the quote's time (`timestamp`, ms since 1970) when it has one, and whether the
+    // server says it is an old price kept through an outage of its sources (`stale`).
     struct PriceAnswer {
         double priceUsd = 0;
         std::optional<int64_t> timestampMs;
+        bool stale = false;
     };
     // Nothing for an answer without a usable price.
     static std::optional<PriceAnswer> parsePriceAnswer(const std::string& body);
