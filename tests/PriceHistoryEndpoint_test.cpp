@@ -206,6 +206,7 @@ public:
     std::optional<std::vector<PricePoint>> averages(std::int64_t, std::int64_t, std::int64_t) override {
         return std::nullopt;
     }
+    std::optional<PriceQuote> newest() override { return std::nullopt; }
 };
 
 TEST(PriceHistoryEndpointFailure, AStoreThatCannotBeReadAnswers503) {

@@ -173,4 +173,16 @@ TEST_F(SqlitePriceHistoryTest, AFileThatCannotBeMadeFailsEachCallAndIsLogged) {
     EXPECT_EQ(ChildProcess::fileText(folder_.path() / "plain"), "a file where the folder should be");
 }
 
+TEST_F(SqlitePriceHistoryTest, TheNewestPriceIsTheLatestRowWhateverTheOrderOfRecording) {
+    auto history = open();
+    EXPECT_FALSE(history->newest()) << "an empty history has none";
+    ASSERT_TRUE(history->record(quote(t0 + 60'000, "2")));
+    ASSERT_TRUE(history->record(quote(t0, "1")));  // another server's, recorded late
+    const auto newest = history->newest();
+    ASSERT_TRUE(newest);
+    EXPECT_EQ(newest->priceUsd, "2");
+    EXPECT_EQ(newest->source, "coinbase");
+    EXPECT_EQ(newest->timestampMs, t0 + 60'000);
+}
+
 }  // namespace

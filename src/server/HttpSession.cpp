@@ -1,5 +1,7 @@
 #include "server/HttpSession.h"
 
+#include "server/HttpDate.h"
+
 #include <boost/asio/dispatch.hpp>
 
 namespace net = boost::asio;
@@ -7,8 +9,12 @@ namespace beast = boost::beast;
 namespace http = beast::http;
 
 HttpSession::HttpSession(net::ip::tcp::socket socket, ConnectionLimiter::Ticket ticket,
-                         const HttpLimits& limits, const Router& router)
-    : stream_(std::move(socket)), ticket_(std::move(ticket)), limits_(limits), router_(router) {}
+                         const HttpLimits& limits, const Router& router, const ServerClock& clock)
+    : stream_(std::move(socket)),
+      ticket_(std::move(ticket)),
+      limits_(limits),
+      router_(router),
+      clock_(clock) {}
 
 void HttpSession::start() {
     net::dispatch(stream_.get_executor(), [self = shared_from_this()] { self->waitForRequest(); });
@@ -105,6 +111,8 @@ void HttpSession::send(Response response) {
     const bool keepOpen = response.keep_alive() && parser_ && parser_->is_header_done() &&
                           parser_->get().keep_alive() && served_ < limits_.maxRequestsPerConnection;
     response.keep_alive(keepOpen);
+    // Every answer, a refusal too: the game learns the server's clock from it.
+    response.set(http::field::date, httpDate(clock_.unixMs()));
     sending_ = std::make_shared<Response>(std::move(response));
     // A client that does not read its answer is cut off like one that does not send.
     stream_.expires_after(limits_.headerTimeout);

@@ -1,10 +1,12 @@
 // One client connection on the event loop: reads each request's head within its deadline, refuses
 // a request whose framing is ambiguous (and closes, since its next bytes can no longer be trusted),
-// hands the request to the router and writes the answer. Waiting costs no thread.
+// hands the request to the router and writes the answer, each with its `Date`. Waiting costs no
+// thread.
 #pragma once
 
 #include "server/ConnectionLimiter.h"
 #include "server/HttpLimits.h"
+#include "server/ServerClock.h"
 
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/beast/core.hpp>
@@ -23,8 +25,9 @@ public:
     // Gets the request and must answer it through `reply`, now or later.
     using Router = std::function<void(const Request&, Reply)>;
 
+    // `clock` dates every answer and must outlive the session.
     HttpSession(boost::asio::ip::tcp::socket socket, ConnectionLimiter::Ticket ticket,
-                const HttpLimits& limits, const Router& router);
+                const HttpLimits& limits, const Router& router, const ServerClock& clock);
 
     void start();
 
@@ -46,6 +49,7 @@ private:
     ConnectionLimiter::Ticket ticket_;
     const HttpLimits& limits_;
     const Router& router_;
+    const ServerClock& clock_;
     boost::beast::flat_buffer buffer_;
     std::optional<boost::beast::http::request_parser<boost::beast::http::empty_body>> parser_;
     std::shared_ptr<Response> sending_;

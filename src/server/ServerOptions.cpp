@@ -139,6 +139,8 @@ const std::vector<OptionRow>& optionTable() {
          }},
         {"--history-days", "N", "days of prices kept in the history (30)",
          countSetter("--history-days", 36'500, &ServerOptions::historyDays)},
+        {"--stale-max-age", "S", "oldest kept price answered while every source fails, 0 for none (86400)",
+         secondsSetter("--stale-max-age", "0 to 2592000", 0, 2'592'000, &ServerOptions::staleMaxAge)},
     };
     return table;
 }

@@ -28,6 +28,8 @@ struct ServerOptions {
     std::size_t maxPerClient = 64;                   // open at once from one address
     std::filesystem::path historyFile = "price-history.sqlite";  // every price fetched, kept here
     std::size_t historyDays = 30;                                // rows older than this are pruned
+    // With every source failing, the newest price kept is answered (marked stale) up to this old.
+    std::chrono::milliseconds staleMaxAge{24 * 3600 * 1000};
 
     // `args` without the program name.
     static ParsedOptions parse(std::span<const std::string_view> args);

@@ -125,6 +125,33 @@ std::optional<std::vector<PricePoint>> SqlitePriceHistory::averages(std::int64_t
     return points;
 }
 
+std::optional<PriceQuote> SqlitePriceHistory::newest() {
+    std::lock_guard lock(mutex_);
+    if (!ensureOpen()) {
+        return std::nullopt;
+    }
+    // Asked only while every source fails, so a statement of its own per call costs nothing.
+    sqlite3_stmt* select = nullptr;
+    int code = sqlite3_prepare_v2(
+        db_, "SELECT time_ms, price_usd, source FROM price_samples ORDER BY time_ms DESC LIMIT 1", -1,
+        &select, nullptr);
+    std::optional<PriceQuote> quote;
+    if (code == SQLITE_OK && (code = sqlite3_step(select)) == SQLITE_ROW) {
+        const auto text = [select](int column) {
+            const auto* bytes = sqlite3_column_text(select, column);
+            return bytes == nullptr ? std::string{} : std::string(reinterpret_cast<const char*>(bytes));
+        };
+        quote = PriceQuote{text(1), text(2), sqlite3_column_int64(select, 0)};
+        code = SQLITE_DONE;
+    }
+    sqlite3_finalize(select);
+    if (code != SQLITE_DONE) {
+        fail("cannot read the newest price", code);
+        return std::nullopt;
+    }
+    return quote;
+}
+
 bool SqlitePriceHistory::ensureOpen() {
     if (db_ != nullptr) {
         return true;

@@ -29,6 +29,7 @@ public:
     bool record(const PriceQuote& quote) override;
     std::optional<std::vector<PricePoint>> averages(std::int64_t startMs, std::int64_t endMs,
                                                     std::int64_t stepMs) override;
+    std::optional<PriceQuote> newest() override;
 
 private:
     struct Statements;

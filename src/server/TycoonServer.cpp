@@ -133,6 +133,11 @@ TycoonServer::TycoonServer(const ServerOptions& options, ServerLog& log, const S
       priceCaching_(
           "public, max-age=" +
           std::to_string(std::chrono::duration_cast<std::chrono::seconds>(options.cacheFor).count())),
+      staleCaching_("public, max-age=" + std::to_string(std::chrono::duration_cast<std::chrono::seconds>(
+                                                            std::min<std::chrono::milliseconds>(
+                                                                options.cacheFor, PriceCache::failureHold))
+                                                            .count())),
+      staleMaxAgeMs_(options.staleMaxAge.count()),
       files_(options.webDir),
       feed_(feedSources(options), UpstreamClient(options.upstreamTimeout), log, clock),
       ownedHistory_(std::move(owned)),
@@ -212,7 +217,7 @@ void TycoonServer::accept() {
             auto ticket = unknown ? ConnectionLimiter::Ticket{} : limiter_.admit(peer.address().to_string());
             if (ticket) {
                 socket.set_option(tcp::no_delay(true), unknown);
-                std::make_shared<HttpSession>(std::move(socket), std::move(ticket), limits_, router_)
+                std::make_shared<HttpSession>(std::move(socket), std::move(ticket), limits_, router_, clock_)
                     ->start();
             } else {
                 // Over a cap: closed at once, before a byte is read.
@@ -249,22 +254,47 @@ void TycoonServer::servePrice(const HttpSession::Request& request, HttpSession::
     // The request lives in the session until the answer is sent; what the answer needs is copied.
     HttpSession::Request head = request;
     cache_.get([this, head = std::move(head), reply = std::move(reply),
-                started](const std::optional<PriceQuote>& quote) {
-        if (!quote) {
+                started](const std::optional<PriceQuote>& quote) mutable {
+        if (quote) {
+            finish(head, std::string(pricePath), priceAnswer(*quote, false), reply, started);
+            return;
+        }
+        // Every source failed: the newest price kept, when it is recent enough, rather than none.
+        // The history is read on its own thread, as its writes are.
+        net::post(historyWork_, [this, head = std::move(head), reply = std::move(reply), started] {
+            std::optional<PriceQuote> kept;
+            if (staleMaxAgeMs_ > 0) {
+                try {
+                    kept = history_.newest();
+                } catch (const std::exception& error) {
+                    log_.error(std::string("price history: ") + error.what());
+                }
+            }
+            if (kept && clock_.unixMs() - kept->timestampMs <= staleMaxAgeMs_) {
+                finish(head, std::string(pricePath), priceAnswer(*kept, true), reply, started);
+                return;
+            }
             auto response = answer(503, "application/json", R"({"error":"no price source answered"})");
             response.set(http::field::cache_control, "no-store");
             response.set(http::field::retry_after, "1");
             finish(head, std::string(pricePath), std::move(response), reply, started);
-            return;
-        }
-        const nlohmann::json body{
-            {"data", {{"id", "bitcoin"}, {"symbol", "BTC"}, {"priceUsd", quote->priceUsd}}},
-            {"timestamp", quote->timestampMs},
-        };
-        auto response = answer(200, "application/json", body.dump());
-        response.set(http::field::cache_control, priceCaching_);
-        finish(head, std::string(pricePath), std::move(response), reply, started);
+        });
     });
+}
+
+HttpSession::Response TycoonServer::priceAnswer(const PriceQuote& quote, bool stale) const {
+    nlohmann::json body{
+        {"data", {{"id", "bitcoin"}, {"symbol", "BTC"}, {"priceUsd", quote.priceUsd}}},
+        {"timestamp", quote.timestampMs},
+    };
+    if (stale) {
+        body["stale"] = true;
+    }
+    auto response = answer(200, "application/json", body.dump());
+    // A stale price is kept in front no longer than a failed round, so a source that comes back
+    // is seen within a second.
+    response.set(http::field::cache_control, stale ? staleCaching_ : priceCaching_);
+    return response;
 }
 
 std::optional<PriceQuote> TycoonServer::fetchAndRecord() {

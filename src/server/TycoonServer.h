@@ -21,6 +21,7 @@
 #include <boost/asio/thread_pool.hpp>
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -66,6 +67,8 @@ private:
     void serveHistory(const HttpSession::Request& request, HttpSession::Reply reply,
                       ServerClock::TimePoint started);
     std::optional<PriceQuote> fetchAndRecord();
+    // The price answer; a stale one says so and is cached in front for a shorter time.
+    HttpSession::Response priceAnswer(const PriceQuote& quote, bool stale) const;
     void serveFile(const HttpSession::Request& request, const std::string& path, HttpSession::Reply reply,
                    ServerClock::TimePoint started);
     void finish(const HttpSession::Request& request, const std::string& path, HttpSession::Response response,
@@ -78,6 +81,8 @@ private:
     const ServerClock& clock_;
     const HttpLimits limits_;
     const std::string priceCaching_;
+    const std::string staleCaching_;
+    const std::int64_t staleMaxAgeMs_;  // 0: never a stale price
     StaticFiles files_;
     PriceFeed feed_;
     std::unique_ptr<PriceHistory> ownedHistory_;

@@ -103,10 +103,12 @@ export async function startStack() {
       const watch = (page) => {
         page.on('console', (message) => {
           // The browser's own report of a request the test cut by going offline is no fault of the
-          // page, nor is its report of a price history that did not come (the chart says so itself).
+          // page, nor is its report of a price or a price history that did not come (the game keeps
+          // its last price and says how old it is; the chart says so itself).
           if (message.type() !== 'error' || message.text().includes('net::ERR_INTERNET_DISCONNECTED')) return;
+          const url = message.location().url;
           if (
-            isHistoryRequest(message.location().url) &&
+            (isHistoryRequest(url) || isPriceRequest(url)) &&
             message.text().startsWith('Failed to load resource')
           )
             return;
@@ -127,8 +129,9 @@ export async function startStack() {
   };
 }
 
-// The trade panel chart's request for the price history.
+// The trade panel chart's request for the price history, and the game's for the price.
 export const isHistoryRequest = (url) => new URL(url, 'http://x/').pathname === '/v2/assets/bitcoin/history';
+export const isPriceRequest = (url) => new URL(url, 'http://x/').pathname === '/v2/assets/bitcoin';
 
 // --- reading the game through the page
 

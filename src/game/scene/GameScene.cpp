@@ -27,6 +27,7 @@
 #include "game/base/BitcoinUpdater.h"
 #include "game/base/MemoryPlayerStore.h"
 #include "game/base/SaveSystem.h"
+#include "game/base/ServerTime.h"
 #include "game/dailyrewards/DailyRewards.h"
 #include "game/gain/AdManager.h"
 #include "game/scene/Layout.h"
@@ -150,6 +151,10 @@ std::unique_ptr<Screen> buildGameScene(AppHost& host, const GameSceneConfig& con
     unlockProduct.scene = &sceneManager;
     unlockProduct.DefaultColor = settingColor(config.settings, "unlockDefaultColor");
     unlockProduct.ActiveColor = settingColor(config.settings, "unlockActiveColor");
+    // The price answers teach it the server's clock; the daily rewards go by it.
+    auto serverTime = std::make_shared<ServerTime>(host.platform().clock, host.platform().preferences);
+    screen->keep(serverTime);
+    bitcoinUpdater.serverTime = serverTime.get();
     bitcoinUpdater.refreshInterval = static_cast<float>(config.settings.number("refreshInterval"));
     bitcoinUpdater.priceUrl = config.settings.text(config.nativePriceAddress ? "nativePriceUrl" : "priceUrl");
 
@@ -169,6 +174,7 @@ std::unique_ptr<Screen> buildGameScene(AppHost& host, const GameSceneConfig& con
 
     storeUp.Basesystem = &baseSystem;
     dailyRewards.baseSystem = &baseSystem;
+    dailyRewards.serverTime = serverTime.get();
     setUpDailyRewards(dailyRewards, config.settings, host.platform().log);
 
     layoutPanels(build, sceneManager);
