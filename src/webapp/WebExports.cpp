@@ -75,6 +75,9 @@ EMSCRIPTEN_KEEPALIVE int tycoon_set_slider(const char* address, float value) {
 EMSCRIPTEN_KEEPALIVE int tycoon_select_link(const char* address, const char* linkId) {
     return game->selectLink(address, linkId) ? 1 : 0;
 }
+EMSCRIPTEN_KEEPALIVE int tycoon_show_panel(const char* address) {
+    return game->showPanel(address) ? 1 : 0;
+}
 // The page's advert module reports what happened to a load or an advert (WebAdService::Event).
 EMSCRIPTEN_KEEPALIVE void tycoon_ad_event(int event, int id, double value, const char* text) {
     if (game)
