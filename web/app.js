@@ -53,6 +53,7 @@ const api = {
   selectLink: module.cwrap('tycoon_select_link', 'number', ['string', 'string']),
   setting: module.cwrap('tycoon_setting', 'string', ['string']),
   pageNote: module.cwrap('tycoon_page_note', null, ['string']),
+  showPanel: module.cwrap('tycoon_show_panel', 'number', ['string']),
 };
 
 // A deployment may override settings in the page's JSON block (see index.html).
@@ -75,6 +76,8 @@ const renderer = new Renderer(view, {
   },
 });
 let shownScreens = -1;
+// The advert module says when its card comes and goes.
+document.addEventListener('tycoon:modal', () => focusTopOverlay());
 const help = createHelp(view);
 
 function rebuild() {
@@ -101,9 +104,15 @@ function markTabs() {
   }
 }
 
+// A modal card the page puts over the whole game (the demo advert) is the topmost overlay.
+const pageModals = () => [...document.querySelectorAll('body > [aria-modal="true"]')];
+
 function focusTopOverlay() {
-  const open = renderer.openOverlays();
+  const cards = pageModals();
+  const open = [...renderer.openOverlays(), ...cards];
   const top = open[open.length - 1] ?? null;
+  // Behind such a card the whole game is out of reach, as it is to the pointer.
+  view.inert = cards.length > 0;
   document.body.classList.toggle('overlay-open', top !== null);
   if (top === lastFocusedOverlay) return;
   if (lastFocusedOverlay === null) focusBeforeOverlay = document.activeElement;
@@ -116,7 +125,9 @@ function focusTopOverlay() {
     child.inert = top !== null && !child.contains(top) && child.getAttribute('role') !== 'status';
   }
   if (top) {
-    const target = top.querySelector('button:not([disabled])') ?? top;
+    const target = top.contains(document.activeElement)
+      ? document.activeElement
+      : (top.querySelector('button:not([disabled])') ?? top);
     target.focus({ preventScroll: true });
   } else if (focusBeforeOverlay?.isConnected && focusBeforeOverlay !== document.body) {
     focusBeforeOverlay.focus({ preventScroll: true });
@@ -246,6 +257,12 @@ globalThis.tycoonPage = {
   steps: () => steps,
   httpInFlight: () => host.httpInFlight(),
   audio: () => host.audio.stats(),
+  // Shows a panel by its address (the tests reach every overlay this way) and patches the page.
+  showPanel(address) {
+    const shown = api.showPanel(address) === 1;
+    renderer.patch(JSON.parse(api.dirty()));
+    return shown;
+  },
   benchFrames({ batches = 40, perBatch = 100, patch = true } = {}) {
     const totals = [];
     const steps = [];

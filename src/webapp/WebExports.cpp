@@ -81,6 +81,9 @@ EMSCRIPTEN_KEEPALIVE void tycoon_page_note(const char* id) {
     if (game)
         game->pageNote(id);
 }
+EMSCRIPTEN_KEEPALIVE int tycoon_show_panel(const char* address) {
+    return game->showPanel(address) ? 1 : 0;
+}
 // The page's advert module reports what happened to a load or an advert (WebAdService::Event).
 EMSCRIPTEN_KEEPALIVE void tycoon_ad_event(int event, int id, double value, const char* text) {
     if (game)

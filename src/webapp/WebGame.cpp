@@ -176,6 +176,14 @@ bool WebGame::selectLink(const std::string& address, const std::string& linkId) 
     return true;
 }
 
+bool WebGame::showPanel(const std::string& address) {
+    auto* panel = dynamic_cast<Panel*>(find(address));
+    if (!panel)
+        return false;
+    panel->setShown(true);
+    return true;
+}
+
 std::string WebGame::setting(const std::string& name) const {
     for (const SettingRow& row : Settings::table()) {
         if (name != row.name || row.secret)

@@ -275,3 +275,17 @@ export function saveTool(verb, file, settingsFile) {
     encoding: 'latin1',
   });
 }
+
+// axe-core's findings on the page as it stands: one line per rule broken, with the nodes that
+// break it (an empty list is a clean page). The engine is read from node_modules and evaluated in
+// the page, since the page's content policy takes no injected script tags.
+const axeSource = readFileSync(path.join(repo, 'node_modules/axe-core/axe.min.js'), 'utf8');
+export async function axeViolations(page) {
+  await afterAnimations(page);
+  if (!(await page.evaluate(() => typeof globalThis.axe === 'object'))) await page.evaluate(axeSource);
+  const result = await page.evaluate(() => globalThis.axe.run(document, { resultTypes: ['violations'] }));
+  return result.violations.map(
+    (v) =>
+      `${v.id}: ${v.nodes.map((n) => `${n.target.join(' ')} (${n.failureSummary?.split('\n')[1]?.trim()})`).join('; ')}`,
+  );
+}
