@@ -28,6 +28,9 @@ struct ServerOptions {
     std::size_t maxPerClient = 64;                   // open at once from one address
     std::filesystem::path historyFile = "price-history.sqlite";  // every price fetched, kept here
     std::size_t historyDays = 30;                                // rows older than this are pruned
+    std::size_t historyWaiting = 64;          // history queries waiting at once, all clients together
+    std::size_t historyPerClient = 4;         // history queries of one client waiting or running
+    std::vector<std::string> trustedProxies;  // peers whose X-Forwarded-For names the client
 
     // `args` without the program name.
     static ParsedOptions parse(std::span<const std::string_view> args);
