@@ -4,6 +4,7 @@
 // the client is the address it forwards.
 #include "server/TycoonServer.h"
 
+#include "GatedHistory.h"
 #include "RawHttp.h"
 #include "WebFolder.h"
 #include "server/FakeServerClock.h"
@@ -26,40 +27,6 @@ using testing::HasSubstr;
 using testing::UnorderedElementsAre;
 
 constexpr std::int64_t t0 = FakeServerClock::startUnixMs;
-
-// Each read waits until the test opens the gate; the start of each range read is noted.
-class GatedHistory final : public PriceHistory {
-public:
-    bool record(const PriceQuote&) override { return true; }
-
-    std::optional<std::vector<PricePoint>> averages(std::int64_t startMs, std::int64_t,
-                                                    std::int64_t) override {
-        std::unique_lock lock(mutex_);
-        read_.push_back(startMs);
-        changed_.notify_all();
-        changed_.wait(lock, [this] { return open_; });
-        return std::vector<PricePoint>{{startMs, 1}};
-    }
-
-    void open() {
-        std::lock_guard lock(mutex_);
-        open_ = true;
-        changed_.notify_all();
-    }
-
-    // The ranges read so far, once at least `count` are (or after 10 s).
-    std::vector<std::int64_t> read(std::size_t count) {
-        std::unique_lock lock(mutex_);
-        changed_.wait_for(lock, 10s, [&] { return read_.size() >= count; });
-        return read_;
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::vector<std::int64_t> read_;
-    bool open_ = false;
-};
 
 class HistoryCrowdTest : public testing::Test {
 protected:

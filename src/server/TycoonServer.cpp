@@ -103,6 +103,16 @@ bool matchesEtag(std::string_view ifNoneMatch, std::string_view etag) {
     return false;
 }
 
+// A cache in front may serve the expired price for one round more while it asks for the next (a
+// round asks each source in turn, each within its deadline), never longer.
+std::string priceCachingOf(const ServerOptions& options) {
+    using std::chrono::seconds;
+    const auto round = options.upstreamTimeout * static_cast<int>(std::max<std::size_t>(options.sources.size(), 1));
+    const auto roundSeconds = std::chrono::ceil<seconds>(round);
+    return "public, max-age=" + std::to_string(std::chrono::duration_cast<seconds>(options.cacheFor).count()) +
+           ", stale-while-revalidate=" + std::to_string(roundSeconds.count());
+}
+
 // With no cache period every request would be a round: the history keeps one price a second at most.
 constexpr std::chrono::milliseconds shortestHistoryPeriod{1000};
 
@@ -129,9 +139,7 @@ TycoonServer::TycoonServer(const ServerOptions& options, ServerLog& log, const S
       log_(log),
       clock_(clock),
       limits_(limitsOf(options)),
-      priceCaching_(
-          "public, max-age=" +
-          std::to_string(std::chrono::duration_cast<std::chrono::seconds>(options.cacheFor).count())),
+      priceCaching_(priceCachingOf(options)),
       files_(options.webDir),
       feed_(feedSources(options), UpstreamClient(options.upstreamTimeout), log, clock),
       ownedHistory_(std::move(owned)),
