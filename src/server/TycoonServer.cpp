@@ -107,9 +107,11 @@ bool matchesEtag(std::string_view ifNoneMatch, std::string_view etag) {
 // round asks each source in turn, each within its deadline), never longer.
 std::string priceCachingOf(const ServerOptions& options) {
     using std::chrono::seconds;
-    const auto round = options.upstreamTimeout * static_cast<int>(std::max<std::size_t>(options.sources.size(), 1));
+    const auto round =
+        options.upstreamTimeout * static_cast<int>(std::max<std::size_t>(options.sources.size(), 1));
     const auto roundSeconds = std::chrono::ceil<seconds>(round);
-    return "public, max-age=" + std::to_string(std::chrono::duration_cast<seconds>(options.cacheFor).count()) +
+    return "public, max-age=" +
+           std::to_string(std::chrono::duration_cast<seconds>(options.cacheFor).count()) +
            ", stale-while-revalidate=" + std::to_string(roundSeconds.count());
 }
 
