@@ -13,6 +13,7 @@
 class GatedHistory final : public PriceHistory {
 public:
     bool record(const PriceQuote&) override { return true; }
+    std::optional<PriceQuote> newest() override { return std::nullopt; }
 
     std::optional<std::vector<PricePoint>> averages(std::int64_t startMs, std::int64_t,
                                                     std::int64_t) override {

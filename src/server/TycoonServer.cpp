@@ -273,8 +273,9 @@ void TycoonServer::servePrice(const HttpSession::Request& request, HttpSession::
             return;
         }
         // Every source failed: the newest price kept, when it is recent enough, rather than none.
-        // The history is read on its own thread, as its writes are.
-        net::post(historyWork_, [this, head = std::move(head), reply = std::move(reply), started] {
+        // The history is read on its own thread; like a price to record, this read is never
+        // refused by the chart's bounds, since the price answer waits for it.
+        historyWork_.write([this, head = std::move(head), reply = std::move(reply), started] {
             std::optional<PriceQuote> kept;
             if (staleMaxAgeMs_ > 0) {
                 try {
