@@ -131,6 +131,9 @@ struct Traits<float> {
     }
 };
 
+static_assert(BigAmount::maxExponent == 4'611'686'018'427'387'903,
+              "the exponent fault's text names the bound");
+
 template <>
 struct Traits<BigAmount> {
     static constexpr const char* name = "BigAmount";
