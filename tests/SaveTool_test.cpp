@@ -149,6 +149,30 @@ TEST_F(Tool, ErrorsAreOneLineAndStatusOne) {
     EXPECT_EQ(tycoon("save unpack " + path("save.txt")).status, 2);
 }
 
+TEST_F(Tool, EncodeTakesAmountsUpToTheTopOfTheRangeAndRefusesBeyond) {
+    const std::string settings = "--settings " + path("settings.json") + " ";
+    for (const char* cash :
+         {"7.2e1000002", "9.999999999999998e4611686018427387903", "3e-4611686018427387903"}) {
+        Json record = fixture()["record"];
+        record["Cash"] = cash;
+        writeFile(dir / "long.json", record.dump());
+        const TycoonRun encoded = tycoon("save encode " + settings + path("long.json"));
+        ASSERT_EQ(encoded.status, 0) << cash << ": " << encoded.err;
+        writeFile(dir / "long.txt", encoded.out);
+        const TycoonRun decoded = tycoon("save decode " + settings + path("long.txt"));
+        ASSERT_EQ(decoded.status, 0) << cash << ": " << decoded.err;
+        EXPECT_EQ(Json::parse(decoded.out)["Cash"], cash);
+    }
+    for (const char* cash : {"1e4611686018427387904", "9.9e-4611686018427387904"}) {
+        Json record = fixture()["record"];
+        record["Cash"] = cash;
+        writeFile(dir / "beyond.json", record.dump());
+        const TycoonRun encoded = tycoon("save encode " + settings + path("beyond.json"));
+        EXPECT_EQ(encoded.status, 1) << cash;
+        EXPECT_NE(encoded.err.find("Cash"), std::string::npos) << encoded.err;
+    }
+}
+
 TEST_F(Tool, AGameSavedInOneRunIsLoadedByTheNext) {
     const std::string run = "script --now 2026-03-01T12:00:00Z --data " + path("data") + " -";
     const TycoonRun first =
