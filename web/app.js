@@ -13,11 +13,16 @@ import { createPriceChart } from './chart.js';
 const view = document.getElementById('game');
 const status = document.getElementById('status');
 
+// Writes the game to storage at once; set once the game runs.
+let saveGame = () => {};
+
 // Only one tab runs the game; this one waits here unless it is that tab.
 let lostToAnotherTab = false;
 await claimTheGame({
   notice: document.getElementById('elsewhere'),
   onLost: () => {
+    // The last of this tab's play goes to storage before the other tab loads it.
+    saveGame();
     lostToAnotherTab = true;
     view.hidden = true;
   },
@@ -45,6 +50,7 @@ const api = {
   timeScale: module.cwrap('tycoon_time_scale', 'number', []),
   restart: module.cwrap('tycoon_restart', null, []),
   back: module.cwrap('tycoon_back', null, []),
+  save: module.cwrap('tycoon_save', null, []),
   tree: module.cwrap('tycoon_tree', 'string', []),
   dirty: module.cwrap('tycoon_dirty', 'string', []),
   click: module.cwrap('tycoon_click', 'string', ['string']),
@@ -175,12 +181,21 @@ addEventListener('popstate', () => {
   history.pushState({ tycoon: 'game' }, '');
 });
 
+// A tab hidden, closed or reloaded keeps everything played until then: localStorage writes are
+// synchronous, so the save is stored before the handler returns. A tab that stopped playing (left,
+// or another tab took over) saves nothing more: the game may be playing elsewhere by now.
+saveGame = () => {
+  if (!stopped && !lostToAnotherTab) api.save();
+};
+addEventListener('pagehide', () => saveGame());
+
 // A tab hidden for long comes back to a fresh game screen (the save and the offline gain bring
 // the player's progress back with it).
 const hiddenRestartMs = Number(JSON.parse(api.setting('hiddenRestartMinutes'))) * 60 * 1000;
 let hiddenAt = null;
 document.addEventListener('visibilitychange', () => {
   if (document.hidden) {
+    saveGame();
     hiddenAt = Date.now();
   } else if (hiddenAt !== null) {
     if (Date.now() - hiddenAt >= hiddenRestartMs) api.restart();
@@ -216,6 +231,7 @@ function step(now) {
 }
 
 function leave() {
+  saveGame();
   stopped = true;
   view.hidden = true;
   document.body.classList.remove('overlay-open');
