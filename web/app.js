@@ -208,12 +208,13 @@ document.addEventListener('visibilitychange', () => {
 // fast the screen refreshes), then the page is patched once (a click's changes too).
 let lastFrame = null;
 let stopped = false;
+let framesHeld = false; // a test's: the game is stepped no more, the page stays as it is
 
 // Animation frames the page has stepped the game in; tests wait for frames by it.
 let steps = 0;
 
 function step(now) {
-  if (stopped || lostToAnotherTab) return;
+  if (stopped || lostToAnotherTab || framesHeld) return;
   steps++;
   const seconds = lastFrame === null ? 0 : (now - lastFrame) / 1000;
   lastFrame = now;
@@ -260,6 +261,11 @@ globalThis.tycoonPage = {
   steps: () => steps,
   httpInFlight: () => host.httpInFlight(),
   audio: () => host.audio.stats(),
+  // No game frame runs after this: what a press did is kept only by what the press itself saves
+  // and by the page's save on leaving.
+  holdFrames: () => {
+    framesHeld = true;
+  },
   benchFrames({ batches = 40, perBatch = 100, patch = true } = {}) {
     const totals = [];
     const steps = [];
