@@ -1,7 +1,7 @@
 // Every press reaches storage at once, on a phone and a desktop screen: a purchase, a daily claim,
 // a store purchase and a rebirth, each followed by a reload straight after the click (a player's
-// comes 30 ms or more later), or by the tab's process killed as soon as the press shows on screen.
-// The game that comes back holds the press.
+// comes 30 ms or more later), by the tab hidden and then its process killed, or by the process
+// killed as soon as the press shows on screen. The game that comes back holds the press.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import path from 'node:path';
@@ -139,21 +139,39 @@ async function killAndReopen(browser) {
   await el(browser.page, 'BaseSystem.Cash').waitFor();
 }
 
-// How each press's page ends: reloaded straight after the press with no game frame run since (so
-// only what the page saves on leaving keeps it), or killed once a frame has shown the press.
+// How each press's page ends, and whether the game's frames are held from just before the press
+// (so only what the page saves on its way out can keep it): reloaded straight after the press;
+// hidden (the tab put in the background), then killed; or killed once a frame has shown the press.
 const ends = {
-  async 'reloaded at once'(browser) {
-    await browser.page.reload();
-    await el(browser.page, 'BaseSystem.Cash').waitFor();
+  'reloaded at once': {
+    holdFrames: true,
+    async end(browser) {
+      await browser.page.reload();
+      await el(browser.page, 'BaseSystem.Cash').waitFor();
+    },
   },
-  async 'killed once it shows'(browser, press) {
-    await press.holds(browser.page);
-    await killAndReopen(browser);
+  'hidden, then killed': {
+    holdFrames: true,
+    async end(browser) {
+      // What a switch to another tab or app tells the page; the headless browser never hides it.
+      await browser.page.evaluate(() => {
+        Object.defineProperty(document, 'hidden', { configurable: true, get: () => true });
+        document.dispatchEvent(new Event('visibilitychange'));
+      });
+      await killAndReopen(browser);
+    },
+  },
+  'killed once it shows': {
+    holdFrames: false,
+    async end(browser, press) {
+      await press.holds(browser.page);
+      await killAndReopen(browser);
+    },
   },
 };
 
 for (const [name, viewport] of Object.entries(viewports)) {
-  for (const [end, endPage] of Object.entries(ends)) {
+  for (const [end, { holdFrames, end: endPage }] of Object.entries(ends)) {
     describe(`presses kept, ${end}, ${name} (${viewport.width}x${viewport.height})`, () => {
       let browser;
       before(async () => {
@@ -167,7 +185,7 @@ for (const [name, viewport] of Object.entries(viewports)) {
       for (const press of presses) {
         test(`${press.name} is there after the page is ${end}`, async () => {
           await press.open(browser.page);
-          if (end === 'reloaded at once') {
+          if (holdFrames) {
             await afterAnimations(browser.page); // the button's sheet has risen: it takes the click
             await browser.page.evaluate(() => globalThis.tycoonPage.holdFrames());
           }
@@ -175,7 +193,7 @@ for (const [name, viewport] of Object.entries(viewports)) {
           await endPage(browser, press);
           await closeWelcomeBack(browser.page);
           await press.holds(browser.page);
-          const file = `presses-${press.name.replaceAll(' ', '-')}-${end.replaceAll(' ', '-')}-${name}.png`;
+          const file = `presses-${press.name}-${end}-${name}.png`.replace(/[ ,]+/g, '-');
           await browser.page.screenshot({ path: path.join(artifacts, file) });
         });
       }
