@@ -164,6 +164,10 @@ export function amount(label) {
   return Number(m[1].replace(/,/g, '')) * scale;
 }
 
+// Whether two boxes (as getBoundingClientRect gives them) share any area.
+export const overlaps = (a, b) =>
+  a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+
 // Every page of the context gets `settings` in the served index.html's settings block, as a
 // deployment would write them.
 export async function serveSettings(context, settings) {
