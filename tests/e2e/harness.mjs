@@ -206,6 +206,20 @@ export async function afterFrames(page, count) {
   });
 }
 
+// An init script: the page's animation frames come only when the test calls
+// `window.driveFrames(count, hz)`, with the time stamps of a screen of that refresh rate.
+export function framesByHand() {
+  const waiting = [];
+  let now = performance.now();
+  window.requestAnimationFrame = (callback) => waiting.push(callback);
+  window.driveFrames = (count, hz) => {
+    for (let i = 0; i < count; i++) {
+      now += 1000 / hz;
+      for (const callback of waiting.splice(0)) callback(now);
+    }
+  };
+}
+
 // Waits until no animation that ends (a sheet rising, a toast fading in) is still running; the
 // endless ones (the farm's motion, a blink) are left alone.
 export async function afterAnimations(page) {

@@ -11,6 +11,7 @@ import {
   artifacts,
   closeWelcomeBack,
   el,
+  framesByHand,
   overlaps,
   repo,
   saveFixture,
@@ -249,24 +250,11 @@ for (const [name, viewport] of Object.entries(viewports)) {
 
     describe('the frame rate', () => {
       let browser;
-      // The page's animation frames come only when the test asks, with the time stamps of a
-      // screen of the given refresh rate.
-      const fakeFrames = () => {
-        const waiting = [];
-        let now = performance.now();
-        window.requestAnimationFrame = (callback) => waiting.push(callback);
-        window.driveFrames = (count, hz) => {
-          for (let i = 0; i < count; i++) {
-            now += 1000 / hz;
-            for (const callback of waiting.splice(0)) callback(now);
-          }
-        };
-      };
       before(async () => {
         browser = await openSaved(
           viewport,
           saveLine({ Level: 0, CurrentXp: '0e0', TargetXp: '2e3' }),
-          fakeFrames,
+          framesByHand,
         );
       });
       after(async () => {
