@@ -155,12 +155,14 @@ inline uint64_t seventeenDigitsRead(uint64_t w) {
     return (static_cast<uint64_t>(power2 - 1) << kSignificandBits) + mantissa;
 }
 
-// fmt's search multiplies by the 128 leading bits of 10^k rounded up; they are those of 5^k, which
-// the table holds truncated, exact for 5^0 .. 5^55.
+// fmt's search multiplies by the 128 leading bits of 10^k (those of 5^k) from a table of its own.
+// Ours holds the same bits for 5^-27 .. 5^55 (exact from 5^0 on, rounded up alike below it) and
+// one less in the last bit beyond them, where fmt's are rounded up and ours are not or are by the
+// other rule (checked entry by entry against fmt's full table for k in -292 .. 308).
 inline Product cachedPowerOfTen(int k) {
     const PowerOfFive& power = powersOfFive[static_cast<size_t>(k - smallestPowerOfFive)];
-    const bool exact = k >= 0 && k <= 55;
-    return {power.high, power.low + static_cast<uint64_t>(!exact)};
+    const bool same = k >= -27 && k <= 55;
+    return {power.high, power.low + static_cast<uint64_t>(!same)};
 }
 
 // floor(e log10(2)) and floor(k log2(10)), exact over the exponents of doubles.
