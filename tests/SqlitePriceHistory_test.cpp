@@ -9,8 +9,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <fstream>
+#include <map>
 #include <memory>
+#include <random>
 #include <vector>
 
 namespace {
@@ -114,6 +118,140 @@ TEST_F(SqlitePriceHistoryTest, AveragesEachBucketAlignedToTheEpochWithinTheRange
                 ElementsAre(Point(t0, 200), Point(t0 + 60'000, 10.5)))
         << "a bucket cut by the start averages only what is in the range, and keeps its own start";
     EXPECT_THAT(history->averages(t0 + 200'000, t0 + 900'000, 60'000).value(), ElementsAre());
+}
+
+// Averages are the exact mean of the prices: the same whichever way a range is summed, where adding
+// them as doubles would leave "0.15000000000000002" or "67012.51000000001".
+TEST_F(SqlitePriceHistoryTest, AveragesAreTheExactMeanOfThePrices) {
+    struct Case {
+        std::vector<std::string> prices;  // one a second from t0
+        double mean;
+    };
+    for (const Case& c : std::vector<Case>{
+             {{"0.1", "0.2"}, 0.15},
+             {{"67012.51", "67012.51", "67012.51"}, 67012.51},
+             {{"0.1", "0.2", "0.3", "0.4", "0.5", "0.6", "0.7", "0.8", "0.9", "1.1"}, 0.56},
+             {{"1", "2", "2"}, 5.0 / 3},
+             {{"67012.123456785"}, 67012.12345679},  // past the eighth decimal, rounded half up
+         }) {
+        std::filesystem::remove_all(folder_.path());
+        auto history = open(1ms);
+        for (std::size_t i = 0; i < c.prices.size(); ++i) {
+            ASSERT_TRUE(history->record(quote(t0 + static_cast<std::int64_t>(i) * 1000, c.prices[i])));
+        }
+        EXPECT_THAT(history->averages(t0, t0 + 60 * 60'000, 60 * 60'000).value(),
+                    ElementsAre(Point(t0, c.mean)))
+            << c.prices.front();
+    }
+}
+
+// Ranges of every kind over a few hours of prices: each bucket holds what the prices in the range
+// make, whether it comes from whole minutes, the minutes a range cuts, or both; and still after the
+// retention cuts a minute in two.
+TEST_F(SqlitePriceHistoryTest, EveryRangeAveragesThePricesWithinIt) {
+    constexpr std::int64_t minute = 60'000;
+    auto history = open(1ms, 24h);
+    std::mt19937_64 random(7);
+    std::map<std::int64_t, std::int64_t> cents;  // time -> price
+    for (std::int64_t t = t0; t < t0 + 3 * 60 * minute;
+         t += std::uniform_int_distribution<std::int64_t>(1, 9000)(random)) {
+        const std::int64_t price = std::uniform_int_distribution<std::int64_t>(6'000'000, 7'000'000)(random);
+        cents[t] = price;
+        ASSERT_TRUE(history->record(
+            quote(t, std::to_string(price / 100) + "." + std::to_string(100 + price % 100).substr(1))));
+    }
+    const auto check = [&](std::int64_t start, std::int64_t end, std::int64_t step) {
+        std::map<std::int64_t, std::pair<std::int64_t, std::int64_t>> expected;  // bucket -> sum, count
+        for (auto at = cents.lower_bound(start); at != cents.end() && at->first <= end; ++at) {
+            auto& [sum, count] = expected[at->first / step * step];
+            sum += at->second;
+            ++count;
+        }
+        const auto points = history->averages(start, end, step).value();
+        ASSERT_EQ(points.size(), expected.size()) << start - t0 << ".." << end - t0 << " step " << step;
+        auto want = expected.begin();
+        for (const PricePoint& point : points) {
+            EXPECT_EQ(point.timeMs, want->first);
+            const double mean =
+                static_cast<double>(want->second.first) / 100 / static_cast<double>(want->second.second);
+            EXPECT_NEAR(point.priceUsd, mean, 1e-7)
+                << "bucket " << point.timeMs - t0 << " of " << start - t0 << ".." << end - t0;
+            ++want;
+        }
+    };
+    std::uniform_int_distribution<std::int64_t> time(t0 - 5 * minute, t0 + 3 * 60 * minute + 5 * minute);
+    const std::int64_t steps[] = {minute, 5 * minute, 15 * minute, 60 * minute};
+    for (int i = 0; i < 200; ++i) {
+        const std::int64_t a = time(random), b = time(random);
+        std::int64_t start = std::min(a, b), end = std::max(a, b);
+        // Ends on and beside whole minutes, where the rows and the minutes' sums meet.
+        if (i % 4 == 1) {
+            start = start / minute * minute;
+        } else if (i % 4 == 2) {
+            end = end / minute * minute - 1;
+        }
+        check(start, end, steps[i % 4]);
+    }
+    check(t0, t0 + 3 * 60 * minute, minute);
+    check(t0 + 1, t0 + minute - 1, minute);
+
+    // The retention now ends 90.5 minutes in: the rows before go, the minute it cuts keeps the rest.
+    clock_.advance(24h + std::chrono::milliseconds(90 * minute + 30'000));
+    ASSERT_TRUE(history->record(quote(t0 + 4 * 60 * minute, "70000")));
+    cents.erase(cents.begin(), cents.lower_bound(t0 + 90 * minute + 30'000));
+    cents[t0 + 4 * 60 * minute] = 7'000'000;
+    for (const std::int64_t step : steps) {
+        check(t0, t0 + 5 * 60 * minute, step);
+    }
+    check(t0 + 90 * minute, t0 + 91 * minute - 1, minute);
+}
+
+// A file written before the minutes' sums were kept gets them from its rows when it is opened.
+TEST_F(SqlitePriceHistoryTest, AnOlderFileGetsItsMinutesFromItsRows) {
+    std::filesystem::create_directories(file_.parent_path());
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file_.c_str(), &db), SQLITE_OK);
+    const std::string rows = "INSERT INTO price_samples VALUES (" + std::to_string(t0) +
+                             ", '100', 'coinbase'), (" + std::to_string(t0 + 30'000) +
+                             ", '200.5', 'kraken'), (" + std::to_string(t0 + 61'000) +
+                             ", '300', 'coinbase');";
+    ASSERT_EQ(sqlite3_exec(db,
+                           ("CREATE TABLE price_samples (time_ms INTEGER NOT NULL, price_usd TEXT NOT NULL,"
+                            " source TEXT NOT NULL);" +
+                            rows)
+                               .c_str(),
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    auto history = open(1ms);
+    EXPECT_THAT(history->averages(t0, t0 + 60 * 60'000, 60'000).value(),
+                ElementsAre(Point(t0, 150.25), Point(t0 + 60'000, 300)));
+    EXPECT_THAT(history->averages(t0, t0 + 60 * 60'000, 60 * 60'000).value(),
+                ElementsAre(Point(t0, 600.5 / 3)));
+    EXPECT_EQ(logged(), "");
+}
+
+// Deleted (or replaced) under a running server, the file is noticed at the next price, said so in
+// the log, and started again, instead of prices going into a file no one can open.
+TEST_F(SqlitePriceHistoryTest, AFileRemovedWhileOpenIsNoticedAndStartedAgain) {
+    auto history = open(1ms);
+    ASSERT_TRUE(history->record(quote(t0, "100")));
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        std::filesystem::remove(file_.string() + suffix);
+    }
+    EXPECT_TRUE(history->record(quote(t0 + 1000, "200")));
+    EXPECT_TRUE(std::filesystem::exists(file_));
+    EXPECT_THAT(logged(), HasSubstr("error: price history: " + file_.string() + " was removed or replaced"));
+    EXPECT_THAT(rows(*history), ElementsAre(Point(t0 + 1000, 200)));
+    EXPECT_THAT(rows(*open(1ms)), ElementsAre(Point(t0 + 1000, 200))) << "and a restart finds the new one";
+
+    lines_.clear();
+    std::filesystem::rename(file_, folder_.path() / "moved.sqlite");
+    std::filesystem::copy_file(folder_.path() / "moved.sqlite", file_);
+    EXPECT_TRUE(history->record(quote(t0 + 2000, "300")));
+    EXPECT_THAT(logged(), HasSubstr("was removed or replaced"));
+    EXPECT_THAT(rows(*history), ElementsAre(Point(t0 + 1000, 200), Point(t0 + 2000, 300)))
+        << "a file put in its place is the one used from then on";
 }
 
 // Each way a file goes bad: it is moved aside whole and a new history starts in its place.

@@ -108,7 +108,8 @@ TEST_F(TycoonServerTest, AnswersThePriceInTheShapeTheGameReads) {
     ASSERT_TRUE(result);
     EXPECT_EQ(result->status, 200);
     EXPECT_EQ(result->get_header_value("Content-Type"), "application/json");
-    EXPECT_EQ(result->get_header_value("Cache-Control"), "public, max-age=5");
+    // Two sources of 1 s each: a cache in front may serve it 2 s past its age while it asks again.
+    EXPECT_EQ(result->get_header_value("Cache-Control"), "public, max-age=5, stale-while-revalidate=2");
     const auto answer = nlohmann::json::parse(result->body);
     EXPECT_EQ(answer["data"]["id"], "bitcoin");
     EXPECT_EQ(answer["data"]["symbol"], "BTC");

@@ -4,13 +4,18 @@
 
 #include <boost/asio/dispatch.hpp>
 
+#include <sys/socket.h>
+#include <cerrno>
+
 namespace net = boost::asio;
 namespace beast = boost::beast;
 namespace http = beast::http;
 
-HttpSession::HttpSession(net::ip::tcp::socket socket, ConnectionLimiter::Ticket ticket,
-                         const HttpLimits& limits, const Router& router, const ServerClock& clock)
+HttpSession::HttpSession(net::ip::tcp::socket socket, std::string peerAddress,
+                         ConnectionLimiter::Ticket ticket, const HttpLimits& limits, const Router& router,
+                         const ServerClock& clock)
     : stream_(std::move(socket)),
+      peerAddress_(std::move(peerAddress)),
       ticket_(std::move(ticket)),
       limits_(limits),
       router_(router),
@@ -92,10 +97,43 @@ void HttpSession::onHead(beast::error_code error) {
     // The head is in; the answer may take its time (a price round) without the head's deadline.
     stream_.expires_never();
     ++served_;
-    router_(request, [self = shared_from_this()](Response response) {
-        net::dispatch(self->stream_.get_executor(),
-                      [self, response = std::move(response)]() mutable { self->send(std::move(response)); });
-    });
+    router_(
+        request,
+        [self = shared_from_this()](Response response) {
+            net::dispatch(self->stream_.get_executor(), [self, response = std::move(response)]() mutable {
+                self->send(std::move(response));
+            });
+        },
+        Caller{peerAddress_, hungUp_});
+    // An answer given at once has been sent (or is on its way) by now; otherwise watch the peer.
+    if (!sending_) {
+        watchForHangUp();
+    }
+}
+
+void HttpSession::watchForHangUp() {
+    watching_ = true;
+    stream_.socket().async_wait(
+        net::socket_base::wait_read, [self = shared_from_this()](beast::error_code error) {
+            if (error || !self->watching_) {
+                return;
+            }
+            char byte = 0;
+            const auto got =
+                ::recv(self->stream_.socket().native_handle(), &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+            if (got > 0) {
+                // The next request, sent before this answer: read once this one is out.
+                self->watching_ = false;
+            } else if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
+                self->watchForHangUp();
+            } else {
+                // Gone: its place is free at once, and work still queued for it can be dropped.
+                self->watching_ = false;
+                self->hungUp_->store(true);
+                self->close();
+                self->ticket_ = {};
+            }
+        });
 }
 
 void HttpSession::refuse(unsigned status, std::string_view why) {
@@ -113,6 +151,11 @@ void HttpSession::send(Response response) {
     response.keep_alive(keepOpen);
     // Every answer, a refusal too: the game learns the server's clock from it.
     response.set(http::field::date, httpDate(clock_.unixMs()));
+    if (watching_) {
+        watching_ = false;
+        beast::error_code ignored;
+        stream_.socket().cancel(ignored);
+    }
     sending_ = std::make_shared<Response>(std::move(response));
     // A client that does not read its answer is cut off like one that does not send.
     stream_.expires_after(limits_.headerTimeout);

@@ -12,9 +12,11 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 class HttpSession : public std::enable_shared_from_this<HttpSession> {
 public:
@@ -22,12 +24,19 @@ public:
     using Response = boost::beast::http::response<boost::beast::http::string_body>;
     // Called once per answer, on any thread; at most once per request.
     using Reply = std::function<void(Response)>;
+    // The connection a request came over: its peer's address, and whether the peer has hung up
+    // while its answer was being made (work for it may then be dropped).
+    struct Caller {
+        std::string peerAddress;
+        std::shared_ptr<const std::atomic<bool>> hungUp;
+    };
     // Gets the request and must answer it through `reply`, now or later.
-    using Router = std::function<void(const Request&, Reply)>;
+    using Router = std::function<void(const Request&, Reply, const Caller&)>;
 
     // `clock` dates every answer and must outlive the session.
-    HttpSession(boost::asio::ip::tcp::socket socket, ConnectionLimiter::Ticket ticket,
-                const HttpLimits& limits, const Router& router, const ServerClock& clock);
+    HttpSession(boost::asio::ip::tcp::socket socket, std::string peerAddress,
+                ConnectionLimiter::Ticket ticket, const HttpLimits& limits, const Router& router,
+                const ServerClock& clock);
 
     void start();
 
@@ -41,12 +50,17 @@ private:
     void readHead();
     void onHead(boost::beast::error_code error);
     void refuse(unsigned status, std::string_view why);
+    // While an answer is being made: a peer that closes is noticed at once.
+    void watchForHangUp();
     void send(Response response);
     void onSent(bool keepOpen, boost::beast::error_code error);
     void close();
 
     boost::beast::tcp_stream stream_;
+    std::string peerAddress_;
     ConnectionLimiter::Ticket ticket_;
+    std::shared_ptr<std::atomic<bool>> hungUp_ = std::make_shared<std::atomic<bool>>(false);
+    bool watching_ = false;
     const HttpLimits& limits_;
     const Router& router_;
     const ServerClock& clock_;

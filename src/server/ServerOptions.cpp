@@ -1,5 +1,6 @@
 #include "server/ServerOptions.h"
 
+#include "server/ClientAddress.h"
 #include "server/PriceSources.h"
 #include "server/UpstreamClient.h"
 
@@ -141,6 +142,19 @@ const std::vector<OptionRow>& optionTable() {
          countSetter("--history-days", 36'500, &ServerOptions::historyDays)},
         {"--stale-max-age", "S", "oldest kept price answered while every source fails, 0 for none (86400)",
          secondsSetter("--stale-max-age", "0 to 2592000", 0, 2'592'000, &ServerOptions::staleMaxAge)},
+        {"--history-queue", "N", "history queries waiting at once; past it 503 (64)",
+         countSetter("--history-queue", 1'000'000, &ServerOptions::historyWaiting)},
+        {"--history-per-client", "N", "history queries of one client waiting or running; past it 429 (4)",
+         countSetter("--history-per-client", 1'000'000, &ServerOptions::historyPerClient)},
+        {"--trusted-proxy", "ADDR", "a front whose X-Forwarded-For names the client; repeatable",
+         [](ServerOptions& o, std::string_view v) {
+             const auto address = ClientAddress::normal(v);
+             if (!address) {
+                 return "--trusted-proxy wants an IPv4 or IPv6 address, not '" + std::string(v) + "'";
+             }
+             o.trustedProxies.push_back(*address);
+             return std::string{};
+         }},
     };
     return table;
 }

@@ -30,6 +30,9 @@ struct ServerOptions {
     std::size_t historyDays = 30;                                // rows older than this are pruned
     // With every source failing, the newest price kept is answered (marked stale) up to this old.
     std::chrono::milliseconds staleMaxAge{24 * 3600 * 1000};
+    std::size_t historyWaiting = 64;          // history queries waiting at once, all clients together
+    std::size_t historyPerClient = 4;         // history queries of one client waiting or running
+    std::vector<std::string> trustedProxies;  // peers whose X-Forwarded-For names the client
 
     // `args` without the program name.
     static ParsedOptions parse(std::span<const std::string_view> args);

@@ -3,7 +3,6 @@
 #include "server/RequestTarget.h"
 #include "server/SqlitePriceHistory.h"
 
-#include <boost/asio/post.hpp>
 #include <boost/asio/strand.hpp>
 #include <nlohmann/json.hpp>
 
@@ -104,6 +103,18 @@ bool matchesEtag(std::string_view ifNoneMatch, std::string_view etag) {
     return false;
 }
 
+// A cache in front may serve the expired price for one round more while it asks for the next (a
+// round asks each source in turn, each within its deadline), never longer.
+std::string priceCachingOf(const ServerOptions& options) {
+    using std::chrono::seconds;
+    const auto round =
+        options.upstreamTimeout * static_cast<int>(std::max<std::size_t>(options.sources.size(), 1));
+    const auto roundSeconds = std::chrono::ceil<seconds>(round);
+    return "public, max-age=" +
+           std::to_string(std::chrono::duration_cast<seconds>(options.cacheFor).count()) +
+           ", stale-while-revalidate=" + std::to_string(roundSeconds.count());
+}
+
 // With no cache period every request would be a round: the history keeps one price a second at most.
 constexpr std::chrono::milliseconds shortestHistoryPeriod{1000};
 
@@ -130,9 +141,7 @@ TycoonServer::TycoonServer(const ServerOptions& options, ServerLog& log, const S
       log_(log),
       clock_(clock),
       limits_(limitsOf(options)),
-      priceCaching_(
-          "public, max-age=" +
-          std::to_string(std::chrono::duration_cast<std::chrono::seconds>(options.cacheFor).count())),
+      priceCaching_(priceCachingOf(options)),
       staleCaching_("public, max-age=" + std::to_string(std::chrono::duration_cast<std::chrono::seconds>(
                                                             std::min<std::chrono::milliseconds>(
                                                                 options.cacheFor, PriceCache::failureHold))
@@ -143,11 +152,12 @@ TycoonServer::TycoonServer(const ServerOptions& options, ServerLog& log, const S
       ownedHistory_(std::move(owned)),
       history_(history != nullptr ? *history : *ownedHistory_),
       historyEndpoint_(history_, options.cacheFor, clock),
+      clients_(options.trustedProxies),
       limiter_(options.maxConnections, options.maxPerClient),
-      router_([this](const HttpSession::Request& request, HttpSession::Reply reply) {
-          route(request, std::move(reply));
-      }),
+      router_([this](const HttpSession::Request& request, HttpSession::Reply reply,
+                     const HttpSession::Caller& caller) { route(request, std::move(reply), caller); }),
       acceptor_(io_),
+      historyWork_(options.historyWaiting, options.historyPerClient),
       cache_([this] { return fetchAndRecord(); }, options.cacheFor, clock) {}
 
 TycoonServer::~TycoonServer() {
@@ -214,10 +224,12 @@ void TycoonServer::accept() {
         if (!error) {
             beast::error_code unknown;
             const auto peer = socket.remote_endpoint(unknown);
-            auto ticket = unknown ? ConnectionLimiter::Ticket{} : limiter_.admit(peer.address().to_string());
+            const std::string address = unknown ? std::string{} : peer.address().to_string();
+            auto ticket = unknown ? ConnectionLimiter::Ticket{} : limiter_.admit(address);
             if (ticket) {
                 socket.set_option(tcp::no_delay(true), unknown);
-                std::make_shared<HttpSession>(std::move(socket), std::move(ticket), limits_, router_, clock_)
+                std::make_shared<HttpSession>(std::move(socket), address, std::move(ticket), limits_, router_,
+                                              clock_)
                     ->start();
             } else {
                 // Over a cap: closed at once, before a byte is read.
@@ -228,7 +240,8 @@ void TycoonServer::accept() {
     });
 }
 
-void TycoonServer::route(const HttpSession::Request& request, HttpSession::Reply reply) {
+void TycoonServer::route(const HttpSession::Request& request, HttpSession::Reply reply,
+                         const HttpSession::Caller& caller) {
     const auto started = clock_.steadyNow();
     const std::string path = RequestTarget::decodedPath(request.target());
     const auto method = request.method();
@@ -243,7 +256,7 @@ void TycoonServer::route(const HttpSession::Request& request, HttpSession::Reply
     if (path == pricePath) {
         servePrice(request, std::move(reply), started);
     } else if (path == historyPath) {
-        serveHistory(request, std::move(reply), started);
+        serveHistory(request, std::move(reply), caller, started);
     } else {
         serveFile(request, path, std::move(reply), started);
     }
@@ -260,8 +273,9 @@ void TycoonServer::servePrice(const HttpSession::Request& request, HttpSession::
             return;
         }
         // Every source failed: the newest price kept, when it is recent enough, rather than none.
-        // The history is read on its own thread, as its writes are.
-        net::post(historyWork_, [this, head = std::move(head), reply = std::move(reply), started] {
+        // The history is read on its own thread; like a price to record, this read is never
+        // refused by the chart's bounds, since the price answer waits for it.
+        historyWork_.write([this, head = std::move(head), reply = std::move(reply), started] {
             std::optional<PriceQuote> kept;
             if (staleMaxAgeMs_ > 0) {
                 try {
@@ -300,7 +314,7 @@ HttpSession::Response TycoonServer::priceAnswer(const PriceQuote& quote, bool st
 std::optional<PriceQuote> TycoonServer::fetchAndRecord() {
     auto quote = feed_.fetch();
     if (quote) {
-        net::post(historyWork_, [this, kept = *quote] {
+        historyWork_.write([this, kept = *quote] {
             // A history that cannot be written has logged why; the price is answered all the same.
             try {
                 history_.record(kept);
@@ -313,16 +327,42 @@ std::optional<PriceQuote> TycoonServer::fetchAndRecord() {
 }
 
 void TycoonServer::serveHistory(const HttpSession::Request& request, HttpSession::Reply reply,
-                                ServerClock::TimePoint started) {
-    // A long range takes the store a while (a month at h1, a quarter of a second); the loop's
-    // threads stay free for the price and the files meanwhile.
+                                const HttpSession::Caller& caller, ServerClock::TimePoint started) {
+    auto prepared = historyEndpoint_.prepare(request.target());
+    if (const auto* ready = std::get_if<PriceHistoryEndpoint::Answer>(&prepared)) {
+        answerHistory(request, *ready, reply, started);
+        return;
+    }
+    // A long range takes the store a moment; the loop's threads stay free for the price and the
+    // files meanwhile, and a crowd of queries waits in a bounded line, a few of each client's.
     HttpSession::Request head = request;
-    net::post(historyWork_, [this, head = std::move(head), reply = std::move(reply), started] {
-        auto [status, body] = historyEndpoint_.answer(head.target());
-        auto response = answer(status, "application/json", std::move(body));
-        response.set(http::field::cache_control, status == 200 ? priceCaching_ : "no-store");
-        finish(head, std::string(historyPath), std::move(response), reply, started);
-    });
+    const auto queued = historyWork_.read(
+        clients_.of(caller.peerAddress, request), [hungUp = caller.hungUp] { return !hungUp->load(); },
+        [this, head, reply, started, query = std::get<PriceHistoryQuery>(std::move(prepared))] {
+            answerHistory(head, historyEndpoint_.read(query), reply, started);
+        });
+    if (queued != HistoryQueue::Admission::queued) {
+        const bool full = queued == HistoryQueue::Admission::full;
+        auto response = answer(full ? 503 : 429, "application/json",
+                               full ? R"({"error":"the price history is busy"})"
+                                    : R"({"error":"too many history queries of yours at once"})");
+        response.set(http::field::cache_control, "no-store");
+        response.set(http::field::retry_after, "1");
+        finish(request, std::string(historyPath), std::move(response), reply, started);
+    }
+}
+
+void TycoonServer::answerHistory(const HttpSession::Request& request,
+                                 const PriceHistoryEndpoint::Answer& result, const HttpSession::Reply& reply,
+                                 ServerClock::TimePoint started) {
+    auto response = answer(result.status, "application/json", result.body);
+    response.set(
+        http::field::cache_control,
+        result.status == 200
+            ? "public, max-age=" +
+                  std::to_string(std::chrono::duration_cast<std::chrono::seconds>(result.keptFor).count())
+            : std::string("no-store"));
+    finish(request, std::string(historyPath), std::move(response), reply, started);
 }
 
 void TycoonServer::serveFile(const HttpSession::Request& request, const std::string& path,

@@ -4,7 +4,9 @@
 // thread, and connections are capped per client address and in total.
 #pragma once
 
+#include "server/ClientAddress.h"
 #include "server/ConnectionLimiter.h"
+#include "server/HistoryQueue.h"
 #include "server/HttpLimits.h"
 #include "server/HttpSession.h"
 #include "server/PriceCache.h"
@@ -18,7 +20,6 @@
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
-#include <boost/asio/thread_pool.hpp>
 
 #include <atomic>
 #include <cstdint>
@@ -58,14 +59,17 @@ public:
 
 private:
     void accept();
-    void route(const HttpSession::Request& request, HttpSession::Reply reply);
+    void route(const HttpSession::Request& request, HttpSession::Reply reply,
+               const HttpSession::Caller& caller);
     TycoonServer(const ServerOptions& options, ServerLog& log, const ServerClock& clock,
                  std::unique_ptr<PriceHistory> owned, PriceHistory* history);
 
     void servePrice(const HttpSession::Request& request, HttpSession::Reply reply,
                     ServerClock::TimePoint started);
     void serveHistory(const HttpSession::Request& request, HttpSession::Reply reply,
-                      ServerClock::TimePoint started);
+                      const HttpSession::Caller& caller, ServerClock::TimePoint started);
+    void answerHistory(const HttpSession::Request& request, const PriceHistoryEndpoint::Answer& answer,
+                       const HttpSession::Reply& reply, ServerClock::TimePoint started);
     std::optional<PriceQuote> fetchAndRecord();
     // The price answer; a stale one says so and is cached in front for a shorter time.
     HttpSession::Response priceAnswer(const PriceQuote& quote, bool stale) const;
@@ -88,15 +92,15 @@ private:
     std::unique_ptr<PriceHistory> ownedHistory_;
     PriceHistory& history_;
     PriceHistoryEndpoint historyEndpoint_;
+    const ClientAddress clients_;
     ConnectionLimiter limiter_;
     HttpSession::Router router_;
     // Destroyed before the parts above, so no connection outlives what it uses; the cache goes
     // first, ending its round before the loop that the round's answers are posted to.
     boost::asio::io_context io_;
     boost::asio::ip::tcp::acceptor acceptor_;
-    // The history's writes and reads in order on a thread of their own, so neither a price round nor
-    // the loop's threads wait for the disk; joined before the store and the loop go.
-    boost::asio::thread_pool historyWork_{1};
+    // Joined before the store and the loop go.
+    HistoryQueue historyWork_;
     PriceCache cache_;
     std::atomic<bool> stopRequested_{false};
 };
