@@ -1,21 +1,41 @@
 #include "server/PostgresPriceHistory.h"
 
-#include <cstdlib>
+#include "server/PriceBuckets.h"
+#include "server/PriceUnits.h"
 
 namespace {
 
-// The newest row less than a period old stops the insert. Two servers whose rounds end at the same
-// moment may each keep theirs (each statement sees only what was committed when it began): two
-// prices a few milliseconds apart, which averages the same.
+// The price and its minute's sum in one statement. The newest row less than a period old stops
+// the insert; two servers whose rounds end at the same moment may each keep theirs (a statement
+// sees only what was committed when it began): two prices a few milliseconds apart, counted as two
+// in their minute, which averages the same.
 constexpr const char* insertSql =
-    "INSERT INTO price_samples (time_ms, price_usd, source) SELECT $1, $2, $3"
-    " WHERE NOT EXISTS (SELECT 1 FROM price_samples WHERE time_ms > $1::bigint - $4::bigint AND time_ms <= $1)";
+    "WITH added AS (INSERT INTO price_samples (time_ms, price_usd, source, units) SELECT $1, $2, $3, $5"
+    "  WHERE NOT EXISTS (SELECT 1 FROM price_samples WHERE time_ms > $1::bigint - $4::bigint AND time_ms <= $1)"
+    "  RETURNING time_ms, units),"
+    " minute AS (INSERT INTO price_minutes (minute_ms, sum_units, count)"
+    "  SELECT time_ms / 60000 * 60000, units, 1 FROM added ON CONFLICT (minute_ms) DO UPDATE"
+    "  SET sum_units = price_minutes.sum_units + excluded.sum_units, count = price_minutes.count + 1)"
+    " SELECT count(*) FROM added";
 
-constexpr const char* pruneSql = "DELETE FROM price_samples WHERE time_ms < $1";
+// The prices past the retention, and the minutes up to the one it cuts...
+constexpr const char* pruneSql =
+    "WITH samples AS (DELETE FROM price_samples WHERE time_ms < $1 RETURNING 1)"
+    " DELETE FROM price_minutes WHERE minute_ms <= $1::bigint / 60000 * 60000 AND EXISTS (SELECT 1 FROM samples)";
+// ... which then keeps the sum of the prices left in it.
+constexpr const char* redoCutMinuteSql =
+    "INSERT INTO price_minutes (minute_ms, sum_units, count)"
+    " SELECT $1::bigint / 60000 * 60000, SUM(units), COUNT(*) FROM price_samples"
+    " WHERE time_ms >= $1::bigint / 60000 * 60000 AND time_ms < $1::bigint / 60000 * 60000 + 60000"
+    " HAVING COUNT(*) > 0"
+    " ON CONFLICT (minute_ms) DO UPDATE SET sum_units = excluded.sum_units, count = excluded.count";
 
-constexpr const char* averagesSql =
-    "SELECT time_ms / $3 * $3 AS bucket, AVG(price_usd::double precision) FROM price_samples"
-    " WHERE time_ms BETWEEN $1 AND $2 GROUP BY bucket ORDER BY bucket";
+constexpr const char* samplesSql =
+    "SELECT time_ms, units FROM price_samples WHERE time_ms BETWEEN $1 AND $2 ORDER BY time_ms";
+
+constexpr const char* minutesSql =
+    "SELECT minute_ms, sum_units, count FROM price_minutes WHERE minute_ms >= $1 AND minute_ms < $2"
+    " ORDER BY minute_ms";
 
 constexpr const char* newestSql =
     "SELECT time_ms, price_usd, source FROM price_samples ORDER BY time_ms DESC LIMIT 1";
@@ -30,24 +50,49 @@ PostgresPriceHistory::PostgresPriceHistory(const std::string& conninfo, std::chr
                                            const ServerClock& clock)
     : periodMs_(period.count()),
       keepForMs_(keepFor.count()),
+      log_(log),
       clock_(clock),
       pool_(conninfo, connections,
             {{"history_insert", insertSql},
              {"history_prune", pruneSql},
-             {"history_averages", averagesSql},
+             {"history_redo_cut_minute", redoCutMinuteSql},
+             {"history_samples", samplesSql},
+             {"history_minutes", minutesSql},
              {"history_newest", newestSql}},
             log, "price history") {}
 
 bool PostgresPriceHistory::record(const PriceQuote& quote) {
+    const auto units = PriceUnits::fromText(quote.priceUsd);
+    if (!units) {
+        log_.error("price history: " + quote.priceUsd + " is not a price the history can keep");
+        return false;
+    }
     const auto added = pool_.run("history_insert", {std::to_string(quote.timestampMs), quote.priceUsd,
-                                                    quote.source, std::to_string(periodMs_)});
+                                                    quote.source, std::to_string(periodMs_),
+                                                    std::to_string(*units)});
     if (!added.ok()) {
         return false;
     }
-    if (added.affected() > 0) {
-        return pool_.run("history_prune", {std::to_string(clock_.unixMs() - keepForMs_)}).ok();
+    if (added.count() == 0 || added.integer(0, 0) == 0) {
+        return true;
     }
-    return true;
+    const std::string cutoff = std::to_string(clock_.unixMs() - keepForMs_);
+    const auto pruned = pool_.run("history_prune", {cutoff});
+    if (!pruned.ok()) {
+        return false;
+    }
+    return pruned.affected() == 0 || pool_.run("history_redo_cut_minute", {cutoff}).ok();
+}
+
+bool PostgresPriceHistory::readSamples(std::int64_t fromMs, std::int64_t toMs, PriceBuckets& buckets) {
+    if (fromMs > toMs) {
+        return true;
+    }
+    const auto rows = pool_.run("history_samples", {std::to_string(fromMs), std::to_string(toMs)});
+    for (int row = 0; row < rows.count(); ++row) {
+        buckets.add(rows.integer(row, 0), rows.integer(row, 1), 1);
+    }
+    return rows.ok();
 }
 
 std::optional<std::vector<PricePoint>> PostgresPriceHistory::averages(std::int64_t startMs, std::int64_t endMs,
@@ -55,16 +100,29 @@ std::optional<std::vector<PricePoint>> PostgresPriceHistory::averages(std::int64
     if (stepMs <= 0) {
         return std::nullopt;
     }
-    const auto rows = pool_.run("history_averages",
-                                {std::to_string(startMs), std::to_string(endMs), std::to_string(stepMs)});
-    if (!rows.ok()) {
+    const auto split = PriceBuckets::split(startMs, endMs, stepMs);
+    PriceBuckets buckets(stepMs);
+    if (!split.hasWhole()) {
+        if (!readSamples(startMs, endMs, buckets)) {
+            return std::nullopt;
+        }
+        return buckets.points();
+    }
+    if (!readSamples(startMs, split.wholeFrom - 1, buckets)) {
         return std::nullopt;
     }
-    std::vector<PricePoint> points;
-    for (int row = 0; row < rows.count(); ++row) {
-        points.push_back({rows.integer(row, 0), std::strtod(rows.text(row, 1).c_str(), nullptr)});
+    const auto minutes =
+        pool_.run("history_minutes", {std::to_string(split.wholeFrom), std::to_string(split.wholeUntil)});
+    if (!minutes.ok()) {
+        return std::nullopt;
     }
-    return points;
+    for (int row = 0; row < minutes.count(); ++row) {
+        buckets.add(minutes.integer(row, 0), minutes.integer(row, 1), minutes.integer(row, 2));
+    }
+    if (!readSamples(split.wholeUntil, endMs, buckets)) {
+        return std::nullopt;
+    }
+    return buckets.points();
 }
 
 std::optional<PriceQuote> PostgresPriceHistory::newest() {

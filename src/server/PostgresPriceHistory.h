@@ -1,9 +1,10 @@
 // The price history in PostgreSQL, shared by every server that names the database, in the same
-// shape as the SQLite file's: one row per price kept, at most one per period, rows past the
-// retention pruned.
+// shape as the SQLite file's: one row per price kept, at most one per period, each minute's sum
+// beside them, rows past the retention pruned.
 #pragma once
 
 #include "server/PgPool.h"
+#include "server/PriceBuckets.h"
 #include "server/PriceHistory.h"
 #include "server/ServerClock.h"
 #include "server/ServerLog.h"
@@ -22,8 +23,11 @@ public:
     std::optional<PriceQuote> newest() override;
 
 private:
+    bool readSamples(std::int64_t fromMs, std::int64_t toMs, PriceBuckets& buckets);
+
     std::int64_t periodMs_;
     std::int64_t keepForMs_;
+    ServerLog& log_;
     const ServerClock& clock_;
     PgPool pool_;
 };

@@ -10,9 +10,13 @@ namespace {
 // Each step brings the schema from its index to the next version; a newer server adds steps,
 // never edits one that has shipped.
 constexpr std::array<const char*, 1> migrations{
+    // The prices as fetched with their PriceUnits, and each minute's sum beside them, as in the
+    // SQLite file.
     "CREATE TABLE price_samples ("
-    " time_ms BIGINT NOT NULL, price_usd TEXT NOT NULL, source TEXT NOT NULL);"
-    "CREATE INDEX price_samples_by_time ON price_samples (time_ms, price_usd);"
+    " time_ms BIGINT NOT NULL, price_usd TEXT NOT NULL, source TEXT NOT NULL, units BIGINT NOT NULL);"
+    "CREATE INDEX price_samples_by_time ON price_samples (time_ms, units);"
+    "CREATE TABLE price_minutes ("
+    " minute_ms BIGINT PRIMARY KEY, sum_units BIGINT NOT NULL, count BIGINT NOT NULL);"
     "CREATE TABLE sync_codes ("
     " code_hash TEXT PRIMARY KEY, version BIGINT NOT NULL, used_ms BIGINT NOT NULL);"
     "CREATE INDEX sync_codes_by_use ON sync_codes (used_ms);"

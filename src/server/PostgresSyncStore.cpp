@@ -15,7 +15,7 @@ constexpr const char* selectLatest =
 
 // A read is a use; the row is written at most once a day for it.
 constexpr const char* latestSql =
-    "WITH touched AS (UPDATE sync_codes SET used_ms = $2 WHERE code_hash = $1 AND used_ms < $2 - 86400000)"
+    "WITH touched AS (UPDATE sync_codes SET used_ms = $2 WHERE code_hash = $1 AND used_ms < $2::bigint - 86400000)"
     " SELECT c.version, s.save, s.level, s.cash, s.btc, s.rebirths, s.received_ms FROM sync_codes c"
     " JOIN sync_saves s ON s.code_hash = c.code_hash AND s.version = c.version WHERE c.code_hash = $1";
 
@@ -30,12 +30,13 @@ constexpr const char* writeSql =
     " pruned AS (DELETE FROM sync_saves s USING bumped b WHERE s.code_hash = $1 AND s.version <= b.version - $9)"
     " SELECT version FROM added";
 
+constexpr const char* versionsSql = "SELECT version FROM sync_saves WHERE code_hash = $1 ORDER BY version";
 constexpr const char* forgetSql = "DELETE FROM sync_codes WHERE code_hash = $1";
 constexpr const char* forgetUnusedSql = "DELETE FROM sync_codes WHERE used_ms < $1";
 
 std::vector<PgPool::Statement> statements() {
     return {{"sync_create", createSql},          {"sync_peek", selectLatest}, {"sync_latest", latestSql},
-            {"sync_write", writeSql},            {"sync_forget", forgetSql},
+            {"sync_write", writeSql},            {"sync_versions", versionsSql}, {"sync_forget", forgetSql},
             {"sync_forget_unused", forgetUnusedSql}};
 }
 
@@ -105,6 +106,18 @@ SyncStore::Result PostgresSyncStore::write(const std::string& codeHash, std::int
         return peek(codeHash);
     }
     return {Outcome::done, SyncVersion{rows.integer(0, 0), save}};
+}
+
+std::optional<std::vector<std::int64_t>> PostgresSyncStore::versions(const std::string& codeHash) {
+    const auto rows = pool_.run("sync_versions", {codeHash});
+    if (!rows.ok()) {
+        return std::nullopt;
+    }
+    std::vector<std::int64_t> found;
+    for (int row = 0; row < rows.count(); ++row) {
+        found.push_back(rows.integer(row, 0));
+    }
+    return found;
 }
 
 SyncStore::Outcome PostgresSyncStore::forget(const std::string& codeHash) {

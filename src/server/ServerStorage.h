@@ -3,11 +3,21 @@
 #pragma once
 
 #include "server/PriceHistory.h"
+#include "server/ServerClock.h"
+#include "server/ServerLog.h"
+#include "server/ServerOptions.h"
 #include "server/SyncStore.h"
+
+#include <memory>
 
 class ServerStorage {
 public:
     virtual ~ServerStorage() = default;
+
+    // PostgreSQL when the options name a database (its schema created or upgraded; nothing, logged,
+    // when it cannot be), else the SQLite files they name. `log` and `clock` must outlive it.
+    static std::unique_ptr<ServerStorage> open(const ServerOptions& options, ServerLog& log,
+                                               const ServerClock& clock);
 
     virtual PriceHistory& history() = 0;
     virtual SyncStore& saves() = 0;

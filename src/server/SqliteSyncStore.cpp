@@ -35,6 +35,7 @@ constexpr const char* bumpSql =
     "UPDATE sync_codes SET version = version + 1, used_ms = ?3 WHERE code_hash = ?1 AND version = ?2"
     " RETURNING version";
 constexpr const char* pruneSql = "DELETE FROM sync_saves WHERE code_hash = ?1 AND version <= ?2";
+constexpr const char* versionsSql = "SELECT version FROM sync_saves WHERE code_hash = ?1 ORDER BY version";
 constexpr const char* forgetSql = "DELETE FROM sync_codes WHERE code_hash = ?1";
 constexpr const char* forgetUnusedSql = "DELETE FROM sync_codes WHERE used_ms < ?1";
 
@@ -72,6 +73,7 @@ struct SqliteSyncStore::Statements {
     sqlite3_stmt* touch = nullptr;
     sqlite3_stmt* bump = nullptr;
     sqlite3_stmt* prune = nullptr;
+    sqlite3_stmt* versions = nullptr;
     sqlite3_stmt* forget = nullptr;
     sqlite3_stmt* forgetUnused = nullptr;
 
@@ -79,6 +81,7 @@ struct SqliteSyncStore::Statements {
         return std::array{std::pair{insertCodeSql, &insertCode}, std::pair{insertSaveSql, &insertSave},
                           std::pair{latestSql, &latest},         std::pair{touchSql, &touch},
                           std::pair{bumpSql, &bump},             std::pair{pruneSql, &prune},
+                          std::pair{versionsSql, &versions},
                           std::pair{forgetSql, &forget},         std::pair{forgetUnusedSql, &forgetUnused}};
     }
 
@@ -219,6 +222,26 @@ SyncStore::Result SqliteSyncStore::write(const std::string& codeHash, std::int64
         return {};
     }
     return {Outcome::done, SyncVersion{*version, save}};
+}
+
+std::optional<std::vector<std::int64_t>> SqliteSyncStore::versions(const std::string& codeHash) {
+    std::lock_guard lock(mutex_);
+    if (!ensureOpen()) {
+        return std::nullopt;
+    }
+    sqlite3_stmt* select = statements_->versions;
+    const Use use(select);
+    bindText(select, 1, codeHash);
+    std::vector<std::int64_t> found;
+    int code = SQLITE_ROW;
+    while ((code = sqlite3_step(select)) == SQLITE_ROW) {
+        found.push_back(sqlite3_column_int64(select, 0));
+    }
+    if (code != SQLITE_DONE) {
+        fail("cannot list a code's versions");
+        return std::nullopt;
+    }
+    return found;
 }
 
 SyncStore::Outcome SqliteSyncStore::forget(const std::string& codeHash) {

@@ -26,6 +26,7 @@ public:
     Result create(const std::string& codeHash, const SyncSave& save) override;
     Result latest(const std::string& codeHash, std::int64_t nowMs) override;
     Result write(const std::string& codeHash, std::int64_t baseVersion, const SyncSave& save) override;
+    std::optional<std::vector<std::int64_t>> versions(const std::string& codeHash) override;
     Outcome forget(const std::string& codeHash) override;
     std::optional<std::int64_t> forgetUnusedSince(std::int64_t cutoffMs) override;
 

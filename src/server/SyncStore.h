@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 class SyncStore {
 public:
@@ -36,6 +37,8 @@ public:
     virtual Result latest(const std::string& codeHash, std::int64_t nowMs) = 0;
     // `save` as the version after `baseVersion`, only while `baseVersion` is the latest.
     virtual Result write(const std::string& codeHash, std::int64_t baseVersion, const SyncSave& save) = 0;
+    // The versions kept of a code, oldest first; nothing on a failure.
+    virtual std::optional<std::vector<std::int64_t>> versions(const std::string& codeHash) = 0;
     // The code and every version of it.
     virtual Outcome forget(const std::string& codeHash) = 0;
     // Forgets every code neither read nor written since `cutoffMs`; how many, or nothing on a failure.
