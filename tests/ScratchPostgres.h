@@ -43,8 +43,8 @@ public:
     // The server's address with this schema first on the search path; its connections carry the
     // schema's name as their application name.
     std::string conninfo() const {
-        return base_ + (base_.find('?') == std::string::npos ? "?" : "&") + "options=-csearch_path%3D" + schema_ +
-               "&application_name=" + schema_;
+        return base_ + (base_.find('?') == std::string::npos ? "?" : "&") + "options=-csearch_path%3D" +
+               schema_ + "&application_name=" + schema_;
     }
     const std::string& name() const { return schema_; }
     // Plain SQL on the schema, for a test to look under the store or damage it.

@@ -89,8 +89,9 @@ protected:
         for (int i = 0; i < count; ++i) {
             const auto latest = store_->latest(code, t0);
             ASSERT_EQ(latest.outcome, Outcome::done);
-            ASSERT_EQ(store_->write(code, latest.latest->version, saveAt(t0 + i, "v" + std::to_string(i))).outcome,
-                      Outcome::done);
+            ASSERT_EQ(
+                store_->write(code, latest.latest->version, saveAt(t0 + i, "v" + std::to_string(i))).outcome,
+                Outcome::done);
         }
     }
 
@@ -276,8 +277,10 @@ TEST(PostgresSyncStoreTest, ComesBackAfterItsConnectionsAreCut) {
     ASSERT_TRUE(PostgresSchema::upgrade(database.conninfo(), log));
     PostgresSyncStore store(database.conninfo(), 2, log);
     ASSERT_EQ(store.create(codeA, saveAt(t0, "before")).outcome, Outcome::done);
-    ASSERT_TRUE(database.run("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE pid <> pg_backend_pid()"
-                             " AND application_name = '" + database.name() + "'"));
+    ASSERT_TRUE(
+        database.run("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE pid <> pg_backend_pid()"
+                     " AND application_name = '" +
+                     database.name() + "'"));
     const auto read = store.latest(codeA, t0);
     ASSERT_EQ(read.outcome, Outcome::done);
     EXPECT_EQ(read.latest->save.text, "before");

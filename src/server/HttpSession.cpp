@@ -103,7 +103,7 @@ void HttpSession::onHead(beast::error_code error) {
         refuse(400, "bad request: " + std::string(*fault) + "\n");
         return;
     }
-    const auto length = request.payload_size().value_or(0);
+    const auto length = parser_->content_length().value_or(0);
     const std::size_t limit = length > 0 && limits_.bodyLimit ? limits_.bodyLimit(request.target()) : 0;
     if (length > limit && limit > 0) {
         refuse(413, R"({"error":"the body is too large"})", "application/json");
@@ -112,8 +112,9 @@ void HttpSession::onHead(beast::error_code error) {
     if (length > 0 && limit > 0) {
         parser_->body_limit(limit);
         stream_.expires_after(limits_.headerTimeout);
-        http::async_read(stream_, buffer_, *parser_,
-                         [self = shared_from_this()](beast::error_code read, std::size_t) { self->onBody(read); });
+        http::async_read(
+            stream_, buffer_, *parser_,
+            [self = shared_from_this()](beast::error_code read, std::size_t) { self->onBody(read); });
         return;
     }
     dispatch();

@@ -63,7 +63,10 @@ std::int64_t PgPool::Rows::integer(int row, int column) const {
 
 PgPool::PgPool(std::string conninfo, std::size_t size, std::vector<Statement> statements, ServerLog& log,
                std::string logName)
-    : conninfo_(std::move(conninfo)), statements_(std::move(statements)), log_(log), logName_(std::move(logName)) {
+    : conninfo_(std::move(conninfo)),
+      statements_(std::move(statements)),
+      log_(log),
+      logName_(std::move(logName)) {
     for (std::size_t i = 0; i < size; ++i) {
         connections_.push_back(std::make_unique<Connection>());
         idle_.push_back(connections_.back().get());
@@ -107,7 +110,8 @@ bool PgPool::ready(Connection& connection) {
     for (const Statement& statement : statements_) {
         const Rows prepared(PQprepare(connection.conn, statement.name, statement.sql, 0, nullptr));
         if (!prepared.ok()) {
-            log_.error(logName_ + ": cannot prepare " + statement.name + ": " + PQerrorMessage(connection.conn));
+            log_.error(logName_ + ": cannot prepare " + statement.name + ": " +
+                       PQerrorMessage(connection.conn));
             return false;
         }
     }

@@ -11,7 +11,8 @@ namespace {
 // in their minute, which averages the same.
 constexpr const char* insertSql =
     "WITH added AS (INSERT INTO price_samples (time_ms, price_usd, source, units) SELECT $1, $2, $3, $5"
-    "  WHERE NOT EXISTS (SELECT 1 FROM price_samples WHERE time_ms > $1::bigint - $4::bigint AND time_ms <= $1)"
+    "  WHERE NOT EXISTS (SELECT 1 FROM price_samples WHERE time_ms > $1::bigint - $4::bigint AND time_ms <= "
+    "$1)"
     "  RETURNING time_ms, units),"
     " minute AS (INSERT INTO price_minutes (minute_ms, sum_units, count)"
     "  SELECT time_ms / 60000 * 60000, units, 1 FROM added ON CONFLICT (minute_ms) DO UPDATE"
@@ -21,7 +22,8 @@ constexpr const char* insertSql =
 // The prices past the retention, and the minutes up to the one it cuts...
 constexpr const char* pruneSql =
     "WITH samples AS (DELETE FROM price_samples WHERE time_ms < $1 RETURNING 1)"
-    " DELETE FROM price_minutes WHERE minute_ms <= $1::bigint / 60000 * 60000 AND EXISTS (SELECT 1 FROM samples)";
+    " DELETE FROM price_minutes WHERE minute_ms <= $1::bigint / 60000 * 60000 AND EXISTS (SELECT 1 FROM "
+    "samples)";
 // ... which then keeps the sum of the prices left in it.
 constexpr const char* redoCutMinuteSql =
     "INSERT INTO price_minutes (minute_ms, sum_units, count)"
@@ -67,9 +69,9 @@ bool PostgresPriceHistory::record(const PriceQuote& quote) {
         log_.error("price history: " + quote.priceUsd + " is not a price the history can keep");
         return false;
     }
-    const auto added = pool_.run("history_insert", {std::to_string(quote.timestampMs), quote.priceUsd,
-                                                    quote.source, std::to_string(periodMs_),
-                                                    std::to_string(*units)});
+    const auto added =
+        pool_.run("history_insert", {std::to_string(quote.timestampMs), quote.priceUsd, quote.source,
+                                     std::to_string(periodMs_), std::to_string(*units)});
     if (!added.ok()) {
         return false;
     }
@@ -95,7 +97,8 @@ bool PostgresPriceHistory::readSamples(std::int64_t fromMs, std::int64_t toMs, P
     return rows.ok();
 }
 
-std::optional<std::vector<PricePoint>> PostgresPriceHistory::averages(std::int64_t startMs, std::int64_t endMs,
+std::optional<std::vector<PricePoint>> PostgresPriceHistory::averages(std::int64_t startMs,
+                                                                      std::int64_t endMs,
                                                                       std::int64_t stepMs) {
     if (stepMs <= 0) {
         return std::nullopt;

@@ -70,8 +70,9 @@ bool PostgresSchema::upgrade(const std::string& conninfo, ServerLog& log) {
     }
     const int version = PQntuples(found.get()) > 0 ? std::atoi(PQgetvalue(found.get(), 0, 0)) : 0;
     if (version > current()) {
-        log.error("database: its schema is version " + std::to_string(version) + ", newer than this server's " +
-                  std::to_string(current()) + "; start a server as new as the others");
+        log.error("database: its schema is version " + std::to_string(version) +
+                  ", newer than this server's " + std::to_string(current()) +
+                  "; start a server as new as the others");
         exec(conn.get(), "ROLLBACK");
         return false;
     }
@@ -80,8 +81,9 @@ bool PostgresSchema::upgrade(const std::string& conninfo, ServerLog& log) {
             return fail("cannot upgrade the schema to version " + std::to_string(step + 1));
         }
     }
-    const std::string stamp = version == 0 ? "INSERT INTO tycoon_schema VALUES (" + std::to_string(current()) + ")"
-                                           : "UPDATE tycoon_schema SET version = " + std::to_string(current());
+    const std::string stamp = version == 0
+                                  ? "INSERT INTO tycoon_schema VALUES (" + std::to_string(current()) + ")"
+                                  : "UPDATE tycoon_schema SET version = " + std::to_string(current());
     if (!succeeded(exec(conn.get(), stamp.c_str())) || !succeeded(exec(conn.get(), "COMMIT"))) {
         return fail("cannot note the schema's version");
     }

@@ -12,7 +12,8 @@ class PostgresStorage final : public ServerStorage {
 public:
     // Nothing when the database cannot be reached or its schema is newer than this server's
     // (logged). `log` and `clock` must outlive the storage.
-    static std::unique_ptr<PostgresStorage> open(const std::string& conninfo, std::chrono::milliseconds period,
+    static std::unique_ptr<PostgresStorage> open(const std::string& conninfo,
+                                                 std::chrono::milliseconds period,
                                                  std::chrono::milliseconds keepFor,
                                                  std::size_t saveConnections, ServerLog& log,
                                                  const ServerClock& clock);

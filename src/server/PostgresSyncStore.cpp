@@ -15,7 +15,8 @@ constexpr const char* selectLatest =
 
 // A read is a use; the row is written at most once a day for it.
 constexpr const char* latestSql =
-    "WITH touched AS (UPDATE sync_codes SET used_ms = $2 WHERE code_hash = $1 AND used_ms < $2::bigint - 86400000)"
+    "WITH touched AS (UPDATE sync_codes SET used_ms = $2 WHERE code_hash = $1 AND used_ms < $2::bigint - "
+    "86400000)"
     " SELECT c.version, s.save, s.level, s.cash, s.btc, s.rebirths, s.received_ms FROM sync_codes c"
     " JOIN sync_saves s ON s.code_hash = c.code_hash AND s.version = c.version WHERE c.code_hash = $1";
 
@@ -27,7 +28,8 @@ constexpr const char* writeSql =
     "  WHERE code_hash = $1 AND version = $2 RETURNING version),"
     " added AS (INSERT INTO sync_saves (code_hash, version, save, level, cash, btc, rebirths, received_ms)"
     "  SELECT $1, version, $4, $5, $6, $7, $8, $3 FROM bumped RETURNING version),"
-    " pruned AS (DELETE FROM sync_saves s USING bumped b WHERE s.code_hash = $1 AND s.version <= b.version - $9)"
+    " pruned AS (DELETE FROM sync_saves s USING bumped b WHERE s.code_hash = $1 AND s.version <= b.version - "
+    "$9)"
     " SELECT version FROM added";
 
 constexpr const char* versionsSql = "SELECT version FROM sync_saves WHERE code_hash = $1 ORDER BY version";
@@ -35,8 +37,12 @@ constexpr const char* forgetSql = "DELETE FROM sync_codes WHERE code_hash = $1";
 constexpr const char* forgetUnusedSql = "DELETE FROM sync_codes WHERE used_ms < $1";
 
 std::vector<PgPool::Statement> statements() {
-    return {{"sync_create", createSql},          {"sync_peek", selectLatest}, {"sync_latest", latestSql},
-            {"sync_write", writeSql},            {"sync_versions", versionsSql}, {"sync_forget", forgetSql},
+    return {{"sync_create", createSql},
+            {"sync_peek", selectLatest},
+            {"sync_latest", latestSql},
+            {"sync_write", writeSql},
+            {"sync_versions", versionsSql},
+            {"sync_forget", forgetSql},
             {"sync_forget_unused", forgetUnusedSql}};
 }
 
@@ -94,10 +100,10 @@ SyncStore::Result PostgresSyncStore::peek(const std::string& codeHash) {
 
 SyncStore::Result PostgresSyncStore::write(const std::string& codeHash, std::int64_t baseVersion,
                                            const SyncSave& save) {
-    const auto rows =
-        pool_.run("sync_write", {codeHash, std::to_string(baseVersion), std::to_string(save.receivedMs), save.text,
-                                 std::to_string(save.summary.level), save.summary.cash, save.summary.btc,
-                                 std::to_string(save.summary.rebirths), std::to_string(versionsKept)});
+    const auto rows = pool_.run(
+        "sync_write", {codeHash, std::to_string(baseVersion), std::to_string(save.receivedMs), save.text,
+                       std::to_string(save.summary.level), save.summary.cash, save.summary.btc,
+                       std::to_string(save.summary.rebirths), std::to_string(versionsKept)});
     if (!rows.ok()) {
         return {};
     }

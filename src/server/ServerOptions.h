@@ -36,7 +36,7 @@ struct ServerOptions {
     // The synced games: an SQLite file of their own (empty: "synced-games.sqlite" beside the
     // history file), unless `database` names a PostgreSQL database, which then keeps the history too.
     std::filesystem::path savesFile;
-    std::string database;            // "postgresql://..." or empty
+    std::string database;                // "postgresql://..." or empty
     std::filesystem::path settingsFile;  // the game's settings, for the save key; empty: the defaults
     std::vector<std::string> origins;    // the game's own origins; empty: the request's Host
     std::size_t syncWritesPerMinute = 20;

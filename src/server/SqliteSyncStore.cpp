@@ -60,8 +60,9 @@ void bindText(sqlite3_stmt* statement, int index, const std::string& text) {
 
 std::string columnText(sqlite3_stmt* statement, int index) {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, index));
-    return text != nullptr ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(statement, index)))
-                           : std::string();
+    return text != nullptr
+               ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(statement, index)))
+               : std::string();
 }
 
 }  // namespace
@@ -78,11 +79,15 @@ struct SqliteSyncStore::Statements {
     sqlite3_stmt* forgetUnused = nullptr;
 
     auto all() {
-        return std::array{std::pair{insertCodeSql, &insertCode}, std::pair{insertSaveSql, &insertSave},
-                          std::pair{latestSql, &latest},         std::pair{touchSql, &touch},
-                          std::pair{bumpSql, &bump},             std::pair{pruneSql, &prune},
+        return std::array{std::pair{insertCodeSql, &insertCode},
+                          std::pair{insertSaveSql, &insertSave},
+                          std::pair{latestSql, &latest},
+                          std::pair{touchSql, &touch},
+                          std::pair{bumpSql, &bump},
+                          std::pair{pruneSql, &prune},
                           std::pair{versionsSql, &versions},
-                          std::pair{forgetSql, &forget},         std::pair{forgetUnusedSql, &forgetUnused}};
+                          std::pair{forgetSql, &forget},
+                          std::pair{forgetUnusedSql, &forgetUnused}};
     }
 
     ~Statements() {
@@ -311,7 +316,8 @@ bool SqliteSyncStore::ensureOpen() {
             return false;
         }
     }
-    if (sqlite3_open_v2(name.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(name.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+        SQLITE_OK) {
         fail("cannot open the file");
         close();
         return false;

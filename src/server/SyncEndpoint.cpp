@@ -19,7 +19,10 @@ constexpr const char* retryStore = "5";
 constexpr int drawsPerCreate = 3;
 
 nlohmann::json summaryJson(const SaveSummary& summary) {
-    return {{"level", summary.level}, {"cash", summary.cash}, {"btc", summary.btc}, {"rebirths", summary.rebirths}};
+    return {{"level", summary.level},
+            {"cash", summary.cash},
+            {"btc", summary.btc},
+            {"rebirths", summary.rebirths}};
 }
 
 nlohmann::json versionJson(const SyncVersion& version) {
@@ -171,18 +174,19 @@ SyncEndpoint::Answer SyncEndpoint::write(const HttpSession::Request& request, co
     }
     const auto result = store_.write(found.hash(), *base, *save);
     switch (result.outcome) {
-    case SyncStore::Outcome::done:
-        return {200, versionJson(*result.latest).dump(), {{"ETag", etagOf(result.latest->version)}}, note};
-    case SyncStore::Outcome::stale: {
-        auto body = versionJson(*result.latest);
-        body["error"] = "another device has saved since: version " + std::to_string(result.latest->version) +
-                        " is the latest";
-        return {409, body.dump(), {{"ETag", etagOf(result.latest->version)}}, note};
-    }
-    case SyncStore::Outcome::missing:
-        return unknownCode(client, found);
-    default:
-        return storeDown();
+        case SyncStore::Outcome::done:
+            return {
+                200, versionJson(*result.latest).dump(), {{"ETag", etagOf(result.latest->version)}}, note};
+        case SyncStore::Outcome::stale: {
+            auto body = versionJson(*result.latest);
+            body["error"] = "another device has saved since: version " +
+                            std::to_string(result.latest->version) + " is the latest";
+            return {409, body.dump(), {{"ETag", etagOf(result.latest->version)}}, note};
+        }
+        case SyncStore::Outcome::missing:
+            return unknownCode(client, found);
+        default:
+            return storeDown();
     }
 }
 
@@ -193,12 +197,12 @@ SyncEndpoint::Answer SyncEndpoint::forget(const HttpSession::Request& request, c
     }
     const SyncCode& found = std::get<SyncCode>(code);
     switch (store_.forget(found.hash())) {
-    case SyncStore::Outcome::done:
-        return {204, {}, {}, "code " + found.logName()};
-    case SyncStore::Outcome::missing:
-        return unknownCode(client, found);
-    default:
-        return storeDown();
+        case SyncStore::Outcome::done:
+            return {204, {}, {}, "code " + found.logName()};
+        case SyncStore::Outcome::missing:
+            return unknownCode(client, found);
+        default:
+            return storeDown();
     }
 }
 
@@ -217,7 +221,8 @@ bool SyncEndpoint::fromOwnOrigin(const HttpSession::Request& request) const {
         return false;
     }
     for (const std::string_view scheme : {"http://", "https://"}) {
-        if (origin.size() == scheme.size() + host.size() && origin.starts_with(scheme) && origin.ends_with(host)) {
+        if (origin.size() == scheme.size() + host.size() && origin.starts_with(scheme) &&
+            origin.ends_with(host)) {
             return true;
         }
     }
@@ -249,9 +254,11 @@ SyncEndpoint::Answer SyncEndpoint::unknownCode(const std::string& client, const 
     return answer;
 }
 
-SyncEndpoint::Answer SyncEndpoint::tooMany(ClientBudget& budget, const std::string& client, std::string_view what) {
+SyncEndpoint::Answer SyncEndpoint::tooMany(ClientBudget& budget, const std::string& client,
+                                           std::string_view what) {
     auto answer = error(429, what);
-    answer.headers.emplace_back("Retry-After", std::to_string(std::max<long>(1, budget.wait(client).count())));
+    answer.headers.emplace_back("Retry-After",
+                                std::to_string(std::max<long>(1, budget.wait(client).count())));
     return answer;
 }
 

@@ -19,7 +19,8 @@ public:
 
     // With the save key of the game's settings file (JSON, as `tycoon --settings` takes), or of the
     // defaults when `file` is empty; nothing, with `error` saying why, when the file does not do.
-    static std::unique_ptr<SyncSaveReader> fromSettings(const std::filesystem::path& file, std::string& error);
+    static std::unique_ptr<SyncSaveReader> fromSettings(const std::filesystem::path& file,
+                                                        std::string& error);
 
     // The summary of a save the game would load; nothing, with `error` saying why, otherwise.
     std::optional<SaveSummary> read(std::string_view text, std::string& error) const;

@@ -72,7 +72,8 @@ std::unique_ptr<SyncSaveReader> readerOf(const ServerOptions& options) {
     return reader;
 }
 
-std::unique_ptr<ServerStorage> storageOf(const ServerOptions& options, ServerLog& log, const ServerClock& clock) {
+std::unique_ptr<ServerStorage> storageOf(const ServerOptions& options, ServerLog& log,
+                                         const ServerClock& clock) {
     auto storage = ServerStorage::open(options, log, clock);
     if (!storage) {
         throw std::runtime_error("cannot open the database (see the log)");

@@ -18,9 +18,9 @@
 #include "server/ServerLog.h"
 #include "server/ServerOptions.h"
 #include "server/ServerStorage.h"
+#include "server/StaticFiles.h"
 #include "server/SyncEndpoint.h"
 #include "server/SyncSaveReader.h"
-#include "server/StaticFiles.h"
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
