@@ -61,7 +61,19 @@ PostgresPriceHistory::PostgresPriceHistory(const std::string& conninfo, std::chr
              {"history_samples", samplesSql},
              {"history_minutes", minutesSql},
              {"history_newest", newestSql}},
-            log, "price history") {}
+            log, "price history") {
+    // As the SQLite file does when opened: what aged while no server ran goes at once.
+    prune();
+}
+
+bool PostgresPriceHistory::prune() {
+    const std::string cutoff = std::to_string(clock_.unixMs() - keepForMs_);
+    const auto pruned = pool_.run("history_prune", {cutoff});
+    if (!pruned.ok()) {
+        return false;
+    }
+    return pruned.affected() == 0 || pool_.run("history_redo_cut_minute", {cutoff}).ok();
+}
 
 bool PostgresPriceHistory::record(const PriceQuote& quote) {
     const auto units = PriceUnits::fromText(quote.priceUsd);
@@ -78,12 +90,7 @@ bool PostgresPriceHistory::record(const PriceQuote& quote) {
     if (added.count() == 0 || added.integer(0, 0) == 0) {
         return true;
     }
-    const std::string cutoff = std::to_string(clock_.unixMs() - keepForMs_);
-    const auto pruned = pool_.run("history_prune", {cutoff});
-    if (!pruned.ok()) {
-        return false;
-    }
-    return pruned.affected() == 0 || pool_.run("history_redo_cut_minute", {cutoff}).ok();
+    return prune();
 }
 
 bool PostgresPriceHistory::readSamples(std::int64_t fromMs, std::int64_t toMs, PriceBuckets& buckets) {

@@ -23,6 +23,7 @@ public:
     std::optional<PriceQuote> newest() override;
 
 private:
+    bool prune();
     bool readSamples(std::int64_t fromMs, std::int64_t toMs, PriceBuckets& buckets);
 
     std::int64_t periodMs_;
