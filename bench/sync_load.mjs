@@ -30,10 +30,26 @@ function startServer(port, extra) {
   const child = spawn(
     path.join(native, 'tycoon-server'),
     [
-      '--web', path.join(work, 'web'), '--port', String(port), '--history', path.join(work, 'history.sqlite'),
-      '--settings', path.join(work, 'settings.json'), '--trusted-proxy', '127.0.0.1',
-      '--max-per-client', '100000', '--max-connections', '100000', '--sync-writes', '1000000',
-      '--sources', 'coinbase', '--source-url', 'coinbase=http://127.0.0.1:9',
+      '--web',
+      path.join(work, 'web'),
+      '--port',
+      String(port),
+      '--history',
+      path.join(work, 'history.sqlite'),
+      '--settings',
+      path.join(work, 'settings.json'),
+      '--trusted-proxy',
+      '127.0.0.1',
+      '--max-per-client',
+      '100000',
+      '--max-connections',
+      '100000',
+      '--sync-writes',
+      '1000000',
+      '--sources',
+      'coinbase',
+      '--source-url',
+      'coinbase=http://127.0.0.1:9',
       ...extra,
     ],
     { stdio: ['ignore', 'pipe', 'pipe'] },
@@ -72,9 +88,13 @@ async function startNginx(port, upstreams) {
   ];
   for (const [from, to] of swaps) config = config.split(from).join(to);
   writeFileSync(path.join(work, 'nginx.conf'), config);
-  const child = spawn('/usr/sbin/nginx', ['-p', work, '-c', path.join(work, 'nginx.conf'), '-g', 'daemon off;'], {
-    stdio: 'inherit',
-  });
+  const child = spawn(
+    '/usr/sbin/nginx',
+    ['-p', work, '-c', path.join(work, 'nginx.conf'), '-g', 'daemon off;'],
+    {
+      stdio: 'inherit',
+    },
+  );
   children.push(child);
   for (let i = 0; i < 100; i++) {
     try {
@@ -112,13 +132,22 @@ function percentile(sorted, p) {
 
 async function load(port, players, seconds) {
   const save = fixture.saveLine;
-  const headersOf = (i, more = {}) => ({ 'X-Forwarded-For': `10.${(i >> 16) & 255}.${(i >> 8) & 255}.${i & 255}`, ...more });
+  const headersOf = (i, more = {}) => ({
+    'X-Forwarded-For': `10.${(i >> 16) & 255}.${(i >> 8) & 255}.${i & 255}`,
+    ...more,
+  });
   // Each player's code and the version it last saw, made 200 at a time.
   const codes = new Array(players);
   for (let i = 0; i < players; i += 200) {
     await Promise.all(
       Array.from({ length: Math.min(200, players - i) }, async (_, k) => {
-        const answer = await request(port, 'POST', '/v2/sync', headersOf(i + k, { 'Content-Type': 'text/plain' }), save);
+        const answer = await request(
+          port,
+          'POST',
+          '/v2/sync',
+          headersOf(i + k, { 'Content-Type': 'text/plain' }),
+          save,
+        );
         if (answer.status !== 201) throw new Error(`create: ${answer.status} ${answer.body}`);
         codes[i + k] = { code: JSON.parse(answer.body).code, version: 1 };
       }),
@@ -140,7 +169,11 @@ async function load(port, players, seconds) {
             port,
             'PUT',
             '/v2/sync',
-            headersOf(i, { 'Sync-Code': player.code, 'If-Match': String(player.version), 'Content-Type': 'text/plain' }),
+            headersOf(i, {
+              'Sync-Code': player.code,
+              'If-Match': String(player.version),
+              'Content-Type': 'text/plain',
+            }),
             save,
           );
       latencies.push(answer.ms);
@@ -155,14 +188,21 @@ async function load(port, players, seconds) {
   for (let i = 0; i < players; i++) {
     // Spread over the period: each player's phase is its own.
     const phase = (i / players) * 30000;
-    timers.push(setTimeout(() => {
-      tick(i, false);
-      timers.push(setInterval(() => tick(i, false), 30000));
-    }, phase));
-    timers.push(setTimeout(() => {
-      tick(i, true);
-      timers.push(setInterval(() => tick(i, true), 300000));
-    }, (phase * 7919) % 300000));
+    timers.push(
+      setTimeout(() => {
+        tick(i, false);
+        timers.push(setInterval(() => tick(i, false), 30000));
+      }, phase),
+    );
+    timers.push(
+      setTimeout(
+        () => {
+          tick(i, true);
+          timers.push(setInterval(() => tick(i, true), 300000));
+        },
+        (phase * 7919) % 300000,
+      ),
+    );
   }
   await new Promise((r) => setTimeout(r, seconds * 1000));
   timers.forEach(clearTimeout);
@@ -194,7 +234,10 @@ async function guess(port, lookups, serverLog) {
     Array.from({ length: 64 }, async () => {
       while (next < lookups) {
         next++;
-        const answer = await request(port, 'GET', '/v2/sync', { 'X-Forwarded-For': '192.0.2.66', 'Sync-Code': randomCode() });
+        const answer = await request(port, 'GET', '/v2/sync', {
+          'X-Forwarded-For': '192.0.2.66',
+          'Sync-Code': randomCode(),
+        });
         statuses[answer.status] = (statuses[answer.status] ?? 0) + 1;
       }
     }),
