@@ -138,6 +138,25 @@ TEST_F(SaveFailures, TheNoticeStaysWhileSavesFailAndTheLastGoodSaveIsKept) {
     EXPECT_EQ(cashIn(mainFile), 5678);
 }
 
+TEST_F(SaveFailures, APreferenceThatCannotBeStoredRaisesTheNoticeWhileSavesWork) {
+    start();
+    base().Data.Cash = BigAmount(1234);
+    frames(31);
+    ASSERT_FALSE(noticeOnScreen());
+
+    // Every save writes "OfflineTime" after its file: the files take it, the preferences not.
+    preferences.failWrites = true;
+    base().Data.Cash = BigAmount(5678);
+    frames(31);
+    EXPECT_FALSE(saves().saveFailing());
+    EXPECT_EQ(cashIn(mainFile), 5678);
+    EXPECT_TRUE(noticeOnScreen());
+
+    preferences.failWrites = false;
+    frames(31);
+    EXPECT_FALSE(noticeOnScreen());
+}
+
 TEST_F(SaveFailures, ExportGivesTheGameAsItStandsNotTheStaleFile) {
     start();
     frames(31);
