@@ -32,14 +32,14 @@ Product multiply(uint64_t a, uint64_t b) {
 }
 
 // 10^0 .. 10^22: every one an exact double.
-constexpr std::array<double, 23> kExactPowers = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                                 1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                                 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr std::array<double, 23> exactPowers = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                                1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
-constexpr int kSignificandBits = 52;
-constexpr int kExponentBias = 1023;
-constexpr int kInfinitePower = 0x7FF;
-constexpr double kInfinity = std::numeric_limits<double>::infinity();
+constexpr int significandBits = 52;
+constexpr int exponentBias = 1023;
+constexpr int infinitePower = 0x7FF;
+constexpr double infinity = std::numeric_limits<double>::infinity();
 
 // The binary exponent of 10^q, less 63 plus the significand's offset: floor(q log2 10) + 63.
 int binaryPowerOfTen(int q) {
@@ -53,23 +53,23 @@ inline double multiplyByPowerOfTen(uint64_t w, int q) {
     if (q < smallestPowerOfFive)
         return 0.0;
     if (q > largestPowerOfFive)
-        return kInfinity;
+        return infinity;
     const int leadingZeros = std::countl_zero(w);
     w <<= leadingZeros;
     const PowerOfFive& power = powersOfFive[static_cast<size_t>(q - smallestPowerOfFive)];
     Product product = multiply(w, power.high);
     // Only when the bits below the 55 that count are all ones can the low word carry into them.
-    constexpr uint64_t kBelowPrecision = std::numeric_limits<uint64_t>::max() >> (kSignificandBits + 3);
-    if ((product.high & kBelowPrecision) == kBelowPrecision) {
+    constexpr uint64_t belowPrecision = std::numeric_limits<uint64_t>::max() >> (significandBits + 3);
+    if ((product.high & belowPrecision) == belowPrecision) {
         const Product second = multiply(w, power.low);
         product.low += second.high;
         if (second.high > product.low)
             ++product.high;
     }
     const int upperBit = static_cast<int>(product.high >> 63);
-    const int shift = upperBit + 64 - kSignificandBits - 3;
+    const int shift = upperBit + 64 - significandBits - 3;
     uint64_t mantissa = product.high >> shift;
-    int power2 = binaryPowerOfTen(q) + upperBit - leadingZeros + kExponentBias;
+    int power2 = binaryPowerOfTen(q) + upperBit - leadingZeros + exponentBias;
 
     if (power2 <= 0) {
         // Subnormal: fewer bits, rounded half up (no tie can reach this far from 1).
@@ -79,22 +79,22 @@ inline double multiplyByPowerOfTen(uint64_t w, int q) {
         mantissa += mantissa & 1;
         mantissa >>= 1;
         // Rounding may just reach the smallest normal.
-        power2 = mantissa < (uint64_t{1} << kSignificandBits) ? 0 : 1;
-        return __builtin_bit_cast(double, mantissa | (static_cast<uint64_t>(power2) << kSignificandBits));
+        power2 = mantissa < (uint64_t{1} << significandBits) ? 0 : 1;
+        return __builtin_bit_cast(double, mantissa | (static_cast<uint64_t>(power2) << significandBits));
     }
     // A tie rounds to even; only small powers can land exactly halfway.
     if (product.low <= 1 && q >= -4 && q <= 23 && (mantissa & 3) == 1 && (mantissa << shift) == product.high)
         mantissa &= ~uint64_t{1};
     mantissa += mantissa & 1;
     mantissa >>= 1;
-    if (mantissa >= (uint64_t{2} << kSignificandBits)) {
-        mantissa = uint64_t{1} << kSignificandBits;
+    if (mantissa >= (uint64_t{2} << significandBits)) {
+        mantissa = uint64_t{1} << significandBits;
         ++power2;
     }
-    mantissa &= ~(uint64_t{1} << kSignificandBits);
-    if (power2 >= kInfinitePower)
-        return kInfinity;
-    return __builtin_bit_cast(double, mantissa | (static_cast<uint64_t>(power2) << kSignificandBits));
+    mantissa &= ~(uint64_t{1} << significandBits);
+    if (power2 >= infinitePower)
+        return infinity;
+    return __builtin_bit_cast(double, mantissa | (static_cast<uint64_t>(power2) << significandBits));
 }
 
 template <class T>
@@ -118,7 +118,7 @@ struct TrailingZeros {
     uint64_t power;
     int zeros;
 };
-constexpr TrailingZeros kTrailingZeros[] = {{100'000'000, 8}, {10'000, 4}, {100, 2}, {10, 1}};
+constexpr TrailingZeros trailingZeros[] = {{100'000'000, 8}, {10'000, 4}, {100, 2}, {10, 1}};
 
 // The shortest digits of a mantissa, 1 <= |mantissa| < 10, on 64-bit integers.
 //
@@ -131,10 +131,9 @@ constexpr TrailingZeros kTrailingZeros[] = {{100'000'000, 8}, {10'000, 4}, {100,
 // even one: what fmt's search finds (it has the same three rules).
 inline DecimalDigits mantissaDigits(double mantissa) {
     const uint64_t bits = __builtin_bit_cast(uint64_t, mantissa);
-    const uint64_t fieldMask = (uint64_t{1} << kSignificandBits) - 1;
-    const uint64_t significand = (bits & fieldMask) | (uint64_t{1} << kSignificandBits);
-    const int fraction =
-        kSignificandBits + kExponentBias - static_cast<int>((bits >> kSignificandBits) & 0x7FF);
+    const uint64_t fieldMask = (uint64_t{1} << significandBits) - 1;
+    const uint64_t significand = (bits & fieldMask) | (uint64_t{1} << significandBits);
+    const int fraction = significandBits + exponentBias - static_cast<int>((bits >> significandBits) & 0x7FF);
     const Wide value = static_cast<Wide>(significand) * 10'000'000'000'000'000ull;
     const uint64_t half = 5'000'000'000'000'000ull;
     const uint64_t below = (bits & fieldMask) == 0 ? half / 2 : half;
@@ -173,7 +172,7 @@ inline DecimalDigits mantissaDigits(double mantissa) {
     // is the digits, less its trailing zeros.
     uint64_t digits = highest16 / 10;
     decimal.exponent = -14;
-    for (const auto& [power, zeros] : kTrailingZeros) {
+    for (const auto& [power, zeros] : trailingZeros) {
         if (digits % power == 0) {
             digits /= power;
             decimal.exponent += zeros;
@@ -192,8 +191,8 @@ inline double nearest(const DecimalDigits& decimal) {
     } else if (q >= -22 && q <= 22 && w <= (uint64_t{1} << 53)) {
         // Both exact doubles, so the one operation rounds once, to the nearest.
         const double exact = static_cast<double>(w);
-        magnitude = q < 0 ? exact / kExactPowers[static_cast<size_t>(-q)]
-                          : exact * kExactPowers[static_cast<size_t>(q)];
+        magnitude = q < 0 ? exact / exactPowers[static_cast<size_t>(-q)]
+                          : exact * exactPowers[static_cast<size_t>(q)];
     } else {
         magnitude = multiplyByPowerOfTen(w, q);
     }
@@ -226,26 +225,26 @@ double nearestDouble(const DecimalDigits& decimal) {
 
 int digitCount(uint64_t n) {
     // From the bit length (log10(2) is about 1233/4096), then one comparison.
-    static constexpr uint64_t kPowers[20] = {1ull,
-                                             10ull,
-                                             100ull,
-                                             1000ull,
-                                             10000ull,
-                                             100000ull,
-                                             1000000ull,
-                                             10000000ull,
-                                             100000000ull,
-                                             1000000000ull,
-                                             10000000000ull,
-                                             100000000000ull,
-                                             1000000000000ull,
-                                             10000000000000ull,
-                                             100000000000000ull,
-                                             1000000000000000ull,
-                                             10000000000000000ull,
-                                             100000000000000000ull,
-                                             1000000000000000000ull,
-                                             10000000000000000000ull};
+    static constexpr uint64_t powersOfTen[20] = {1ull,
+                                                 10ull,
+                                                 100ull,
+                                                 1000ull,
+                                                 10000ull,
+                                                 100000ull,
+                                                 1000000ull,
+                                                 10000000ull,
+                                                 100000000ull,
+                                                 1000000000ull,
+                                                 10000000000ull,
+                                                 100000000000ull,
+                                                 1000000000000ull,
+                                                 10000000000000ull,
+                                                 100000000000000ull,
+                                                 1000000000000000ull,
+                                                 10000000000000000ull,
+                                                 100000000000000000ull,
+                                                 1000000000000000000ull,
+                                                 10000000000000000000ull};
     const int estimate = static_cast<int>((std::bit_width(n | 1) * 1233) >> 12);
-    return estimate + (estimate < 20 && (n | 1) >= kPowers[estimate] ? 1 : 0);
+    return estimate + (estimate < 20 && (n | 1) >= powersOfTen[estimate] ? 1 : 0);
 }
