@@ -90,8 +90,20 @@ TEST(ServerOptions, RefusesBadValuesNamingTheOption) {
         std::string message;
     };
     for (const Case& c :
-         {Case{{"--verbose"}, "unknown option '--verbose'"}, Case{{"--port"}, "--port wants a value"},
-          Case{{"--port", "65536"}, "--port wants a number"}, Case{{"--port", "-1"}, "--port wants a number"},
+         {Case{{"--verbose"}, "unknown option '--verbose'"},
+          Case{{"--port"}, "--port: 1 required PORT missing"},
+          Case{{"--port", "1", "--port=2"}, "--port: At Most 1"},
+          Case{{"serve"}, "unexpected argument 'serve'"}, Case{{"--port", "65536"}, "--port wants a number"},
+          Case{{"--port", "-1"}, "--port wants a number"},
+          // Numbers are plain decimals: what a looser reader would take as hexadecimal, an
+          // exponent or a sign is refused.
+          Case{{"--port", "0x10"}, "--port wants a number"}, Case{{"--port", "+80"}, "--port wants a number"},
+          Case{{"--cache-seconds", "1e-300"}, "--cache-seconds wants seconds"},
+          Case{{"--cache-seconds", "0x10"}, "--cache-seconds wants seconds"},
+          Case{{"--idle-timeout", "inf"}, "--idle-timeout wants seconds"},
+          Case{{"--idle-timeout", "5."}, "--idle-timeout wants seconds"},
+          Case{{"--max-connections", "1e3"}, "--max-connections wants a number"},
+          Case{{"--history-queue", " 8"}, "--history-queue wants a number"},
           Case{{"--sources", "coinbase,,kraken"}, "unknown source ''"},
           Case{{"--sources", "kraken,kraken"}, "'kraken' is listed twice"},
           Case{{"--source-url", "coinbase"}, "--source-url wants NAME=URL"},
