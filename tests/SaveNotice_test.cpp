@@ -4,6 +4,7 @@
 
 #include <limits>
 
+#include "GameStatics.h"
 #include "game/SaveNotice.h"
 
 #include "game/base/BaseSystem.h"
@@ -35,7 +36,7 @@ struct SaveFailures : ::testing::Test {
     std::shared_ptr<GameSceneConfig> config = std::make_shared<GameSceneConfig>();
 
     void SetUp() override {
-        SaveSystem::backUpCount = 0;
+        resetGameStatics();
         preferences.setInt("BTCStart2", 1);
         std::string error;
         ASSERT_TRUE(config->settings.set("encryptKey", key, error));
@@ -85,7 +86,7 @@ TEST_F(SaveFailures, EachSlotCountsAsFailingUntilItIsWrittenAgain) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.folder) + " until " + std::to_string(c.until));
-        SaveSystem::backUpCount = 0;
+        resetGameStatics();
         files = MemoryFileSystem();
         SaveSystem save(platform, crypto, key, iv);
         for (int n = 1; n <= 12; ++n) {
