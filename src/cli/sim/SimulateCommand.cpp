@@ -19,11 +19,11 @@ SimulateCommand::SimulateCommand(CLI::App& tycoon)
         ->type_name("CSV");
     app_->add_option("--seed", seed_, "seeds the random source (1)")->type_name("N");
     app_->add_option("--out", options_.outDir, "folder of the files written (simulation)")->type_name("DIR");
-    app_->add_flag(
-        "--quiet", [this](std::int64_t) { options_.progress = false; }, "no progress bar on stderr");
+    app_->add_flag("--quiet", quiet_, "no progress bar on stderr");
 }
 
 std::string SimulateCommand::take() {
+    options_.progress = !quiet_;
     const auto& names = simStrategyNames();
     if (std::find(names.begin(), names.end(), options_.strategy) == names.end())
         return "--strategy wants greedy or idle, not '" + options_.strategy + "'";

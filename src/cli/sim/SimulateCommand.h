@@ -19,4 +19,5 @@ private:
     std::string price_;
     std::string priceFile_;
     std::string seed_;
+    bool quiet_ = false;
 };
