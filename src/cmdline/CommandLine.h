@@ -19,7 +19,7 @@ std::optional<double> plainDecimal(std::string_view text);
 // Plain decimal digits that fit in 64 bits.
 std::optional<std::uint64_t> plainCount(std::string_view text);
 
-// A command with the house style: options in the order they are added, `-h,--help` from CLI11.
+// The house look of a command's help: the option column wide enough for the longest option.
 void styleCommand(CLI::App& app);
 
 // What came of parsing: the help text asked for, or the one-line error (naming the option), or

@@ -6,10 +6,8 @@
 #include "server/UpstreamClient.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <functional>
-#include <memory>
 
 namespace {
 
@@ -179,8 +177,8 @@ struct CommandLine {
 }  // namespace
 
 ParsedOptions ServerOptions::parse(std::span<const std::string_view> args) {
-    const auto line = std::make_unique<CommandLine>();
-    const auto parsed = commandLine::parse(line->app, std::vector<std::string>(args.begin(), args.end()));
+    CommandLine line;
+    const auto parsed = commandLine::parse(line.app, std::vector<std::string>(args.begin(), args.end()));
     if (parsed.help) {
         return {std::nullopt, true, {}};
     }
@@ -189,7 +187,7 @@ ParsedOptions ServerOptions::parse(std::span<const std::string_view> args) {
     }
     ServerOptions options;
     for (std::size_t i = 0; i < optionTable().size(); ++i) {
-        for (const std::string& value : line->words[i]) {
+        for (const std::string& value : line.words[i]) {
             if (auto error = optionTable()[i].set(options, value); !error.empty()) {
                 return {std::nullopt, false, std::move(error)};
             }
