@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "GameStatics.h"
 #include "game/base/BaseSystem.h"
 #include "game/base/MemoryPlayerStore.h"
 #include "game/scene/GameScene.h"
@@ -35,6 +36,8 @@ struct GameFixture : ::testing::Test {
     Crypto* cryptoService = nullptr;  // with one the screen also has its SaveSystem
     Audio* audioService = nullptr;
     AdService* adService = nullptr;
+
+    GameFixture() { resetGameStatics(); }
 
     // Starts the game screen; `firstRunDone` marks the installation as already set up.
     void startGame(bool firstRunDone = true) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "GameStatics.h"
 #include "game/KeptGames.h"
 #include "game/base/BaseSystem.h"
 #include "game/base/SaveSystem.h"
@@ -45,7 +46,7 @@ struct Kept : ::testing::Test {
     std::shared_ptr<GameSceneConfig> config = std::make_shared<GameSceneConfig>();
 
     void SetUp() override {
-        SaveSystem::backUpCount = 0;
+        resetGameStatics();
         preferences.setInt("BTCStart2", 1);
         std::string error;
         ASSERT_TRUE(config->settings.set("encryptKey", key, error));

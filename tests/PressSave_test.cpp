@@ -142,7 +142,6 @@ const std::string backupFile = "backups/CryptoPlayerdata.txt";
 struct PressSavesOnFiles : GameFixture {
     OpenSslCrypto crypto;
     void SetUp() override {
-        SaveSystem::backUpCount = 0;
         std::string error;
         ASSERT_TRUE(config->settings.set("encryptKey", key, error));
         ASSERT_TRUE(config->settings.set("initVector", iv, error));

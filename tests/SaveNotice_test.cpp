@@ -4,6 +4,7 @@
 
 #include <limits>
 
+#include "GameStatics.h"
 #include "game/SaveNotice.h"
 
 #include "game/base/BaseSystem.h"
@@ -35,7 +36,7 @@ struct SaveFailures : ::testing::Test {
     std::shared_ptr<GameSceneConfig> config = std::make_shared<GameSceneConfig>();
 
     void SetUp() override {
-        SaveSystem::backUpCount = 0;
+        resetGameStatics();
         preferences.setInt("BTCStart2", 1);
         std::string error;
         ASSERT_TRUE(config->settings.set("encryptKey", key, error));
@@ -85,7 +86,7 @@ TEST_F(SaveFailures, EachSlotCountsAsFailingUntilItIsWrittenAgain) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.folder) + " until " + std::to_string(c.until));
-        SaveSystem::backUpCount = 0;
+        resetGameStatics();
         files = MemoryFileSystem();
         SaveSystem save(platform, crypto, key, iv);
         for (int n = 1; n <= 12; ++n) {
@@ -136,6 +137,25 @@ TEST_F(SaveFailures, TheNoticeStaysWhileSavesFailAndTheLastGoodSaveIsKept) {
     frames(31 * 4);  // both slots written again
     EXPECT_FALSE(noticeOnScreen());
     EXPECT_EQ(cashIn(mainFile), 5678);
+}
+
+TEST_F(SaveFailures, APreferenceThatCannotBeStoredRaisesTheNoticeWhileSavesWork) {
+    start();
+    base().Data.Cash = BigAmount(1234);
+    frames(31);
+    ASSERT_FALSE(noticeOnScreen());
+
+    // Every save writes "OfflineTime" after its file: the files take it, the preferences not.
+    preferences.failWrites = true;
+    base().Data.Cash = BigAmount(5678);
+    frames(31);
+    EXPECT_FALSE(saves().saveFailing());
+    EXPECT_EQ(cashIn(mainFile), 5678);
+    EXPECT_TRUE(noticeOnScreen());
+
+    preferences.failWrites = false;
+    frames(31);
+    EXPECT_FALSE(noticeOnScreen());
 }
 
 TEST_F(SaveFailures, ExportGivesTheGameAsItStandsNotTheStaleFile) {

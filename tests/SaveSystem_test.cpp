@@ -7,6 +7,7 @@
 #include <functional>
 #include <limits>
 
+#include "GameStatics.h"
 #include "SaveTestKit.h"
 #include "game/ProductionMaxBuy.h"
 #include "game/base/Base64.h"
@@ -47,7 +48,7 @@ struct SaveFiles : ::testing::Test {
     Platform platform{preferences, files, clock, random, log, &crypto};
     SaveSystem save{platform, crypto, key, iv};
 
-    void SetUp() override { SaveSystem::backUpCount = 0; }
+    void SetUp() override { resetGameStatics(); }
 
     std::string file(const std::string& path) {
         auto it = files.files().find(path);
