@@ -2,6 +2,8 @@
 // and the control-group switch.
 #include "game/base/CryptoMethods.h"
 
+#include "GameStatics.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -42,7 +44,7 @@ std::string write(const NotationCase& c) {
 // Leaves the notation setting as it found it, whatever a case sets.
 class CryptoMethodsTest : public ::testing::Test {
 protected:
-    void TearDown() override { CryptoMethods::CryptoNotationSettings = 0; }
+    void TearDown() override { resetGameStatics(); }
 };
 
 TEST_F(CryptoMethodsTest, WritesEveryValueAsTheTableSays) {
