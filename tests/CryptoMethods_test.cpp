@@ -3,6 +3,8 @@
 #include "game/base/CryptoMethods.h"
 #include "GameStatics.h"
 
+#include "GameStatics.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
