@@ -1,7 +1,7 @@
 // Starts what the browser tests need: the fake price source, tycoon-server serving the web
 // build, and headless Chromium with a fresh profile per context.
 import { spawn, execFileSync } from 'node:child_process';
-import { mkdtempSync, rmSync, mkdirSync, existsSync, readFileSync } from 'node:fs';
+import { mkdtempSync, rmSync, mkdirSync, existsSync, readFileSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -243,14 +243,21 @@ export async function afterSaveTime(page) {
 
 // What a player would trip on in the current layout: anything drawn past the screen's edges, and
 // any visible button too small to tap (44 px). Measured once the sheets have risen, since a panel
-// on its way in is drawn smaller.
+// on its way in is drawn smaller. Text clipped to nothing for screen readers alone (the page's
+// heading) is drawn nowhere, wherever its box sits.
 export async function layoutFaults(page) {
   await afterAnimations(page);
   return page.evaluate(() => {
     const width = document.documentElement.clientWidth;
     const faults = [];
+    const unseen = [];
     for (const node of document.querySelectorAll('body *')) {
       if (node.closest('[hidden]') || node.getClientRects().length === 0) continue;
+      if (unseen.some((u) => u.contains(node))) continue;
+      if (getComputedStyle(node).clip === 'rect(0px, 0px, 0px, 0px)') {
+        unseen.push(node);
+        continue;
+      }
       const box = node.getBoundingClientRect();
       if (box.width > 0 && (box.right > width + 0.5 || box.left < -0.5))
         faults.push(`past the edge: ${node.dataset.address ?? node.className}`);
@@ -274,6 +281,19 @@ export function saveTool(verb, file, settingsFile) {
   return execFileSync(path.join(nativeDir, 'tycoon'), ['save', verb, '--settings', settingsFile, file], {
     encoding: 'latin1',
   });
+}
+
+// The save line of `record` (every field, as `tycoon save decode` writes them) under `settings`
+// (the defaults unless given), made by the native build.
+export function encodeSave(record, settings = {}) {
+  const dir = mkdtempSync(path.join(tmpdir(), 'tycoon-encode-'));
+  try {
+    writeFileSync(path.join(dir, 'settings.json'), JSON.stringify(settings));
+    writeFileSync(path.join(dir, 'record.json'), JSON.stringify(record));
+    return saveTool('encode', path.join(dir, 'record.json'), path.join(dir, 'settings.json')).trim();
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
 }
 
 // axe-core's findings on the page as it stands: one line per rule broken, with the nodes that

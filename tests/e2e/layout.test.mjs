@@ -308,6 +308,9 @@ for (const [name, viewport] of Object.entries(viewports)) {
       await waitForText(page, 'BaseSystem.Cash', { not: String(savedCash) });
       await el(page, 'SceneManager.SettingsOpen').click();
       await el(page, 'GameScene.SaveFile').setInputFiles(file);
+      // A valid file asks before it replaces the game.
+      await el(page, 'SceneManager.ImportConfirm').waitFor({ state: 'visible' });
+      await el(page, 'SaveSystem.ConfirmImport').click();
       await waitForText(page, 'SaveSystem.importMessage', { is: 'Save imported.' });
       const doneColour = await el(page, 'SaveSystem.importMessage').evaluate(
         (n) => getComputedStyle(n).color,
