@@ -6,6 +6,7 @@ import { mkdtempSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import {
+  afterFrames,
   afterSave,
   amount,
   artifacts,
@@ -351,7 +352,8 @@ for (const [name, viewport] of Object.entries(viewports)) {
         const { page } = browser;
         await markView(page);
         await hideFor(page, 9);
-        await page.waitForTimeout(300);
+        // A restart is built at once and drawn in the next animation frame.
+        await afterFrames(page, 3);
         assert.equal(await viewIsOld(page), true);
       });
 
@@ -450,7 +452,8 @@ for (const [name, viewport] of Object.entries(viewports)) {
         await goOffline(page, context);
         await el(page, 'OtherSceneM.noInternetWarning').waitFor({ state: 'visible', timeout: 5000 });
         const stopped = await text(page, 'BaseSystem.BTC');
-        await page.waitForTimeout(700);
+        // Half a second of frames at least, each of which would mine.
+        await afterFrames(page, 30);
         assert.equal(await text(page, 'BaseSystem.BTC'), stopped, 'nothing mined while offline');
         assert.equal(await page.evaluate(() => globalThis.tycoonPage.timeScale()), 0);
         await context.setOffline(false);
