@@ -6,11 +6,14 @@
 #include <boost/asio/strand.hpp>
 #include <nlohmann/json.hpp>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -66,15 +69,34 @@ std::string printable(std::string_view text) {
     return out.empty() ? "-" : out;
 }
 
+// The file was found to be a regular one, but may have been replaced since (by a FIFO, a link to a
+// device): it is opened without waiting, looked at again, and read no further than its size.
 std::optional<std::string> readFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
         return std::nullopt;
     }
-    std::string content{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) {
-        return std::nullopt;
+    struct stat info {};
+    std::optional<std::string> content;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+        content.emplace(static_cast<std::size_t>(info.st_size), '\0');
+        std::size_t got = 0;
+        while (got < content->size()) {
+            const ssize_t n = ::read(fd, content->data() + got, content->size() - got);
+            if (n == 0) {
+                break;
+            }
+            if (n < 0 && errno != EINTR) {
+                content.reset();
+                break;
+            }
+            got += n > 0 ? static_cast<std::size_t>(n) : 0;
+        }
+        if (content) {
+            content->resize(got);
+        }
     }
+    ::close(fd);
     return content;
 }
 

@@ -67,8 +67,11 @@ int main(int argc, char** argv) {
 
     const sigset_t signals = stopSignals();
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
-    // A client that hangs up mid-answer must not end the server.
+    // A client that hangs up mid-answer must not end the server, nor a file-size limit
+    // (ulimit -f) the history's growth: the write fails as on a full disk, is logged, and the
+    // price is answered all the same.
     std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
 
     raiseDescriptorLimit();
     ServerLog log;

@@ -309,3 +309,18 @@ export async function axeViolations(page) {
       `${v.id}: ${v.nodes.map((n) => `${n.target.join(' ')} (${n.failureSummary?.split('\n')[1]?.trim()})`).join('; ')}`,
   );
 }
+
+// The save line of the fixture's record with `changes` (fields by their documented names, amounts
+// as "1e7"), in the fixture's settings: a page must be served those (serveSettings) to load it.
+export function fixtureSaveLine(changes) {
+  const dir = mkdtempSync(path.join(tmpdir(), 'tycoon-save-'));
+  try {
+    const settingsFile = path.join(dir, 'settings.json');
+    const recordFile = path.join(dir, 'record.json');
+    writeFileSync(settingsFile, JSON.stringify(saveFixture.settings));
+    writeFileSync(recordFile, JSON.stringify({ ...saveFixture.record, ...changes }));
+    return saveTool('encode', recordFile, settingsFile).trim();
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+}
