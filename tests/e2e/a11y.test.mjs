@@ -7,8 +7,7 @@ import {
   axeViolations,
   closeWelcomeBack,
   el,
-  encodeSave,
-  saveFixture,
+  fixtureSaveLine,
   saveKey,
   seedStorage,
   startStack,
@@ -45,7 +44,7 @@ for (const [name, viewport] of Object.entries(viewports)) {
       });
       // A saved game with the Cash for a rebirth, so the rebirth's question is one and stays up.
       await seedStorage(page, stack.url, {
-        [saveKey]: encodeSave({ ...saveFixture.record, Cash: '2e7' }),
+        [saveKey]: fixtureSaveLine({ Cash: '2e7' }, {}),
         'tycoon:pref:BTCStart2': 'i:1',
       });
       await page.goto(stack.url);

@@ -283,19 +283,6 @@ export function saveTool(verb, file, settingsFile) {
   });
 }
 
-// The save line of `record` (every field, as `tycoon save decode` writes them) under `settings`
-// (the defaults unless given), made by the native build.
-export function encodeSave(record, settings = {}) {
-  const dir = mkdtempSync(path.join(tmpdir(), 'tycoon-encode-'));
-  try {
-    writeFileSync(path.join(dir, 'settings.json'), JSON.stringify(settings));
-    writeFileSync(path.join(dir, 'record.json'), JSON.stringify(record));
-    return saveTool('encode', path.join(dir, 'record.json'), path.join(dir, 'settings.json')).trim();
-  } finally {
-    rmSync(dir, { recursive: true, force: true });
-  }
-}
-
 // axe-core's findings on the page as it stands: one line per rule broken, with the nodes that
 // break it (an empty list is a clean page). The engine is read from node_modules and evaluated in
 // the page, since the page's content policy takes no injected script tags.
@@ -312,12 +299,13 @@ export async function axeViolations(page) {
 
 // The save line of the fixture's record with `changes` (fields by their documented names, amounts
 // as "1e7"), in the fixture's settings: a page must be served those (serveSettings) to load it.
-export function fixtureSaveLine(changes) {
+// With other `settings` ({} for the defaults) it is the line a page with those settings loads.
+export function fixtureSaveLine(changes, settings = saveFixture.settings) {
   const dir = mkdtempSync(path.join(tmpdir(), 'tycoon-save-'));
   try {
     const settingsFile = path.join(dir, 'settings.json');
     const recordFile = path.join(dir, 'record.json');
-    writeFileSync(settingsFile, JSON.stringify(saveFixture.settings));
+    writeFileSync(settingsFile, JSON.stringify(settings));
     writeFileSync(recordFile, JSON.stringify({ ...saveFixture.record, ...changes }));
     return saveTool('encode', recordFile, settingsFile).trim();
   } finally {
