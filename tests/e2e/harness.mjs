@@ -164,6 +164,10 @@ export function amount(label) {
   return Number(m[1].replace(/,/g, '')) * scale;
 }
 
+// Whether two boxes (as getBoundingClientRect gives them) share any area.
+export const overlaps = (a, b) =>
+  a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+
 // Every page of the context gets `settings` in the served index.html's settings block, as a
 // deployment would write them.
 export async function serveSettings(context, settings) {
@@ -200,6 +204,20 @@ export async function afterFrames(page, count) {
   await page.waitForFunction((until) => globalThis.tycoonPage.steps() >= until, start + count, {
     polling: 'raf',
   });
+}
+
+// An init script: the page's animation frames come only when the test calls
+// `window.driveFrames(count, hz)`, with the time stamps of a screen of that refresh rate.
+export function framesByHand() {
+  const waiting = [];
+  let now = performance.now();
+  window.requestAnimationFrame = (callback) => waiting.push(callback);
+  window.driveFrames = (count, hz) => {
+    for (let i = 0; i < count; i++) {
+      now += 1000 / hz;
+      for (const callback of waiting.splice(0)) callback(now);
+    }
+  };
 }
 
 // Waits until no animation that ends (a sheet rising, a toast fading in) is still running; the
