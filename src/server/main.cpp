@@ -9,6 +9,8 @@
 #include <ctime>
 #include <filesystem>
 #include <iostream>
+#include <memory>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -76,7 +78,14 @@ int main(int argc, char** argv) {
     raiseDescriptorLimit();
     ServerLog log;
     const SystemServerClock clock;
-    TycoonServer server(options, log, clock);
+    std::unique_ptr<TycoonServer> made;
+    try {
+        made = std::make_unique<TycoonServer>(options, log, clock);
+    } catch (const std::runtime_error& refused) {
+        std::cerr << "tycoon-server: " << refused.what() << "\n";
+        return 1;
+    }
+    TycoonServer& server = *made;
     if (server.bind() < 0) {
         std::cerr << "tycoon-server: cannot listen on " << options.host << " port " << options.port << "\n";
         return 1;

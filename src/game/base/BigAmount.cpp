@@ -176,16 +176,16 @@ bool scanDecimal(const std::string& text, Decimal& out) {
     return true;
 }
 
-// The shortest decimal digits of a finite double. A subnormal double holds few bits, and its
-// shortest digits ("5e-324") would be far from its value, so it is lifted first (the product by
-// 1e18 is as close to it as any normal double).
-DecimalDigits digitsOf(double value) {
-    if (std::fabs(value) < DBL_MIN && value != 0.0) {
-        DecimalDigits lifted = digitsOf(value * 1e18);
+// The shortest decimal digits of a finite nonzero double, read as d0.d1d2.... A subnormal double
+// holds few bits, and its shortest digits ("5e-324") would be far from its value, so it is lifted
+// first (the product by 1e18 is as close to it as any normal double).
+LeadingDigits leadingDigitsOf(double value) {
+    if (std::fabs(value) < DBL_MIN) {
+        LeadingDigits lifted = leadingDigits(value * 1e18);
         lifted.exponent -= 18;
         return lifted;
     }
-    return shortestDigits(value);
+    return leadingDigits(value);
 }
 
 // The nearest double to the digits read as d0.d1d2..., with the sign: in [1, 10].
@@ -308,22 +308,22 @@ BigAmount::BigAmount(float value) : BigAmount(static_cast<double>(value)) {}
 BigAmount::BigAmount(double value) : BigAmount(fromParts(value, 0)) {}
 
 BigAmount BigAmount::fromParts(double mantissa, int64_t exponent) {
-    if (std::isnan(mantissa) || mantissa == 0.0)
-        return {};
-    if (std::isinf(mantissa))
-        return {std::copysign(kLargestMantissa, mantissa), kLargestExponent};
+    // The common kinds first, each by comparisons that NaN fails.
     const double magnitude = std::fabs(mantissa);
     if (magnitude >= 1.0 && magnitude < 10.0)
         return limited(mantissa, exponent);
     // An integer below 1e23 is an exact decimal, and one division by an exact power of ten gives the
-    // nearest mantissa: 116 -> 1.16.
+    // nearest mantissa: 116 -> 1.16. Zero is one too, and normalises to zero.
     if (magnitude < 1e23 && mantissa == std::trunc(mantissa))
         return normalised(mantissa, exponent);
+    if (std::isnan(mantissa))
+        return {};
+    if (std::isinf(mantissa))
+        return {std::copysign(kLargestMantissa, mantissa), kLargestExponent};
     // Anything else keeps the decimal digits the double stands for, as one multiplication would not:
     // 0.0001 * 1e4 is 1, but 3.3e-9 * 1e9 is 3.3000000000000003.
-    const DecimalDigits digits = digitsOf(mantissa);
-    const int64_t leadingExponent = digits.exponent + digitCount(digits.significand) - 1;
-    return normalised(leadingMantissa(digits), addExponents(exponent, leadingExponent));
+    const LeadingDigits leading = leadingDigitsOf(mantissa);
+    return normalised(leading.mantissa, addExponents(exponent, leading.exponent));
 }
 
 // [SECTION] Functions
