@@ -3,6 +3,7 @@
 #include "game/base/CryptoMethods.h"
 #include "game/base/GameSummary.h"
 #include "host/AppHost.h"
+#include "host/Preferences.h"
 #include "host/WallClock.h"
 
 namespace {
@@ -58,6 +59,13 @@ void KeptGames::Refresh() {
         more->setShown(older > 0);
         setText(more, older == 1 ? "1 older kept game is not listed."
                                  : std::to_string(older) + " older kept games are not listed.");
+    }
+    const Preferences& prefs = host_.platform().preferences;
+    const int32_t gone = prefs.getInt(SaveSystem::keptGamesRemovedKey, 0);
+    if (removed) {
+        removed->setShown(gone > 0);
+        setText(removed, (gone == 1 ? std::string("The oldest kept game was") : std::to_string(gone) + " of the oldest kept games were") +
+                             " removed: this device keeps at most " + std::to_string(SaveSystem::keptGamesMax) + ".");
     }
 }
 

@@ -35,6 +35,7 @@ public:
     std::array<Row, rowCount> rows{};
     Label* none = nullptr;
     Label* more = nullptr;
+    Label* removed = nullptr;  // how many of the oldest went to keep at most SaveSystem::keptGamesMax
     Label* message = nullptr;  // what became of the last restore
     Panel* confirm = nullptr;
     Label* confirmText = nullptr;
