@@ -156,7 +156,8 @@ std::string withElementTexts(Context& c, std::string body) {
         else
             fail(2, "{{ADDRESS}} names an input field or a label");
         const size_t first = text.find_first_not_of(" \t\r\n");
-        text = first == std::string::npos ? "" : text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+        text = first == std::string::npos ? ""
+                                          : text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
         std::string escaped = nlohmann::json(text).dump();
         escaped = escaped.substr(1, escaped.size() - 2);
         body.replace(open, close + 2 - open, escaped);

@@ -64,8 +64,10 @@ void KeptGames::Refresh() {
     const int32_t gone = prefs.getInt(SaveSystem::keptGamesRemovedKey, 0);
     if (removed) {
         removed->setShown(gone > 0);
-        setText(removed, (gone == 1 ? std::string("The oldest kept game was") : std::to_string(gone) + " of the oldest kept games were") +
-                             " removed: this device keeps at most " + std::to_string(SaveSystem::keptGamesMax) + ".");
+        setText(removed, (gone == 1 ? std::string("The oldest kept game was")
+                                    : std::to_string(gone) + " of the oldest kept games were") +
+                             " removed: this device keeps at most " +
+                             std::to_string(SaveSystem::keptGamesMax) + ".");
     }
 }
 

@@ -262,8 +262,8 @@ bool SaveSystem::replaceWithText(const std::string& text, KeptCause cause) {
     FileSystem& files = platform_.files;
     // Written beside the main file first, then swapped in with the live game kept aside.
     const std::string arriving = fileOf(savePath(), saveName) + ".arriving";
-    const bool written = files.createDirectories(savePath()) && files.writeFileAtomic(arriving, text + "\n") &&
-                         replaceMainFile(arriving, cause);
+    const bool written = files.createDirectories(savePath()) &&
+                         files.writeFileAtomic(arriving, text + "\n") && replaceMainFile(arriving, cause);
     if (!written)
         files.remove(arriving);
     return written;

@@ -26,6 +26,7 @@
 #include "game/base/BaseSystem.h"
 #include "game/base/BitcoinUpdater.h"
 #include "game/base/MemoryPlayerStore.h"
+#include "game/base/RecordFormat.h"
 #include "game/base/SaveSystem.h"
 #include "game/base/ServerTime.h"
 #include "game/dailyrewards/DailyRewards.h"
@@ -34,7 +35,6 @@
 #include "game/scene/SceneBuilder.h"
 #include "game/sync/DeviceSync.h"
 #include "game/sync/HttpSyncService.h"
-#include "game/base/RecordFormat.h"
 #include "host/AppHost.h"
 #include "host/Audio.h"
 #include "host/Log.h"
@@ -122,7 +122,7 @@ std::unique_ptr<Screen> buildGameScene(AppHost& host, const GameSceneConfig& con
     auto notePlay = std::make_shared<std::function<void()>>();
     screen->keep(notePlay);
     build.pressWatch = [&actionFeedback, &baseSystem, notePlay](const Button& button,
-                                                                 const std::function<void()>& press) {
+                                                                const std::function<void()>& press) {
         if (!*notePlay || button.handler().starts_with("DeviceSync.")) {
             actionFeedback.watch(button, press);
             return;

@@ -24,8 +24,9 @@ void layoutSync(SceneBuilder& build, SceneManager& scene, DeviceSync& sync) {
 
     Panel& on = build.panel("DeviceSync.on", &box, "sync-on", false);
     sync.onPanel = &on;
-    build.label("DeviceSync.code.Caption", &on, "caption",
-                "Your code: type it or scan it on your other device. Keep it to yourself: it opens your game.");
+    build.label(
+        "DeviceSync.code.Caption", &on, "caption",
+        "Your code: type it or scan it on your other device. Keep it to yourself: it opens your game.");
     sync.code = &build.label("DeviceSync.code", &on, "sync-code");
     // The page draws the QR code of a link to the game with the code after "#sync=".
     build.image("DeviceSync.qr", &on, "sync-qr");
@@ -40,7 +41,8 @@ void layoutSync(SceneBuilder& build, SceneManager& scene, DeviceSync& sync) {
     sync.confirm = question;
     sync.confirmText = &build.label("DeviceSync.confirmText", question, "text");
     layoutGameComparison(build, question, "DeviceSync.sync", "This device", "Other device", sync.comparison);
-    build.button("DeviceSync.PlayThis", question, "primary", "DeviceSync.PlayThis", "", "Play this device's game");
+    build.button("DeviceSync.PlayThis", question, "primary", "DeviceSync.PlayThis", "",
+                 "Play this device's game");
     build.button("DeviceSync.PlayOther", question, "primary", "DeviceSync.PlayOther", "",
                  "Play the other device's game");
 }

@@ -224,7 +224,7 @@ void DeviceSync::readDone(const SyncAnswer& answer) {
 void DeviceSync::takeDone(const SyncAnswer& answer) {
     using O = SyncAnswer::Outcome;
     if (answer.outcome != O::Done) {
-        say(answer.outcome == O::Missing    ? "No game is synced under that code. Check it and try again."
+        say(answer.outcome == O::Missing   ? "No game is synced under that code. Check it and try again."
             : answer.outcome == O::Refused ? "That is not a sync code. Check it for a typo."
                                            : "The server cannot be reached. Try again when you are online.");
         return;
@@ -336,7 +336,7 @@ void DeviceSync::PlayThis() {
     choice_.reset();
     if (confirm)
         confirm->setShown(false);
-    if (!save_.KeepGameAside(choice.text, KeptCause::Sync)) {
+    if (!save_.KeepGameAside(choice.text, KeptCause::NotChosen)) {
         say("The other game could not be kept aside: the storage cannot be written. Nothing was changed.");
         problem_ = choice.taking ? problem_ : Problem::Undecided;
         show();
@@ -479,24 +479,24 @@ void DeviceSync::show() {
 
 std::vector<StateField> DeviceSync::stateFields() {
     return {
-        stateField("sendInterval", sendInterval), stateField("retryFirst", retryFirst),
-        stateField("retryMost", retryMost),       stateField("version", version_),
-        stateField("play", play_),                stateField("syncedPlay", syncedPlay_),
-        stateField("retryIn", retryIn_),          stateField("sinceSend", sinceSend_),
+        stateField("sendInterval", sendInterval),
+        stateField("retryFirst", retryFirst),
+        stateField("retryMost", retryMost),
+        stateField("version", version_),
+        stateField("play", play_),
+        stateField("syncedPlay", syncedPlay_),
+        stateField("retryIn", retryIn_),
+        stateField("sinceSend", sinceSend_),
     };
 }
 
 const std::vector<HandlerRow<DeviceSync>>& DeviceSync::handlerTable() {
     using D = DeviceSync;
     static const std::vector<HandlerRow<D>> table = {
-        plainHandler("TurnOn", &D::TurnOn),
-        textHandler("TakeCode", &D::TakeCode),
-        plainHandler("PlayThis", &D::PlayThis),
-        plainHandler("PlayOther", &D::PlayOther),
-        plainHandler("TurnOff", &D::TurnOff),
-        plainHandler("TurnOffForget", &D::TurnOffForget),
-        plainHandler("PageHidden", &D::PageHidden),
-        plainHandler("PageShown", &D::PageShown),
+        plainHandler("TurnOn", &D::TurnOn),         textHandler("TakeCode", &D::TakeCode),
+        plainHandler("PlayThis", &D::PlayThis),     plainHandler("PlayOther", &D::PlayOther),
+        plainHandler("TurnOff", &D::TurnOff),       plainHandler("TurnOffForget", &D::TurnOffForget),
+        plainHandler("PageHidden", &D::PageHidden), plainHandler("PageShown", &D::PageShown),
         plainHandler("CopyCode", &D::CopyCode),
     };
     return table;

@@ -121,10 +121,10 @@ private:
 
     // Kept in the preferences, so a reload carries on where the last page stopped.
     std::string code_;
-    int32_t version_ = 0;      // the server's version this device last wrote or took
-    int32_t play_ = 0;         // presses that changed the game, counted on this device
-    int32_t syncedPlay_ = 0;   // play_ as of version_; -1: this device's game must be sent
-    std::string syncedAt_;     // when the device last agreed with the server, ISO 8601 UTC
+    int32_t version_ = 0;     // the server's version this device last wrote or took
+    int32_t play_ = 0;        // presses that changed the game, counted on this device
+    int32_t syncedPlay_ = 0;  // play_ as of version_; -1: this device's game must be sent
+    std::string syncedAt_;    // when the device last agreed with the server, ISO 8601 UTC
     // The last write sent (the page may have closed before its answer): its save's hash and play.
     std::string sentHash_;
     int32_t sentPlay_ = 0;
@@ -134,9 +134,9 @@ private:
     int32_t callPlay_ = 0;  // play_ when the call in flight started
     Problem problem_ = Problem::None;
     bool readNeeded_ = false;
-    int32_t sinceSend_ = 0;  // seconds since the last write started
-    int32_t retryIn_ = 0;    // seconds until a failed call is tried again; 0: none waiting
-    int32_t retryDelay_ = 0; // the delay of the last retry; 0 after a success
+    int32_t sinceSend_ = 0;    // seconds since the last write started
+    int32_t retryIn_ = 0;      // seconds until a failed call is tried again; 0: none waiting
+    int32_t retryDelay_ = 0;   // the delay of the last retry; 0 after a success
     std::string pendingCode_;  // the code being looked up for the player
     std::optional<Choice> choice_;
 };

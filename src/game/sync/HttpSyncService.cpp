@@ -98,7 +98,8 @@ std::unique_ptr<SyncCall> HttpSyncService::read(const std::string& code) {
 
 std::unique_ptr<SyncCall> HttpSyncService::write(const std::string& code, int64_t baseVersion,
                                                  const std::string& save, bool outlivesPage) {
-    HttpCall call{"PUT", url_, {{codeHeader, code}, {"If-Match", "\"" + std::to_string(baseVersion) + "\""}}, save};
+    HttpCall call{
+        "PUT", url_, {{codeHeader, code}, {"If-Match", "\"" + std::to_string(baseVersion) + "\""}}, save};
     call.outlivesPage = outlivesPage;
     return std::make_unique<HttpSyncCall>(http_.send(call));
 }

@@ -22,7 +22,7 @@ struct SyncAnswer {
     std::string code;  // create: the new code
     // Done: the version created, read or written; Stale: the latest one.
     int64_t version = 0;
-    std::string save;  // read: the save line of that version
+    std::string save;                    // read: the save line of that version
     std::optional<DateTime> receivedAt;  // read: when the server received it
     std::string error;                   // what went wrong, for the log; never holds the code
 };
@@ -44,8 +44,8 @@ public:
     virtual std::unique_ptr<SyncCall> read(const std::string& code) = 0;
     // `save` as the version after `baseVersion`, refused as stale once another device moved past
     // it. `outlivesPage`: the page may close before the answer comes, and the write must still go.
-    virtual std::unique_ptr<SyncCall> write(const std::string& code, int64_t baseVersion, const std::string& save,
-                                            bool outlivesPage) = 0;
+    virtual std::unique_ptr<SyncCall> write(const std::string& code, int64_t baseVersion,
+                                            const std::string& save, bool outlivesPage) = 0;
     // The code and every version of it.
     virtual std::unique_ptr<SyncCall> forget(const std::string& code) = 0;
 };
