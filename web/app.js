@@ -7,10 +7,13 @@ import { downloadGame, downloadShare } from './loading.js';
 import { Renderer } from './render.js';
 import { createHelp } from './help.js';
 import { createSaveFile } from './savefile.js';
+import { createSync, takeLinkedCode } from './sync.js';
 import { claimTheGame } from './onetab.js';
 import { createPriceChart } from './chart.js';
 
 const view = document.getElementById('game');
+// A sync link's code, out of the address before anything keeps it in the history.
+const linkedCode = takeLinkedCode();
 const status = document.getElementById('status');
 
 // Only one tab runs the game; this one waits here unless it is that tab.
@@ -53,6 +56,7 @@ const api = {
   selectLink: module.cwrap('tycoon_select_link', 'number', ['string', 'string']),
   setting: module.cwrap('tycoon_setting', 'string', ['string']),
   pageNote: module.cwrap('tycoon_page_note', null, ['string']),
+  syncNote: module.cwrap('tycoon_sync_note', null, ['string', 'string']),
   showPanel: module.cwrap('tycoon_show_panel', 'number', ['string']),
 };
 
@@ -152,6 +156,7 @@ view.addEventListener('click', (event) => {
 });
 // After the press above: Copy and Download act on the text the press put in the export field.
 createSaveFile({ view, renderer, api, patch: () => renderer.patch(JSON.parse(api.dirty())) });
+const sync = createSync({ view, renderer, api, patch: () => renderer.patch(JSON.parse(api.dirty())) });
 
 // An unlock takes its button away; one still there after the next patch was refused (too little
 // Cash), which the game answers with no words: its button gets a brief cue instead.
@@ -220,6 +225,7 @@ function step(now) {
   if (api.screenCount() !== shownScreens) rebuild();
   else renderer.patch(JSON.parse(api.dirty()));
   help.refresh();
+  sync.refresh();
   cueRefusedUnlock();
   if (api.quitRequested()) {
     leave();
@@ -240,6 +246,13 @@ status.querySelector('button')?.addEventListener('click', () => location.reload(
 
 rebuild();
 document.body.classList.add('ready');
+// A link from another device's QR code: its code is taken, on the settings panel where the
+// answer shows.
+if (linkedCode) {
+  api.showPanel('SceneManager.Settings');
+  api.syncNote('link', linkedCode);
+  renderer.patch(JSON.parse(api.dirty()));
+}
 requestAnimationFrame(step);
 
 if ('serviceWorker' in navigator && location.protocol !== 'file:') {

@@ -261,6 +261,7 @@ std::unique_ptr<Screen> buildGameScene(AppHost& host, const GameSceneConfig& con
                 *http, config.settings.text(config.nativePriceAddress ? "nativeSyncUrl" : "syncUrl"));
             screen->keep(service);
             auto& deviceSync = screen->add<DeviceSync>(host, *saveSystem, *service);
+            deviceSync.sendInterval = static_cast<float>(config.settings.number("syncSendSeconds"));
             layoutSync(build, sceneManager, deviceSync);
             registerHandlerTable(*screen, deviceSync);
             *notePlay = [&deviceSync] { deviceSync.NotePlay(); };

@@ -68,6 +68,7 @@ const std::vector<SettingRow>& Settings::table() {
         {"syncUrl", std::string("/v2/sync"), false, "address of the synced games (same origin by default)"},
         {"nativeSyncUrl", std::string("http://127.0.0.1:8080/v2/sync"), false,
          "address of the synced games of the native runner"},
+        {"syncSendSeconds", 30.0, false, "least seconds of real time between two sends of play to the sync server"},
         {"httpTimeoutSeconds", 10.0, false, "time-out of one HTTP request, seconds"},
         {"refreshInterval", 5.0, false, "seconds between two price requests"},
         {"changeValuesInterval", 120.0, false, "seconds between two hash-algorithm redraws"},
