@@ -12,8 +12,9 @@ import { claimTheGame } from './onetab.js';
 import { createPriceChart } from './chart.js';
 
 const view = document.getElementById('game');
-// A sync link's code, out of the address before anything keeps it in the history.
-const linkedCode = takeLinkedCode();
+// A sync link's code, out of the address before anything keeps it in the history; taken once the
+// game screen is up.
+let linkedCode = takeLinkedCode();
 const status = document.getElementById('status');
 
 // Only one tab runs the game; this one waits here unless it is that tab.
@@ -56,7 +57,7 @@ const api = {
   selectLink: module.cwrap('tycoon_select_link', 'number', ['string', 'string']),
   setting: module.cwrap('tycoon_setting', 'string', ['string']),
   pageNote: module.cwrap('tycoon_page_note', null, ['string']),
-  syncNote: module.cwrap('tycoon_sync_note', null, ['string', 'string']),
+  syncNote: module.cwrap('tycoon_sync_note', 'number', ['string', 'string']),
   showPanel: module.cwrap('tycoon_show_panel', 'number', ['string']),
 };
 
@@ -93,6 +94,13 @@ function rebuild() {
   focusTopOverlay();
   markTabs();
   chart.shownChanged();
+  // A link from another device's QR code: its code is taken, on the settings panel where the
+  // answer shows.
+  if (linkedCode && api.syncNote('link', linkedCode)) {
+    linkedCode = null;
+    api.showPanel('SceneManager.Settings');
+    renderer.patch(JSON.parse(api.dirty()));
+  }
 }
 
 // Moves the keyboard focus into the topmost open overlay, and back to where it was in the game
@@ -246,13 +254,6 @@ status.querySelector('button')?.addEventListener('click', () => location.reload(
 
 rebuild();
 document.body.classList.add('ready');
-// A link from another device's QR code: its code is taken, on the settings panel where the
-// answer shows.
-if (linkedCode) {
-  api.showPanel('SceneManager.Settings');
-  api.syncNote('link', linkedCode);
-  renderer.patch(JSON.parse(api.dirty()));
-}
 requestAnimationFrame(step);
 
 if ('serviceWorker' in navigator && location.protocol !== 'file:') {

@@ -22,6 +22,8 @@ void KeptGames::Update(float) {
     if (shown && !settingsShown_) {
         setText(message, "");
         Refresh();
+    } else if (shown && save_.keptChangeCount() != keptSeen_) {
+        Refresh();
     }
     settingsShown_ = shown;
 }
@@ -38,6 +40,7 @@ std::string KeptGames::describe(const SaveSystem::KeptGame& game) const {
 }
 
 void KeptGames::Refresh() {
+    keptSeen_ = save_.keptChangeCount();
     listed_ = save_.ListKeptGames();
     for (int i = 0; i < rowCount; ++i) {
         Row& row = rows[static_cast<size_t>(i)];

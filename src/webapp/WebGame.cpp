@@ -144,7 +144,7 @@ bool WebGame::click(const std::string& address, std::string& refusal) {
     return button->press(&refusal);
 }
 
-void WebGame::syncNote(const std::string& kind, const std::string& text) {
+bool WebGame::syncNote(const std::string& kind, const std::string& text) {
     struct Note {
         const char* kind;
         const char* handler;
@@ -158,9 +158,12 @@ void WebGame::syncNote(const std::string& kind, const std::string& text) {
     for (const Note& note : notes) {
         if (kind != note.kind || !screen)
             continue;
-        if (const Screen::Handler* handler = screen->handler(note.handler))
+        if (const Screen::Handler* handler = screen->handler(note.handler)) {
             (*handler)(text);
+            return true;
+        }
     }
+    return false;
 }
 
 void WebGame::pageNote(const std::string& id) {

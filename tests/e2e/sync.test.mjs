@@ -35,6 +35,7 @@ async function openDevice(viewport) {
   const device = await stack.open(viewport);
   await serveSettings(device.context, settings);
   await device.page.goto(stack.url);
+  await el(device.page, 'BaseSystem.Cash').waitFor();
   await passFirstRun(device.page);
   return device;
 }
@@ -81,13 +82,13 @@ test('a phone and a desktop play one game, and a conflict keeps both games', asy
   await d.screenshot({ path: path.join(artifacts, 'sync-question-desktop.png') });
   await el(d, 'DeviceSync.PlayOther').click();
   await waitForText(d, 'DeviceSync.status', { is: 'Synced just now' });
-  assert.equal(await pref(d, 'syncCode'), code);
+  assert.equal(await pref(d, 'syncCode'), `s:${code}`);
   await waitForText(d, 'KeptGames.detail1', { has: 'replaced by a game from another device' });
   await closeSettings(d);
 
   // The phone plays and its play reaches the server as version 2.
   await buyGpu(p);
-  await waitForPref(p, 'syncVersion', '2');
+  await waitForPref(p, 'syncVersion', 'i:2');
 
   // The desktop plays on version 1: its write comes second, is refused as stale, and it asks.
   await buyGpu(d);
@@ -95,7 +96,7 @@ test('a phone and a desktop play one game, and a conflict keeps both games', asy
   await el(d, 'SceneManager.SyncConfirm').waitFor();
   assert.equal(await text(d, 'DeviceSync.status'), 'Not synced: choose which game to play');
   await el(d, 'DeviceSync.PlayThis').click();
-  await waitForPref(d, 'syncVersion', '3');
+  await waitForPref(d, 'syncVersion', 'i:3');
   await openSettings(d);
   await waitForText(d, 'KeptGames.detail1', { has: "another device's game, not chosen" });
   await d.screenshot({ path: path.join(artifacts, 'sync-kept-desktop.png') });
@@ -103,7 +104,7 @@ test('a phone and a desktop play one game, and a conflict keeps both games', asy
   // The phone comes back to the foreground with nothing unsent: the desktop's game is taken
   // quietly, and the phone's copy kept aside.
   await p.evaluate(() => document.dispatchEvent(new Event('visibilitychange')));
-  await waitForPref(p, 'syncVersion', '3');
+  await waitForPref(p, 'syncVersion', 'i:3');
   assert.equal(await el(p, 'SceneManager.SyncConfirm').isVisible(), false);
   await openSettings(p);
   await waitForText(p, 'KeptGames.detail1', { has: 'replaced by a game from another device' });
@@ -125,6 +126,7 @@ test('a link with the code opens the game ready to take it', async () => {
   const desktop = await stack.open(viewports.desktop);
   await serveSettings(desktop.context, settings);
   await desktop.page.goto(link);
+  await el(desktop.page, 'BaseSystem.Cash').waitFor();
   await el(desktop.page, 'SceneManager.SyncConfirm').waitFor();
   assert.equal(new URL(desktop.page.url()).hash, '', 'the code leaves the address');
   await el(desktop.page, 'DeviceSync.PlayOther').click();

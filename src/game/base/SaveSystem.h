@@ -84,6 +84,8 @@ public:
     // keeping one more removes the oldest, counted in the preference "keptGamesRemoved".
     static constexpr size_t keptGamesMax = 10;
     static constexpr const char* keptGamesRemovedKey = "keptGamesRemoved";
+    // Moves on whenever a game is kept aside (or one removed), so a list on screen can follow.
+    uint64_t keptChangeCount() const { return keptChanges_; }
 
     // [SECTION] Games from elsewhere (another device's, through the sync server)
     // The live game as its save line would be now; empty when it cannot be saved.
@@ -156,7 +158,8 @@ private:
     // `text` written beside the main file, then swapped in with the game played until now kept
     // aside for `cause`.
     bool replaceWithText(const std::string& text, KeptCause cause);
-    // Removes the oldest kept games past keptGamesMax (both copies of a pair).
+    // After a game was kept aside: removes the oldest kept games past keptGamesMax (both copies of
+    // a pair), and moves keptChangeCount on.
     void pruneKeptGames();
     void importNow();
     void sayImport(const char* text, bool worked);
@@ -173,6 +176,7 @@ private:
     std::optional<PendingImport> pendingImport_;
     int decodeCount_ = 0;
     uint64_t changeCount_ = 0;
+    uint64_t keptChanges_ = 0;
     std::string lastError_;
     // Whether the last write to the main file [0] and to the backup [1] failed: the player is
     // told until each has been written again.

@@ -114,6 +114,7 @@ std::vector<SaveSystem::KeptGame> SaveSystem::ListKeptGames() {
 }
 
 void SaveSystem::pruneKeptGames() {
+    ++keptChanges_;
     FileSystem& files = platform_.files;
     // By name alone (no file is read): the two copies of a pair share a name and count as one.
     std::map<std::string, DateTime> kept;
