@@ -5,6 +5,7 @@ import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import path from 'node:path';
 import {
+  afterAnimations,
   artifacts,
   el,
   passFirstRun,
@@ -70,7 +71,8 @@ test('a phone and a desktop play one game, and a conflict keeps both games', asy
     await qr.getAttribute('data-link'),
     `${stack.url.replace(/\/$/, '')}/#sync=${encodeURIComponent(code)}`,
   );
-  await p.screenshot({ path: path.join(artifacts, 'sync-code-phone.png'), fullPage: false });
+  await afterAnimations(p);
+  await p.screenshot({ path: path.join(artifacts, 'sync-code-phone.png') });
   await closeSettings(p);
 
   // The desktop takes it, sees both games and plays the phone's; its own is kept aside.
@@ -79,6 +81,7 @@ test('a phone and a desktop play one game, and a conflict keeps both games', asy
   await el(d, 'DeviceSync.TakeCode').click();
   await el(d, 'SceneManager.SyncConfirm').waitFor();
   assert.equal(await text(d, 'DeviceSync.syncOtherLevel'), await text(d, 'DeviceSync.syncNowLevel'));
+  await afterAnimations(d);
   await d.screenshot({ path: path.join(artifacts, 'sync-question-desktop.png') });
   await el(d, 'DeviceSync.PlayOther').click();
   await waitForText(d, 'DeviceSync.status', { is: 'Synced just now' });
@@ -99,6 +102,7 @@ test('a phone and a desktop play one game, and a conflict keeps both games', asy
   await waitForPref(d, 'syncVersion', 'i:3');
   await openSettings(d);
   await waitForText(d, 'KeptGames.detail1', { has: "another device's game, not chosen" });
+  await afterAnimations(d);
   await d.screenshot({ path: path.join(artifacts, 'sync-kept-desktop.png') });
 
   // The phone comes back to the foreground with nothing unsent: the desktop's game is taken
@@ -129,6 +133,8 @@ test('a link with the code opens the game ready to take it', async () => {
   await el(desktop.page, 'BaseSystem.Cash').waitFor();
   await el(desktop.page, 'SceneManager.SyncConfirm').waitFor();
   assert.equal(new URL(desktop.page.url()).hash, '', 'the code leaves the address');
+  await afterAnimations(desktop.page);
+  await desktop.page.screenshot({ path: path.join(artifacts, 'sync-link-question-desktop.png') });
   await el(desktop.page, 'DeviceSync.PlayOther').click();
   await waitForText(desktop.page, 'DeviceSync.code', {
     is: decodeURIComponent(link.split('#sync=')[1] ?? ''),

@@ -236,6 +236,7 @@ void DeviceSync::takeDone(const SyncAnswer& answer) {
     }
     const std::string taken = std::move(pendingCode_);
     pendingCode_.clear();
+    say("");
     ask(Choice{true, taken, static_cast<int32_t>(answer.version), answer.save, std::move(*record),
                answer.receivedAt});
 }
@@ -321,9 +322,12 @@ void DeviceSync::TakeCode(const std::string& id) {
         say("Sync is on already. Turn it off first to take another code.");
         return;
     }
+    if (call_) {
+        say("One moment: the last request to the server is still on its way.");
+        return;
+    }
     if (codeInput && codeInput->text() != typed)
         codeInput->setText(typed);
-    call_.reset();
     pendingCode_ = typed;
     say("Looking up the code…");
     start(Step::Take, service_.read(typed));
