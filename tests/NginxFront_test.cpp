@@ -10,11 +10,15 @@
 #include "GatedHistory.h"
 #include "RawHttp.h"
 #include "WebFolder.h"
+#include "game/base/SaveCodec.h"
+#include "game/scene/Settings.h"
+#include "host/native/OpenSslCrypto.h"
 #include "server/FakeServerClock.h"
 #include "server/SystemServerClock.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <httplib.h>
 #include <nlohmann/json.hpp>
 
 #include <atomic>
@@ -401,3 +405,39 @@ TEST_F(NginxFloodTest, AFloodOfSlowHistoryQueriesNeverTouchesThePrice) {
 }
 
 }  // namespace
+
+// The synced games pass through the front with their methods, headers and bodies, each answer the
+// server's own (never one kept by the front), while other paths still take only GET and HEAD.
+TEST_F(NginxFrontTest, PassesTheSyncedGamesThroughUncached) {
+    const OpenSslCrypto crypto;
+    const Settings defaults;
+    const std::string save =
+        SaveCodec(crypto, defaults.text("encryptKey"), defaults.text("initVector")).encode(PlayerData{});
+    httplib::Client front("127.0.0.1", port_);
+    const auto created = front.Post("/v2/sync", save, "text/plain");
+    ASSERT_TRUE(created);
+    ASSERT_EQ(created->status, 201) << created->body;
+    const std::string code = nlohmann::json::parse(created->body)["code"];
+
+    const auto written = front.Put("/v2/sync", {{"Sync-Code", code}, {"If-Match", "1"}}, save, "text/plain");
+    ASSERT_TRUE(written);
+    EXPECT_EQ(written->status, 200) << written->body;
+    for (int i = 0; i < 2; ++i) {
+        const auto read = front.Get("/v2/sync", {{"Sync-Code", code}});
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->status, 200);
+        EXPECT_EQ(nlohmann::json::parse(read->body)["version"], 2);
+        EXPECT_EQ(read->get_header_value("Cache-Control"), "no-store");
+        EXPECT_NE(read->get_header_value("X-Cache"), "HIT");
+    }
+    const auto stale = front.Put("/v2/sync", {{"Sync-Code", code}, {"If-Match", "1"}}, save, "text/plain");
+    ASSERT_TRUE(stale);
+    EXPECT_EQ(stale->status, 409);
+
+    EXPECT_EQ(front.Post("/index.html", "x", "text/plain")->status, 405);
+    EXPECT_EQ(front.Patch("/v2/sync", {{"Sync-Code", code}}, "x", "text/plain")->status, 405);
+    const auto forgot = front.Delete("/v2/sync", {{"Sync-Code", code}});
+    ASSERT_TRUE(forgot);
+    EXPECT_EQ(forgot->status, 204);
+    EXPECT_EQ(front.Get("/v2/sync", {{"Sync-Code", code}})->status, 404);
+}

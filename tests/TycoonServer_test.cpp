@@ -10,6 +10,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -378,6 +379,20 @@ TEST_F(TycoonServerTest, NeverServesAnythingOutsideTheWebFolder) {
         EXPECT_THAT(answer.body, Not(HasSubstr(WebFolder::secret))) << target.substr(0, 60);
         EXPECT_THAT(answer.body, Not(HasSubstr("root:"))) << target.substr(0, 60);
     }
+}
+
+TEST_F(TycoonServerTest, ReadsOnlyRegularFilesOfTheWebFolder) {
+    // A FIFO would wait for a writer and a device never ends: both are 404 at once, and the
+    // server goes on serving.
+    ASSERT_EQ(::mkfifo((web_.root() / "live.js").c_str(), 0600), 0);
+    std::filesystem::create_symlink(web_.root() / "live.js", web_.root() / "linked.js");
+    std::filesystem::create_symlink("/dev/zero", web_.root() / "zero.js");
+    start();
+    for (const char* target : {"/live.js", "/linked.js", "/zero.js"}) {
+        const auto answer = rawGet(port_, target);
+        EXPECT_EQ(answer.status, 404) << target;
+    }
+    EXPECT_EQ(rawGet(port_, "/index.html").status, 200);
 }
 
 TEST_F(TycoonServerTest, LogsOneLinePerRequestWithoutTheQuery) {

@@ -17,11 +17,16 @@ const view = document.getElementById('game');
 let linkedCode = takeLinkedCode();
 const status = document.getElementById('status');
 
+// Writes the game to storage at once; set once the game runs.
+let saveGame = () => {};
+
 // Only one tab runs the game; this one waits here unless it is that tab.
 let lostToAnotherTab = false;
 await claimTheGame({
   notice: document.getElementById('elsewhere'),
   onLost: () => {
+    // The last of this tab's play goes to storage before the other tab loads it.
+    saveGame();
     lostToAnotherTab = true;
     view.hidden = true;
   },
@@ -49,6 +54,7 @@ const api = {
   timeScale: module.cwrap('tycoon_time_scale', 'number', []),
   restart: module.cwrap('tycoon_restart', null, []),
   back: module.cwrap('tycoon_back', null, []),
+  save: module.cwrap('tycoon_save', null, []),
   tree: module.cwrap('tycoon_tree', 'string', []),
   dirty: module.cwrap('tycoon_dirty', 'string', []),
   click: module.cwrap('tycoon_click', 'string', ['string']),
@@ -201,12 +207,21 @@ addEventListener('popstate', () => {
   history.pushState({ tycoon: 'game' }, '');
 });
 
+// A tab hidden, closed or reloaded keeps everything played until then: localStorage writes are
+// synchronous, so the save is stored before the handler returns. A tab that stopped playing (left,
+// or another tab took over) saves nothing more: the game may be playing elsewhere by now.
+saveGame = () => {
+  if (!stopped && !lostToAnotherTab) api.save();
+};
+addEventListener('pagehide', () => saveGame());
+
 // A tab hidden for long comes back to a fresh game screen (the save and the offline gain bring
 // the player's progress back with it).
 const hiddenRestartMs = Number(JSON.parse(api.setting('hiddenRestartMinutes'))) * 60 * 1000;
 let hiddenAt = null;
 document.addEventListener('visibilitychange', () => {
   if (document.hidden) {
+    saveGame();
     hiddenAt = Date.now();
   } else if (hiddenAt !== null) {
     if (Date.now() - hiddenAt >= hiddenRestartMs) api.restart();
@@ -219,12 +234,13 @@ document.addEventListener('visibilitychange', () => {
 // fast the screen refreshes), then the page is patched once (a click's changes too).
 let lastFrame = null;
 let stopped = false;
+let framesHeld = false; // a test's: the game is stepped no more, the page stays as it is
 
 // Animation frames the page has stepped the game in; tests wait for frames by it.
 let steps = 0;
 
 function step(now) {
-  if (stopped || lostToAnotherTab) return;
+  if (stopped || lostToAnotherTab || framesHeld) return;
   steps++;
   const seconds = lastFrame === null ? 0 : (now - lastFrame) / 1000;
   lastFrame = now;
@@ -243,6 +259,7 @@ function step(now) {
 }
 
 function leave() {
+  saveGame();
   stopped = true;
   view.hidden = true;
   document.body.classList.remove('overlay-open');
@@ -276,6 +293,11 @@ globalThis.tycoonPage = {
     const shown = api.showPanel(address) === 1;
     renderer.patch(JSON.parse(api.dirty()));
     return shown;
+  },
+  // No game frame runs after this: what a press did is kept only by what the press itself saves
+  // and by the page's save on leaving.
+  holdFrames: () => {
+    framesHeld = true;
   },
   benchFrames({ batches = 40, perBatch = 100, patch = true } = {}) {
     const totals = [];

@@ -4,6 +4,8 @@
 
 #include <boost/asio/dispatch.hpp>
 
+#include <algorithm>
+
 #include <sys/socket.h>
 #include <cerrno>
 
@@ -64,6 +66,9 @@ void HttpSession::waitForRequest() {
 void HttpSession::readHead() {
     parser_.emplace();
     parser_->header_limit(static_cast<std::uint32_t>(limits_.maxHeaderBytes));
+    // A Content-Length past every path's limit is refused as soon as the head is read (at
+    // Beast's own default for paths that take none: those bodies are never read).
+    parser_->body_limit(std::max<std::uint64_t>(limits_.largestBody, 1 << 20));
     stream_.expires_after(limits_.headerTimeout);
     http::async_read_header(
         stream_, buffer_, *parser_,
@@ -84,6 +89,10 @@ void HttpSession::onHead(beast::error_code error) {
         close();
         return;
     }
+    if (error == http::error::body_limit) {
+        refuse(413, R"({"error":"the body is too large"})", "application/json");
+        return;
+    }
     if (error) {
         // Duplicate lengths that differ, a length beside a chunked coding, a malformed line, ...
         refuse(400, "bad request\n");
@@ -94,6 +103,36 @@ void HttpSession::onHead(beast::error_code error) {
         refuse(400, "bad request: " + std::string(*fault) + "\n");
         return;
     }
+    const auto length = parser_->content_length().value_or(0);
+    const std::size_t limit = length > 0 && limits_.bodyLimit ? limits_.bodyLimit(request.target()) : 0;
+    if (length > limit && limit > 0) {
+        refuse(413, R"({"error":"the body is too large"})", "application/json");
+        return;
+    }
+    if (length > 0 && limit > 0) {
+        parser_->body_limit(limit);
+        stream_.expires_after(limits_.headerTimeout);
+        http::async_read(
+            stream_, buffer_, *parser_,
+            [self = shared_from_this()](beast::error_code read, std::size_t) { self->onBody(read); });
+        return;
+    }
+    dispatch();
+}
+
+void HttpSession::onBody(beast::error_code error) {
+    if (error == beast::error::timeout) {
+        return;
+    }
+    if (error) {
+        close();
+        return;
+    }
+    dispatch();
+}
+
+void HttpSession::dispatch() {
+    const Request& request = parser_->get();
     // The head is in; the answer may take its time (a price round) without the head's deadline.
     stream_.expires_never();
     ++served_;
@@ -136,9 +175,9 @@ void HttpSession::watchForHangUp() {
         });
 }
 
-void HttpSession::refuse(unsigned status, std::string_view why) {
+void HttpSession::refuse(unsigned status, std::string_view why, std::string_view contentType) {
     Response response{static_cast<http::status>(status), 11};
-    response.set(http::field::content_type, "text/plain; charset=utf-8");
+    response.set(http::field::content_type, contentType);
     response.keep_alive(false);
     response.body() = std::string(why);
     response.prepare_payload();

@@ -1,6 +1,7 @@
 // One client connection on the event loop: reads each request's head within its deadline, refuses
 // a request whose framing is ambiguous (and closes, since its next bytes can no longer be trusted),
-// hands the request to the router and writes the answer, each with its `Date`. Waiting costs no
+// reads a body where the limits take one, hands the request to the router and writes the answer,
+// each with its `Date`. Waiting costs no
 // thread.
 #pragma once
 
@@ -20,7 +21,7 @@
 
 class HttpSession : public std::enable_shared_from_this<HttpSession> {
 public:
-    using Request = boost::beast::http::request<boost::beast::http::empty_body>;
+    using Request = boost::beast::http::request<boost::beast::http::string_body>;
     using Response = boost::beast::http::response<boost::beast::http::string_body>;
     // Called once per answer, on any thread; at most once per request.
     using Reply = std::function<void(Response)>;
@@ -41,7 +42,8 @@ public:
     void start();
 
     // A request whose framing cannot be trusted: a body on GET or HEAD, a Transfer-Encoding on any
-    // request (the server takes no bodies), or Content-Length and Transfer-Encoding together.
+    // request (a body must come with its Content-Length), or Content-Length and Transfer-Encoding
+    // together.
     // Nothing when the head is acceptable; the reason otherwise.
     static std::optional<std::string_view> framingFault(const Request& request);
 
@@ -49,7 +51,10 @@ private:
     void waitForRequest();
     void readHead();
     void onHead(boost::beast::error_code error);
-    void refuse(unsigned status, std::string_view why);
+    void onBody(boost::beast::error_code error);
+    void dispatch();
+    void refuse(unsigned status, std::string_view why,
+                std::string_view contentType = "text/plain; charset=utf-8");
     // While an answer is being made: a peer that closes is noticed at once.
     void watchForHangUp();
     void send(Response response);
@@ -65,7 +70,7 @@ private:
     const Router& router_;
     const ServerClock& clock_;
     boost::beast::flat_buffer buffer_;
-    std::optional<boost::beast::http::request_parser<boost::beast::http::empty_body>> parser_;
+    std::optional<boost::beast::http::request_parser<boost::beast::http::string_body>> parser_;
     std::shared_ptr<Response> sending_;
     std::size_t served_ = 0;
 };

@@ -1,5 +1,6 @@
 #include "server/SqlitePriceHistory.h"
 
+#include "server/PriceBuckets.h"
 #include "server/PriceUnits.h"
 
 #include <sqlite3.h>
@@ -9,8 +10,6 @@
 #include <system_error>
 
 namespace {
-
-constexpr std::int64_t minuteMs = 60'000;
 
 // Each price as fetched, and each minute's sum and count beside them, written in the same
 // transaction: a long range reads a row per minute (a month at h1, 43,200), only the minutes it cuts
@@ -109,27 +108,6 @@ int run(sqlite3_stmt* statement, std::initializer_list<std::int64_t> values) {
 
 }  // namespace
 
-// Each bucket's sum and count as the rows come, oldest first.
-struct SqlitePriceHistory::Buckets {
-    struct Bucket {
-        std::int64_t startMs;
-        PriceUnits::Sum units;
-        std::int64_t count;
-    };
-
-    std::int64_t stepMs;
-    std::vector<Bucket> list;
-
-    void add(std::int64_t timeMs, PriceUnits::Sum units, std::int64_t count) {
-        const std::int64_t start = timeMs / stepMs * stepMs;
-        if (list.empty() || list.back().startMs != start) {
-            list.push_back({start, 0, 0});
-        }
-        list.back().units += units;
-        list.back().count += count;
-    }
-};
-
 struct SqlitePriceHistory::Statements {
     sqlite3_stmt* insert = nullptr;
     sqlite3_stmt* addToMinute = nullptr;
@@ -209,43 +187,32 @@ std::optional<std::vector<PricePoint>> SqlitePriceHistory::averages(std::int64_t
     }
     // The whole minutes inside the range come from their sums; a bucket of whole minutes can take
     // them. Any other range or step reads the prices alone.
-    std::int64_t wholeFrom = 0, wholeUntil = 0;  // [from, until)
-    if (stepMs % minuteMs == 0 && startMs >= 0 && endMs >= startMs) {
-        wholeFrom = (startMs + minuteMs - 1) / minuteMs * minuteMs;
-        wholeUntil = (endMs + 1) / minuteMs * minuteMs;
-    }
-    Buckets buckets{stepMs, {}};
+    const auto split = PriceBuckets::split(startMs, endMs, stepMs);
+    PriceBuckets buckets(stepMs);
     int code = SQLITE_DONE;
-    if (wholeFrom >= wholeUntil) {
+    if (!split.hasWhole()) {
         code = readSamples(startMs, endMs, buckets);
     } else {
-        code = readSamples(startMs, wholeFrom - 1, buckets);
+        code = readSamples(startMs, split.wholeFrom - 1, buckets);
         if (code == SQLITE_DONE) {
             sqlite3_stmt* select = statements_->minutes;
             const Use use(select);
-            sqlite3_bind_int64(select, 1, wholeFrom);
-            sqlite3_bind_int64(select, 2, wholeUntil);
+            sqlite3_bind_int64(select, 1, split.wholeFrom);
+            sqlite3_bind_int64(select, 2, split.wholeUntil);
             while ((code = sqlite3_step(select)) == SQLITE_ROW) {
                 buckets.add(sqlite3_column_int64(select, 0), sqlite3_column_int64(select, 1),
                             sqlite3_column_int64(select, 2));
             }
         }
         if (code == SQLITE_DONE) {
-            code = readSamples(wholeUntil, endMs, buckets);
+            code = readSamples(split.wholeUntil, endMs, buckets);
         }
     }
     if (code != SQLITE_DONE) {
         fail("cannot read the history", code);
         return std::nullopt;
     }
-    std::vector<PricePoint> points;
-    points.reserve(buckets.list.size());
-    for (const auto& bucket : buckets.list) {
-        if (bucket.count > 0) {
-            points.push_back({bucket.startMs, PriceUnits::average(bucket.units, bucket.count)});
-        }
-    }
-    return points;
+    return buckets.points();
 }
 
 std::optional<PriceQuote> SqlitePriceHistory::newest() {
@@ -275,7 +242,7 @@ std::optional<PriceQuote> SqlitePriceHistory::newest() {
     return quote;
 }
 
-int SqlitePriceHistory::readSamples(std::int64_t fromMs, std::int64_t toMs, Buckets& buckets) {
+int SqlitePriceHistory::readSamples(std::int64_t fromMs, std::int64_t toMs, PriceBuckets& buckets) {
     if (fromMs > toMs) {
         return SQLITE_DONE;
     }

@@ -5,6 +5,7 @@
 // replaced under the open store when a price is recorded.
 #pragma once
 
+#include "server/PriceBuckets.h"
 #include "server/PriceHistory.h"
 #include "server/ServerClock.h"
 #include "server/ServerLog.h"
@@ -37,7 +38,6 @@ public:
 
 private:
     struct Statements;
-    struct Buckets;
     enum class Opened { ok, damaged, failed };
 
     bool ensureOpen();
@@ -49,7 +49,7 @@ private:
     void keepAside();
     // The statements' result codes, SQLITE_DONE when all went well.
     int pruneRows();
-    int readSamples(std::int64_t fromMs, std::int64_t toMs, Buckets& buckets);
+    int readSamples(std::int64_t fromMs, std::int64_t toMs, PriceBuckets& buckets);
     // `work` returns a result code; anything but SQLITE_DONE or SQLITE_OK rolls back and is logged.
     bool inTransaction(std::string_view what, const std::function<int()>& work);
     // Logs a failed call; a damaged file is closed so that the next use checks it again.

@@ -2,15 +2,21 @@
 
 #include "server/RequestTarget.h"
 #include "server/SqlitePriceHistory.h"
+#include "server/SqliteSyncStore.h"
+
+#include "game/base/SaveCodec.h"
 
 #include <boost/asio/strand.hpp>
 #include <nlohmann/json.hpp>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -40,7 +46,42 @@ HttpLimits limitsOf(const ServerOptions& options) {
     HttpLimits limits;
     limits.headerTimeout = options.headerTimeout;
     limits.idleTimeout = options.idleTimeout;
+    // Only the synced games take a body: a save, held to the game's own cap.
+    limits.largestBody = SaveCodec::maxTextBytes;
+    limits.bodyLimit = [](std::string_view target) -> std::size_t {
+        return RequestTarget::decodedPath(target) == SyncEndpoint::path ? SaveCodec::maxTextBytes : 0;
+    };
     return limits;
+}
+
+// Threads that wait for the synced games' store: each holds a request while the store works.
+constexpr std::size_t syncThreads = 4;
+
+SyncEndpoint::Limits syncLimitsOf(const ServerOptions& options) {
+    SyncEndpoint::Limits limits;
+    limits.writesPerMinute = options.syncWritesPerMinute;
+    limits.missesPerHour = options.syncMissesPerHour;
+    limits.keepDays = options.syncKeepDays;
+    limits.origins = options.origins;
+    return limits;
+}
+
+std::unique_ptr<SyncSaveReader> readerOf(const ServerOptions& options) {
+    std::string error;
+    auto reader = SyncSaveReader::fromSettings(options.settingsFile, error);
+    if (!reader) {
+        throw std::runtime_error(error);
+    }
+    return reader;
+}
+
+std::unique_ptr<ServerStorage> storageOf(const ServerOptions& options, ServerLog& log,
+                                         const ServerClock& clock) {
+    auto storage = ServerStorage::open(options, log, clock);
+    if (!storage) {
+        throw std::runtime_error("cannot open the database (see the log)");
+    }
+    return storage;
 }
 
 HttpSession::Response answer(unsigned status, std::string_view contentType, std::string body) {
@@ -66,15 +107,34 @@ std::string printable(std::string_view text) {
     return out.empty() ? "-" : out;
 }
 
+// The file was found to be a regular one, but may have been replaced since (by a FIFO, a link to a
+// device): it is opened without waiting, looked at again, and read no further than its size.
 std::optional<std::string> readFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
         return std::nullopt;
     }
-    std::string content{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) {
-        return std::nullopt;
+    struct stat info {};
+    std::optional<std::string> content;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+        content.emplace(static_cast<std::size_t>(info.st_size), '\0');
+        std::size_t got = 0;
+        while (got < content->size()) {
+            const ssize_t n = ::read(fd, content->data() + got, content->size() - got);
+            if (n == 0) {
+                break;
+            }
+            if (n < 0 && errno != EINTR) {
+                content.reset();
+                break;
+            }
+            got += n > 0 ? static_cast<std::size_t>(n) : 0;
+        }
+        if (content) {
+            content->resize(got);
+        }
     }
+    ::close(fd);
     return content;
 }
 
@@ -115,27 +175,33 @@ std::string priceCachingOf(const ServerOptions& options) {
            ", stale-while-revalidate=" + std::to_string(roundSeconds.count());
 }
 
-// With no cache period every request would be a round: the history keeps one price a second at most.
-constexpr std::chrono::milliseconds shortestHistoryPeriod{1000};
-
-std::unique_ptr<PriceHistory> historyOf(const ServerOptions& options, ServerLog& log,
-                                        const ServerClock& clock) {
-    return std::make_unique<SqlitePriceHistory>(options.historyFile,
-                                                std::max(options.cacheFor, shortestHistoryPeriod),
-                                                std::chrono::hours(24) * options.historyDays, log, clock);
-}
-
 }  // namespace
 
 TycoonServer::TycoonServer(const ServerOptions& options, ServerLog& log, const ServerClock& clock)
-    : TycoonServer(options, log, clock, historyOf(options, log, clock), nullptr) {}
+    : TycoonServer(options, log, clock, [&] {
+          Stores stores;
+          stores.ownedStorage = storageOf(options, log, clock);
+          stores.history = &stores.ownedStorage->history();
+          stores.saves = &stores.ownedStorage->saves();
+          return stores;
+      }()) {}
 
 TycoonServer::TycoonServer(const ServerOptions& options, ServerLog& log, const ServerClock& clock,
                            PriceHistory& history)
-    : TycoonServer(options, log, clock, nullptr, &history) {}
+    : TycoonServer(options, log, clock, [&] {
+          Stores stores;
+          stores.ownedSaves = std::make_unique<SqliteSyncStore>(options.savesFileOrDefault(), log);
+          stores.history = &history;
+          stores.saves = stores.ownedSaves.get();
+          return stores;
+      }()) {}
 
 TycoonServer::TycoonServer(const ServerOptions& options, ServerLog& log, const ServerClock& clock,
-                           std::unique_ptr<PriceHistory> owned, PriceHistory* history)
+                           ServerStorage& storage)
+    : TycoonServer(options, log, clock, Stores{nullptr, nullptr, &storage.history(), &storage.saves()}) {}
+
+TycoonServer::TycoonServer(const ServerOptions& options, ServerLog& log, const ServerClock& clock,
+                           Stores stores)
     : host_(options.host),
       requestedPort_(options.port),
       log_(log),
@@ -149,8 +215,12 @@ TycoonServer::TycoonServer(const ServerOptions& options, ServerLog& log, const S
       staleMaxAgeMs_(options.staleMaxAge.count()),
       files_(options.webDir),
       feed_(feedSources(options), UpstreamClient(options.upstreamTimeout), log, clock),
-      ownedHistory_(std::move(owned)),
-      history_(history != nullptr ? *history : *ownedHistory_),
+      ownedStorage_(std::move(stores.ownedStorage)),
+      ownedSaves_(std::move(stores.ownedSaves)),
+      history_(*stores.history),
+      saves_(*stores.saves),
+      saveReader_(readerOf(options)),
+      syncEndpoint_(saves_, *saveReader_, syncLimitsOf(options), log, clock),
       historyEndpoint_(history_, options.cacheFor, clock),
       clients_(options.trustedProxies),
       limiter_(options.maxConnections, options.maxPerClient),
@@ -158,7 +228,8 @@ TycoonServer::TycoonServer(const ServerOptions& options, ServerLog& log, const S
                      const HttpSession::Caller& caller) { route(request, std::move(reply), caller); }),
       acceptor_(io_),
       historyWork_(options.historyWaiting, options.historyPerClient),
-      cache_([this] { return fetchAndRecord(); }, options.cacheFor, clock) {}
+      cache_([this] { return fetchAndRecord(); }, options.cacheFor, clock),
+      syncWork_(syncThreads) {}
 
 TycoonServer::~TycoonServer() {
     io_.stop();
@@ -244,6 +315,10 @@ void TycoonServer::route(const HttpSession::Request& request, HttpSession::Reply
                          const HttpSession::Caller& caller) {
     const auto started = clock_.steadyNow();
     const std::string path = RequestTarget::decodedPath(request.target());
+    if (path == SyncEndpoint::path) {
+        serveSync(request, std::move(reply), caller, started);
+        return;
+    }
     const auto method = request.method();
     if (method != http::verb::get && method != http::verb::head) {
         auto response = answer(405, "application/json", R"({"error":"only GET and HEAD"})");
@@ -293,6 +368,27 @@ void TycoonServer::servePrice(const HttpSession::Request& request, HttpSession::
             response.set(http::field::retry_after, "1");
             finish(head, std::string(pricePath), std::move(response), reply, started);
         });
+    });
+}
+
+void TycoonServer::serveSync(const HttpSession::Request& request, HttpSession::Reply reply,
+                             const HttpSession::Caller& caller, ServerClock::TimePoint started) {
+    HttpSession::Request copy = request;
+    net::post(syncWork_, [this, request = std::move(copy), reply = std::move(reply),
+                          client = clients_.of(caller.peerAddress, request), started] {
+        auto done = syncEndpoint_.answer(request, client);
+        auto response = answer(done.status, "application/json", std::move(done.body));
+        if (response.body().empty()) {
+            response.erase(http::field::content_type);
+        }
+        for (const auto& [name, value] : done.headers) {
+            response.set(name, value);
+        }
+        // A game's save is for its player alone: no cache in front keeps it.
+        response.set(http::field::cache_control, "no-store");
+        const std::string shown = done.logNote.empty() ? std::string(SyncEndpoint::path)
+                                                       : std::string(SyncEndpoint::path) + " " + done.logNote;
+        finish(request, shown, std::move(response), reply, started);
     });
 }
 

@@ -48,6 +48,11 @@ EMSCRIPTEN_KEEPALIVE double tycoon_time_scale() {
 EMSCRIPTEN_KEEPALIVE void tycoon_restart() {
     game->restart();
 }
+// The page is being hidden or closed: the game is written to storage before this returns.
+EMSCRIPTEN_KEEPALIVE void tycoon_save() {
+    if (game)
+        game->saveNow();
+}
 EMSCRIPTEN_KEEPALIVE void tycoon_back() {
     game->pressBackKey();
 }

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game/base/BaseSystem.h"
 #include "game/scene/LoadingScene.h"
 #include "game/scene/Settings.h"
 
@@ -99,6 +100,12 @@ WebGame::WebGame(const std::string& settings, float downloadShare, std::string& 
     download->share = downloadShare;
     host_.setLoadGate(download);
     host_.loadScreen(loadingSceneName);
+}
+
+void WebGame::saveNow() {
+    Screen* screen = host_.screen();
+    if (auto* base = screen ? dynamic_cast<BaseSystem*>(screen->controller("BaseSystem")) : nullptr)
+        base->saveNow();
 }
 
 Element* WebGame::find(const std::string& address) const {

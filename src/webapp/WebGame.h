@@ -37,6 +37,9 @@ public:
     bool quitRequested() const { return host_.quitRequested(); }
     void restart() { host_.loadScreen(gameSceneName); }
     void pressBackKey() { host_.pressBackKey(); }
+    // Writes the live game to the main save file at once (the page is being hidden or closed);
+    // nothing before the game screen is up.
+    void saveNow();
     double timeScale() const { return host_.timeScale(); }
 
     // Every element, parents first: [{"a": address, "k": kind, "p": parent, "r": role, ...state}].

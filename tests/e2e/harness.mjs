@@ -1,7 +1,7 @@
 // Starts what the browser tests need: the fake price source, tycoon-server serving the web
 // build, and headless Chromium with a fresh profile per context.
 import { spawn, execFileSync } from 'node:child_process';
-import { mkdtempSync, rmSync, mkdirSync, existsSync, readFileSync } from 'node:fs';
+import { mkdtempSync, rmSync, mkdirSync, existsSync, readFileSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -166,6 +166,10 @@ export function amount(label) {
   return Number(m[1].replace(/,/g, '')) * scale;
 }
 
+// Whether two boxes (as getBoundingClientRect gives them) share any area.
+export const overlaps = (a, b) =>
+  a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+
 // Every page of the context gets `settings` in the served index.html's settings block, as a
 // deployment would write them.
 export async function serveSettings(context, settings) {
@@ -202,6 +206,20 @@ export async function afterFrames(page, count) {
   await page.waitForFunction((until) => globalThis.tycoonPage.steps() >= until, start + count, {
     polling: 'raf',
   });
+}
+
+// An init script: the page's animation frames come only when the test calls
+// `window.driveFrames(count, hz)`, with the time stamps of a screen of that refresh rate.
+export function framesByHand() {
+  const waiting = [];
+  let now = performance.now();
+  window.requestAnimationFrame = (callback) => waiting.push(callback);
+  window.driveFrames = (count, hz) => {
+    for (let i = 0; i < count; i++) {
+      now += 1000 / hz;
+      for (const callback of waiting.splice(0)) callback(now);
+    }
+  };
 }
 
 // Waits until no animation that ends (a sheet rising, a toast fading in) is still running; the
@@ -290,4 +308,19 @@ export async function axeViolations(page) {
     (v) =>
       `${v.id}: ${v.nodes.map((n) => `${n.target.join(' ')} (${n.failureSummary?.split('\n')[1]?.trim()})`).join('; ')}`,
   );
+}
+
+// The save line of the fixture's record with `changes` (fields by their documented names, amounts
+// as "1e7"), in the fixture's settings: a page must be served those (serveSettings) to load it.
+export function fixtureSaveLine(changes) {
+  const dir = mkdtempSync(path.join(tmpdir(), 'tycoon-save-'));
+  try {
+    const settingsFile = path.join(dir, 'settings.json');
+    const recordFile = path.join(dir, 'record.json');
+    writeFileSync(settingsFile, JSON.stringify(saveFixture.settings));
+    writeFileSync(recordFile, JSON.stringify({ ...saveFixture.record, ...changes }));
+    return saveTool('encode', recordFile, settingsFile).trim();
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
 }

@@ -141,9 +141,9 @@ void DailyRewards::ClaimReward() {
             if (const RewardKind* kind = rewardKind(reward.Type))
                 (baseSystem->*kind->add)(reward.Value);
         }
-        // The claim time is stored at once; the reward must reach the save as soon, or a kill
-        // before the next periodic save would keep the claim without its reward.
-        baseSystem->saveNextFrame();
+        // The reward reaches the main file before the claim time is stored: a kill between the
+        // two can at worst let the day be claimed again, never keep the claim without its reward.
+        baseSystem->saveNow();
     }
     setLastClaimTime(now());
     setCurrentStreak((streak + 1) % maxStreakCount);

@@ -141,6 +141,10 @@ std::unique_ptr<Screen> buildGameScene(AppHost& host, const GameSceneConfig& con
                                              audio ? audio->makeSource("music") : nullptr,
                                              audio ? audio->makeSource("effects") : nullptr));
 
+    // Every handler, registered now or later, is a press whose change of the record is saved in
+    // its frame.
+    screen->setAroundHandlers(
+        [&baseSystem](const std::function<void()>& run) { baseSystem.keepChanges(run); });
     baseSystem.Scenemanager = &sceneManager;
     baseSystem.Bitcoinupdater = &bitcoinUpdater;
     baseSystem.ProMax = &proMax;
