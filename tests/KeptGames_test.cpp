@@ -331,3 +331,53 @@ TEST_F(Kept, ABackupKeptAsideComesBackAsTheMainFile) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Kept, AtMostTenAreKeptAndTheOldestGoFirst) {
+    // Ten kept already, a pair among them (one game), and an import adds one more: the oldest
+    // goes, both its copies, and the settings say how many went.
+    for (int day = 1; day <= 9; ++day)
+        put(mainFile + ".import-2026020" + std::to_string(day) + "T110000Z", game(day));
+    put(mainFile + ".damaged-20260201T100000Z", game(100));
+    put(backupFile + ".damaged-20260201T100000Z", game(101));
+    start();
+    frames(1);
+    element<InputField>("SaveSystem.importValue").setText(codec.encode(game(42)));
+    openSettings();
+    press("SaveSystem.ImportPlayer2");
+    press("SaveSystem.ConfirmImport");
+    EXPECT_EQ(base().Data.Cash, BigAmount(42));
+
+    SaveSystem save(platform, crypto, key, iv);
+    const auto kept = save.ListKeptGames();
+    ASSERT_EQ(kept.size(), 10u);
+    EXPECT_EQ(kept.front().cause, KeptCause::Import) << "the game the import replaced";
+    EXPECT_EQ(kept.back().path, mainFile + ".import-20260201T110000Z");
+    EXPECT_FALSE(files.exists(mainFile + ".damaged-20260201T100000Z"));
+    EXPECT_FALSE(files.exists(backupFile + ".damaged-20260201T100000Z"));
+    EXPECT_EQ(preferences.getInt("keptGamesRemoved"), 1);
+
+    press("SceneManager.Settings.SettingsClose");
+    frames(1);
+    openSettings();
+    EXPECT_TRUE(element<Label>("KeptGames.removed").onScreen());
+    EXPECT_EQ(text("KeptGames.removed"), "The oldest kept game was removed: this device keeps at most 10.");
+}
+
+TEST_F(Kept, UpToTenNothingIsRemoved) {
+    for (int day = 1; day <= 9; ++day)
+        put(mainFile + ".import-2026020" + std::to_string(day) + "T110000Z", game(day));
+    start();
+    frames(1);
+    element<InputField>("SaveSystem.importValue").setText(codec.encode(game(42)));
+    openSettings();
+    press("SaveSystem.ImportPlayer2");
+    press("SaveSystem.ConfirmImport");
+    SaveSystem save(platform, crypto, key, iv);
+    EXPECT_EQ(save.ListKeptGames().size(), 10u);
+    EXPECT_FALSE(preferences.hasKey("keptGamesRemoved"));
+    EXPECT_FALSE(element<Label>("KeptGames.removed").shown());
+}
+
+}  // namespace

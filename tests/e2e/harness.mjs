@@ -104,11 +104,12 @@ export async function startStack() {
         page.on('console', (message) => {
           // The browser's own report of a request the test cut by going offline is no fault of the
           // page, nor is its report of a price or a price history that did not come (the game keeps
-          // its last price and says how old it is; the chart says so itself).
+          // its last price and says how old it is; the chart says so itself), nor of a sync answer
+          // the game reads as news (a write refused as stale, a code the server does not know).
           if (message.type() !== 'error' || message.text().includes('net::ERR_INTERNET_DISCONNECTED')) return;
           const url = message.location().url;
           if (
-            (isHistoryRequest(url) || isPriceRequest(url)) &&
+            (isHistoryRequest(url) || isPriceRequest(url) || isSyncRequest(url)) &&
             message.text().startsWith('Failed to load resource')
           )
             return;
@@ -129,9 +130,10 @@ export async function startStack() {
   };
 }
 
-// The trade panel chart's request for the price history, and the game's for the price.
+// The trade panel chart's request for the price history, the game's for the price, and the sync's.
 export const isHistoryRequest = (url) => new URL(url, 'http://x/').pathname === '/v2/assets/bitcoin/history';
 export const isPriceRequest = (url) => new URL(url, 'http://x/').pathname === '/v2/assets/bitcoin';
+export const isSyncRequest = (url) => new URL(url, 'http://x/').pathname === '/v2/sync';
 
 // --- reading the game through the page
 
