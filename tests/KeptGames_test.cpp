@@ -341,7 +341,7 @@ TEST_F(Kept, AtMostTenAreKeptAndTheOldestGoFirst) {
         put(mainFile + ".import-2026020" + std::to_string(day) + "T110000Z", game(day));
     put(mainFile + ".damaged-20260201T100000Z", game(100));
     put(backupFile + ".damaged-20260201T100000Z", game(101));
-    start();
+    startGame();
     frames(1);
     element<InputField>("SaveSystem.importValue").setText(codec.encode(game(42)));
     openSettings();
@@ -349,7 +349,7 @@ TEST_F(Kept, AtMostTenAreKeptAndTheOldestGoFirst) {
     press("SaveSystem.ConfirmImport");
     EXPECT_EQ(base().Data.Cash, BigAmount(42));
 
-    SaveSystem save(platform, crypto, key, iv);
+    SaveSystem save(platform, crypto, saveKey, saveIv);
     const auto kept = save.ListKeptGames();
     ASSERT_EQ(kept.size(), 10u);
     EXPECT_EQ(kept.front().cause, KeptCause::Import) << "the game the import replaced";
@@ -368,13 +368,13 @@ TEST_F(Kept, AtMostTenAreKeptAndTheOldestGoFirst) {
 TEST_F(Kept, UpToTenNothingIsRemoved) {
     for (int day = 1; day <= 9; ++day)
         put(mainFile + ".import-2026020" + std::to_string(day) + "T110000Z", game(day));
-    start();
+    startGame();
     frames(1);
     element<InputField>("SaveSystem.importValue").setText(codec.encode(game(42)));
     openSettings();
     press("SaveSystem.ImportPlayer2");
     press("SaveSystem.ConfirmImport");
-    SaveSystem save(platform, crypto, key, iv);
+    SaveSystem save(platform, crypto, saveKey, saveIv);
     EXPECT_EQ(save.ListKeptGames().size(), 10u);
     EXPECT_FALSE(preferences.hasKey("keptGamesRemoved"));
     EXPECT_FALSE(element<Label>("KeptGames.removed").shown());
