@@ -458,4 +458,20 @@ TEST_F(CompressedFilesTest, AContentVersionedNameIsKeptForAYear) {
     EXPECT_EQ(header(ask("/", ""), "Cache-Control"), "no-cache");
 }
 
+// The files are kept in memory; a build that rewrites them while the server runs is picked up
+// within a second, with new tags, so a browser holding the old one gets the new bytes.
+TEST_F(CompressedFilesTest, ARebuiltFileIsSentWithItsNewTag) {
+    const auto before = ask("/game.wasm", "Accept-Encoding: br\r\n");
+    ASSERT_EQ(before.body, "brotli bytes");
+    std::ofstream(web_.root() / "game.wasm", std::ios::binary) << "a rebuilt game";
+    std::ofstream(web_.root() / "game.wasm.br", std::ios::binary) << "rebuilt brotli";
+    clock_.advance(1s);
+    const auto after =
+        ask("/game.wasm", "Accept-Encoding: br\r\nIf-None-Match: " + header(before, "ETag") + "\r\n");
+    EXPECT_EQ(after.status, 200);
+    EXPECT_EQ(after.body, "rebuilt brotli");
+    EXPECT_NE(header(after, "ETag"), header(before, "ETag"));
+    EXPECT_EQ(header(after, "X-Uncompressed-Length"), "14");
+}
+
 }  // namespace

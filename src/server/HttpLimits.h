@@ -9,5 +9,5 @@ struct HttpLimits {
     std::chrono::milliseconds headerTimeout{10000};  // from the first byte of a request to its blank line
     std::chrono::milliseconds idleTimeout{5000};     // waiting for the first byte of a request
     std::size_t maxHeaderBytes = 16 * 1024;
-    std::size_t maxRequestsPerConnection = 100;
+    std::size_t maxRequestsPerConnection = 1000;  // as nginx keeps a connection
 };

@@ -5,6 +5,7 @@
 
 #include "server/ConnectionLimiter.h"
 #include "server/HttpLimits.h"
+#include "server/SharedTextBody.h"
 
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/beast/core.hpp>
@@ -17,7 +18,7 @@
 class HttpSession : public std::enable_shared_from_this<HttpSession> {
 public:
     using Request = boost::beast::http::request<boost::beast::http::empty_body>;
-    using Response = boost::beast::http::response<boost::beast::http::string_body>;
+    using Response = boost::beast::http::response<SharedTextBody>;
     // Called once per answer, on any thread; at most once per request.
     using Reply = std::function<void(Response)>;
     // Gets the request and must answer it through `reply`, now or later.

@@ -3,15 +3,12 @@
 #include "server/RequestTarget.h"
 #include "server/SqlitePriceHistory.h"
 
+#include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/post.hpp>
-#include <boost/asio/strand.hpp>
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -23,9 +20,18 @@ using tcp = net::ip::tcp;
 
 namespace {
 
-// Threads of the event loop. None of them ever waits for a price source; they read files and
-// write answers, so a few go a long way.
+// Event loops, a thread each. None of them ever waits for a price source or the disk; they write
+// answers, so a few go a long way.
 constexpr std::size_t loopThreads = 4;
+
+std::vector<std::unique_ptr<net::io_context>> eventLoops() {
+    std::vector<std::unique_ptr<net::io_context>> loops;
+    for (std::size_t i = 0; i < loopThreads; ++i) {
+        // One thread runs each loop; other threads only post to it.
+        loops.push_back(std::make_unique<net::io_context>(1));
+    }
+    return loops;
+}
 
 std::vector<PriceFeed::Source> feedSources(const ServerOptions& options) {
     std::vector<PriceFeed::Source> sources;
@@ -65,18 +71,6 @@ std::string printable(std::string_view text) {
         }
     }
     return out.empty() ? "-" : out;
-}
-
-std::optional<std::string> readFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return std::nullopt;
-    }
-    std::string content{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) {
-        return std::nullopt;
-    }
-    return content;
 }
 
 // If-None-Match holds one or more ETags, or "*"; weak ones match by their opaque part.
@@ -134,6 +128,7 @@ TycoonServer::TycoonServer(const ServerOptions& options, ServerLog& log, const S
           "public, max-age=" +
           std::to_string(std::chrono::duration_cast<std::chrono::seconds>(options.cacheFor).count())),
       files_(options.webDir),
+      fileCache_(files_, clock),
       feed_(feedSources(options), UpstreamClient(options.upstreamTimeout), log, clock),
       ownedHistory_(std::move(owned)),
       history_(history != nullptr ? *history : *ownedHistory_),
@@ -142,11 +137,18 @@ TycoonServer::TycoonServer(const ServerOptions& options, ServerLog& log, const S
       router_([this](const HttpSession::Request& request, HttpSession::Reply reply) {
           route(request, std::move(reply));
       }),
-      acceptor_(io_),
+      loops_(eventLoops()),
+      acceptor_(*loops_.front()),
       cache_([this] { return fetchAndRecord(); }, options.cacheFor, clock) {}
 
 TycoonServer::~TycoonServer() {
-    io_.stop();
+    stopLoops();
+}
+
+void TycoonServer::stopLoops() {
+    for (const auto& loop : loops_) {
+        loop->stop();
+    }
 }
 
 int TycoonServer::bind() {
@@ -180,11 +182,16 @@ bool TycoonServer::run() {
         return stopRequested_.load();
     }
     accept();
-    std::vector<std::thread> helpers;
-    for (std::size_t i = 1; i < loopThreads; ++i) {
-        helpers.emplace_back([this] { io_.run(); });
+    // The loops wait for connections dealt to them until stop().
+    std::vector<net::executor_work_guard<net::io_context::executor_type>> idle;
+    for (const auto& loop : loops_) {
+        idle.push_back(net::make_work_guard(*loop));
     }
-    io_.run();
+    std::vector<std::thread> helpers;
+    for (std::size_t i = 1; i < loops_.size(); ++i) {
+        helpers.emplace_back([loop = loops_[i].get()] { loop->run(); });
+    }
+    loops_.front()->run();
     for (auto& helper : helpers) {
         helper.join();
     }
@@ -193,7 +200,7 @@ bool TycoonServer::run() {
 
 void TycoonServer::stop() {
     stopRequested_ = true;
-    io_.stop();
+    stopLoops();
 }
 
 std::string TycoonServer::address() const {
@@ -202,7 +209,8 @@ std::string TycoonServer::address() const {
 }
 
 void TycoonServer::accept() {
-    acceptor_.async_accept(net::make_strand(io_), [this](beast::error_code error, tcp::socket socket) {
+    auto& loop = *loops_[nextLoop_++ % loops_.size()];
+    acceptor_.async_accept(loop, [this](beast::error_code error, tcp::socket socket) {
         if (error == net::error::operation_aborted) {
             return;
         }
@@ -257,11 +265,9 @@ void TycoonServer::servePrice(const HttpSession::Request& request, HttpSession::
             finish(head, std::string(pricePath), std::move(response), reply, started);
             return;
         }
-        const nlohmann::json body{
-            {"data", {{"id", "bitcoin"}, {"symbol", "BTC"}, {"priceUsd", quote->priceUsd}}},
-            {"timestamp", quote->timestampMs},
-        };
-        auto response = answer(200, "application/json", body.dump());
+        HttpSession::Response response{http::status::ok, 11};
+        response.set(http::field::content_type, "application/json");
+        response.body().share(priceText_.of(*quote));
         response.set(http::field::cache_control, priceCaching_);
         finish(head, std::string(pricePath), std::move(response), reply, started);
     });
@@ -297,25 +303,23 @@ void TycoonServer::serveHistory(const HttpSession::Request& request, HttpSession
 
 void TycoonServer::serveFile(const HttpSession::Request& request, const std::string& path,
                              HttpSession::Reply reply, ServerClock::TimePoint started) {
-    const auto file = files_.find(path, request[http::field::accept_encoding]);
-    if (!file) {
+    const auto hit = fileCache_.find(path, request[http::field::accept_encoding]);
+    if (!hit) {
         finish(request, path, answer(404, "text/plain; charset=utf-8", "not found\n"), reply, started);
         return;
     }
+    const StaticFile* file = hit->file;
     HttpSession::Response response{http::status::ok, 11};
     if (matchesEtag(request[http::field::if_none_match], file->etag)) {
         response.result(http::status::not_modified);
-    } else if (auto content = readFile(file->path)) {
-        response.body() = std::move(*content);
+    } else {
+        response.body().share(hit->content);
         response.set(http::field::content_type, file->contentType);
         if (!file->encoding.empty()) {
             response.set(http::field::content_encoding, file->encoding);
             // The page's loading bar counts the unpacked bytes against this.
             response.set("X-Uncompressed-Length", std::to_string(file->identitySize));
         }
-    } else {
-        finish(request, path, answer(404, "text/plain; charset=utf-8", "not found\n"), reply, started);
-        return;
     }
     response.set(http::field::etag, file->etag);
     response.set(http::field::cache_control, file->cacheControl);

@@ -7,6 +7,7 @@
 #include "server/ConnectionLimiter.h"
 #include "server/HttpLimits.h"
 #include "server/HttpSession.h"
+#include "server/PriceAnswerText.h"
 #include "server/PriceCache.h"
 #include "server/PriceFeed.h"
 #include "server/PriceHistory.h"
@@ -14,6 +15,7 @@
 #include "server/ServerClock.h"
 #include "server/ServerLog.h"
 #include "server/ServerOptions.h"
+#include "server/StaticFileCache.h"
 #include "server/StaticFiles.h"
 
 #include <boost/asio/io_context.hpp>
@@ -23,6 +25,7 @@
 #include <atomic>
 #include <memory>
 #include <string>
+#include <vector>
 
 class TycoonServer {
 public:
@@ -57,6 +60,7 @@ public:
 
 private:
     void accept();
+    void stopLoops();
     void route(const HttpSession::Request& request, HttpSession::Reply reply);
     TycoonServer(const ServerOptions& options, ServerLog& log, const ServerClock& clock,
                  std::unique_ptr<PriceHistory> owned, PriceHistory* history);
@@ -78,16 +82,21 @@ private:
     const ServerClock& clock_;
     const HttpLimits limits_;
     const std::string priceCaching_;
+    PriceAnswerText priceText_;
     StaticFiles files_;
+    StaticFileCache fileCache_;
     PriceFeed feed_;
     std::unique_ptr<PriceHistory> ownedHistory_;
     PriceHistory& history_;
     PriceHistoryEndpoint historyEndpoint_;
     ConnectionLimiter limiter_;
     HttpSession::Router router_;
-    // Destroyed before the parts above, so no connection outlives what it uses; the cache goes
-    // first, ending its round before the loop that the round's answers are posted to.
-    boost::asio::io_context io_;
+    // One event loop per thread, each connection on one of them from accept to close (dealt in
+    // turn), so the loops share no queue and no lock; the acceptor is on the first. Destroyed before
+    // the parts above, so no connection outlives what it uses; the cache goes first, ending its
+    // round before the loops that the round's answers are posted to.
+    std::vector<std::unique_ptr<boost::asio::io_context>> loops_;
+    std::size_t nextLoop_ = 0;
     boost::asio::ip::tcp::acceptor acceptor_;
     // The history's writes and reads in order on a thread of their own, so neither a price round nor
     // the loop's threads wait for the disk; joined before the store and the loop go.

@@ -1,0 +1,16 @@
+#include "server/PriceAnswerText.h"
+
+#include <nlohmann/json.hpp>
+
+std::shared_ptr<const std::string> PriceAnswerText::of(const PriceQuote& quote) {
+    std::lock_guard lock(mutex_);
+    if (!text_ || written_.timestampMs != quote.timestampMs || written_.priceUsd != quote.priceUsd) {
+        const nlohmann::json body{
+            {"data", {{"id", "bitcoin"}, {"symbol", "BTC"}, {"priceUsd", quote.priceUsd}}},
+            {"timestamp", quote.timestampMs},
+        };
+        text_ = std::make_shared<const std::string>(body.dump());
+        written_ = quote;
+    }
+    return text_;
+}
