@@ -28,7 +28,8 @@ protected:
         if (!hit) {
             return "404";
         }
-        return *hit->content + (hit->file->encoding.empty() ? "" : " as " + std::string(hit->file->encoding));
+        return std::string(hit->content->view()) +
+               (hit->file->encoding.empty() ? "" : " as " + std::string(hit->file->encoding));
     }
 
     std::string etag(const std::string& path) { return cache_.find(path, "")->file->etag; }

@@ -247,6 +247,34 @@ TEST_F(TycoonServerTest, HeadAnswersLikeGetWithoutABody) {
     }
 }
 
+// Large files go out by sendfile after their head, in many calls when the socket fills (24 MiB is
+// more than loopback buffers hold): whole, and the connection goes on after them.
+TEST_F(TycoonServerTest, SendsALargeFileWholeAndKeepsTheConnection) {
+    std::string large;
+    for (int i = 0; large.size() < (24 << 20); ++i) {
+        large += std::to_string(i) + ",";
+    }
+    std::ofstream(web_.root() / "large.bin", std::ios::binary) << large;
+    start();
+    httplib::Client client("127.0.0.1", port_);
+    client.set_keep_alive(true);
+    for (int round = 0; round < 3; ++round) {
+        const auto result = client.Get("/large.bin");
+        ASSERT_TRUE(result) << round;
+        EXPECT_EQ(result->status, 200) << round;
+        EXPECT_EQ(result->get_header_value("Content-Length"), std::to_string(large.size())) << round;
+        EXPECT_TRUE(result->body == large) << round << ": " << result->body.size() << " bytes";
+        const auto small = client.Get("/app.js");
+        ASSERT_TRUE(small) << round;
+        EXPECT_EQ(small->body, WebFolder::contentOf("app.js")) << round;
+    }
+    const auto head =
+        rawRequest(port_, "HEAD /large.bin HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+    EXPECT_EQ(head.status, 200);
+    EXPECT_THAT(head.head, HasSubstr("Content-Length: " + std::to_string(large.size())));
+    EXPECT_EQ(head.body, "");
+}
+
 TEST_F(TycoonServerTest, RefusesOtherMethods) {
     start();
     for (const char* method : {"POST", "PUT", "DELETE", "PATCH", "OPTIONS"}) {

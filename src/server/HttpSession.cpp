@@ -2,13 +2,21 @@
 
 #include <boost/asio/dispatch.hpp>
 
+#include <cerrno>
+
+#include <sys/sendfile.h>
+
 namespace net = boost::asio;
 namespace beast = boost::beast;
 namespace http = beast::http;
 
 HttpSession::HttpSession(net::ip::tcp::socket socket, ConnectionLimiter::Ticket ticket,
                          const HttpLimits& limits, const Router& router)
-    : stream_(std::move(socket)), ticket_(std::move(ticket)), limits_(limits), router_(router) {}
+    : stream_(std::move(socket)),
+      ticket_(std::move(ticket)),
+      limits_(limits),
+      router_(router),
+      fileDeadline_(stream_.get_executor()) {}
 
 void HttpSession::start() {
     net::dispatch(stream_.get_executor(), [self = shared_from_this()] { self->waitForRequest(); });
@@ -108,13 +116,68 @@ void HttpSession::send(Response response) {
     sending_ = std::make_shared<Response>(std::move(response));
     // A client that does not read its answer is cut off like one that does not send.
     stream_.expires_after(limits_.headerTimeout);
+    if (sending_->body().file() >= 0 && !sending_->body().empty()) {
+        fileDeadline_.expires_after(limits_.headerTimeout);
+        head_.emplace(*sending_);
+        head_->split(true);
+        http::async_write_header(stream_, *head_,
+                                 [self = shared_from_this(), keepOpen](beast::error_code error, std::size_t) {
+                                     if (error) {
+                                         self->onSent(keepOpen, error);
+                                         return;
+                                     }
+                                     self->sendFileBody(keepOpen, 0);
+                                 });
+        return;
+    }
     http::async_write(stream_, *sending_,
                       [self = shared_from_this(), keepOpen](beast::error_code error, std::size_t) {
                           self->onSent(keepOpen, error);
                       });
 }
 
+// The kernel sends the kept file's pages itself; when the socket is full, wait until it drains,
+// within the deadline the head started.
+void HttpSession::sendFileBody(bool keepOpen, std::size_t offset) {
+    auto& socket = stream_.socket();
+    const auto& body = sending_->body();
+    beast::error_code error;
+    socket.native_non_blocking(true, error);
+    while (!error && offset < body.size()) {
+        off_t from = static_cast<off_t>(offset);
+        const auto sent = ::sendfile(socket.native_handle(), body.file(), &from, body.size() - offset);
+        if (sent > 0) {
+            offset += static_cast<std::size_t>(sent);
+        } else if (sent < 0 && errno == EINTR) {
+            continue;
+        } else if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            const auto send = fileSends_;
+            fileDeadline_.async_wait([self = shared_from_this(), send](beast::error_code waited) {
+                if (!waited && self->fileSends_ == send) {
+                    beast::error_code ignored;
+                    self->stream_.socket().cancel(ignored);
+                }
+            });
+            socket.async_wait(net::ip::tcp::socket::wait_write,
+                              [self = shared_from_this(), keepOpen, offset](beast::error_code waited) {
+                                  self->fileDeadline_.cancel();
+                                  if (waited) {
+                                      self->onSent(keepOpen, waited);
+                                      return;
+                                  }
+                                  self->sendFileBody(keepOpen, offset);
+                              });
+            return;
+        } else {
+            error = sent < 0 ? beast::error_code(errno, beast::system_category()) : net::error::eof;
+        }
+    }
+    onSent(keepOpen, error);
+}
+
 void HttpSession::onSent(bool keepOpen, beast::error_code error) {
+    ++fileSends_;
+    head_.reset();
     sending_.reset();
     if (error || !keepOpen) {
         close();

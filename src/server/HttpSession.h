@@ -8,6 +8,7 @@
 #include "server/SharedTextBody.h"
 
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
@@ -40,6 +41,7 @@ private:
     void onHead(boost::beast::error_code error);
     void refuse(unsigned status, std::string_view why);
     void send(Response response);
+    void sendFileBody(bool keepOpen, std::size_t offset);
     void onSent(bool keepOpen, boost::beast::error_code error);
     void close();
 
@@ -50,5 +52,9 @@ private:
     boost::beast::flat_buffer buffer_;
     std::optional<boost::beast::http::request_parser<boost::beast::http::empty_body>> parser_;
     std::shared_ptr<Response> sending_;
+    // A large kept body goes out by sendfile after its head, under the same deadline as a write.
+    std::optional<boost::beast::http::response_serializer<SharedTextBody>> head_;
+    boost::asio::steady_timer fileDeadline_;
+    std::size_t fileSends_ = 0;  // tells a deadline of a finished send from the current one's
     std::size_t served_ = 0;
 };

@@ -2,6 +2,7 @@
 // so the many requests of one cache period cost no writing and no copy.
 #pragma once
 
+#include "server/KeptBytes.h"
 #include "server/PriceQuote.h"
 
 #include <memory>
@@ -11,10 +12,10 @@
 class PriceAnswerText {
 public:
     // `{"data":{"id":"bitcoin","priceUsd":"...","symbol":"BTC"},"timestamp":...}` for `quote`.
-    std::shared_ptr<const std::string> of(const PriceQuote& quote);
+    std::shared_ptr<const KeptBytes> of(const PriceQuote& quote);
 
 private:
     std::mutex mutex_;
     PriceQuote written_;
-    std::shared_ptr<const std::string> text_;
+    std::shared_ptr<const KeptBytes> text_;
 };

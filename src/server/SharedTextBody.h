@@ -2,6 +2,8 @@
 // memory, the price answer of the current period), which then go out without being copied.
 #pragma once
 
+#include "server/KeptBytes.h"
+
 #include <boost/asio/buffer.hpp>
 #include <boost/beast/core/error.hpp>
 #include <boost/beast/http/message.hpp>
@@ -26,7 +28,7 @@ struct SharedTextBody {
         }
 
         // Sends `bytes` as they are; they stay alive as long as this body does.
-        void share(std::shared_ptr<const std::string> bytes) {
+        void share(std::shared_ptr<const KeptBytes> bytes) {
             shared_ = std::move(bytes);
             own_.clear();
         }
@@ -36,15 +38,15 @@ struct SharedTextBody {
             shared_.reset();
         }
 
-        std::string_view view() const {
-            return shared_ ? std::string_view(*shared_) : std::string_view(own_);
-        }
+        std::string_view view() const { return shared_ ? shared_->view() : std::string_view(own_); }
+        // The in-memory file of shared bytes that have one (large ones), for sendfile; -1 otherwise.
+        int file() const { return shared_ ? shared_->file() : -1; }
         std::size_t size() const { return view().size(); }
         bool empty() const { return view().empty(); }
 
     private:
         std::string own_;
-        std::shared_ptr<const std::string> shared_;
+        std::shared_ptr<const KeptBytes> shared_;
     };
 
     static std::uint64_t size(const value_type& body) { return body.size(); }

@@ -5,7 +5,7 @@
 
 namespace {
 
-std::shared_ptr<const std::string> readFile(const std::filesystem::path& path) {
+std::shared_ptr<const KeptBytes> readFile(const std::filesystem::path& path) {
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(path.c_str(), "rb"), std::fclose);
     if (!in) {
         return nullptr;
@@ -19,7 +19,7 @@ std::shared_ptr<const std::string> readFile(const std::filesystem::path& path) {
     if (std::ferror(in.get())) {
         return nullptr;
     }
-    return std::make_shared<const std::string>(std::move(content));
+    return KeptBytes::of(std::move(content));
 }
 
 // The same files with the same tags: what was read then is what is on disk now.

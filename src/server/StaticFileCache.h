@@ -3,6 +3,7 @@
 // a file rebuilt, replaced or removed is noticed within that time, without a restart.
 #pragma once
 
+#include "server/KeptBytes.h"
 #include "server/ServerClock.h"
 #include "server/StaticFiles.h"
 
@@ -21,8 +22,8 @@ class StaticFileCache {
 public:
     // The bytes of every copy of one request path, read from disk when the path was last checked.
     struct Entry {
-        std::vector<StaticFile> variants;                          // as StaticFiles::variants() gives them
-        std::vector<std::shared_ptr<const std::string>> contents;  // one per variant
+        std::vector<StaticFile> variants;                        // as StaticFiles::variants() gives them
+        std::vector<std::shared_ptr<const KeptBytes>> contents;  // one per variant
         std::size_t bytes() const;
     };
 
@@ -30,7 +31,7 @@ public:
     struct Hit {
         std::shared_ptr<const Entry> entry;
         const StaticFile* file = nullptr;
-        std::shared_ptr<const std::string> content;
+        std::shared_ptr<const KeptBytes> content;
     };
 
     static constexpr std::chrono::milliseconds defaultRecheck{1000};
