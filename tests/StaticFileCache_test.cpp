@@ -104,6 +104,18 @@ TEST_F(StaticFileCacheTest, ARebuiltFileGetsANewTag) {
     EXPECT_NE(etag("/app.js"), before);
 }
 
+TEST_F(StaticFileCacheTest, WarmingReadsTheWholeFolderAtOnce) {
+    cache_.warm();
+    for (const char* name : {"app.js", "sub/page.html", "index.html"}) {
+        std::filesystem::remove(web_.root() / name);
+    }
+    EXPECT_EQ(sent("/app.js"), "content of app.js");
+    EXPECT_EQ(sent("/sub/page.html"), "content of sub/page.html");
+    EXPECT_EQ(sent("/"), "content of index.html");
+    EXPECT_EQ(sent("/leak.txt"), "404") << "a link out is not served for being read at start";
+    EXPECT_EQ(sent("/.hidden"), "404");
+}
+
 TEST_F(StaticFileCacheTest, AFileAddedLaterIsServedAtOnce) {
     EXPECT_EQ(sent("/later.js"), "404");
     write(web_.root() / "later.js", "added");

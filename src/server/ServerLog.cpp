@@ -25,9 +25,9 @@ void ServerLog::write(std::string_view level, std::string_view text) {
         return;
     }
     line.push_back('\n');
-    // One write(2) of a whole line up to PIPE_BUF is never interleaved with another's, so the worker
-    // threads log side by side rather than queueing for a lock on every request; longer lines (a
-    // long path) still take turns.
+    // One write(2) of a whole line up to PIPE_BUF is not interleaved with another's on a pipe or a
+    // file, so the worker threads log side by side rather than queueing for a lock on every
+    // request; longer lines (a long path) still take turns.
     std::unique_lock lock(mutex_, std::defer_lock);
     if (line.size() > PIPE_BUF) {
         lock.lock();

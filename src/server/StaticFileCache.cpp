@@ -77,6 +77,31 @@ std::optional<StaticFileCache::Hit> StaticFileCache::find(std::string_view reque
     return Hit{std::move(entry), &file, std::move(content)};
 }
 
+void StaticFileCache::warm() {
+    namespace fs = std::filesystem;
+    find("/", {});
+    std::error_code error;
+    const fs::path& root = files_.root();
+    fs::recursive_directory_iterator at(root, fs::directory_options::skip_permission_denied, error);
+    for (; !error && at != fs::recursive_directory_iterator(); at.increment(error)) {
+        const fs::path& path = at->path();
+        if (path.filename().string().starts_with('.')) {
+            at.disable_recursion_pending();
+            continue;
+        }
+        std::error_code ignored;
+        // The compressed copies come with the file they belong to.
+        if (!at->is_regular_file(ignored) || path.extension() == ".br" || path.extension() == ".gz") {
+            continue;
+        }
+        find("/" + path.lexically_relative(root).generic_string(), {});
+        std::lock_guard lock(mutex_);
+        if (slots_.size() >= maxEntries) {
+            return;
+        }
+    }
+}
+
 std::size_t StaticFileCache::bytesKept() const {
     std::lock_guard lock(mutex_);
     return bytes_;

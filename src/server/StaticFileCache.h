@@ -44,6 +44,10 @@ public:
     StaticFileCache(const StaticFiles& files, const ServerClock& clock,
                     std::chrono::milliseconds recheckEvery = defaultRecheck);
 
+    // Reads every file of the folder (and "/") now, so the first players wait for no disk either.
+    // Hidden names and folders reached through links are left to their first request.
+    void warm();
+
     // Nothing when StaticFiles serves nothing at `requestPath` or its file cannot be read.
     std::optional<Hit> find(std::string_view requestPath, std::string_view acceptEncoding);
 

@@ -42,6 +42,9 @@ public:
     // The copy to send for `acceptEncoding` among `variants` (as variants() gives them, not empty).
     static const StaticFile& choose(const std::vector<StaticFile>& variants, std::string_view acceptEncoding);
 
+    // The folder served, canonical.
+    const std::filesystem::path& root() const { return root_; }
+
     static std::string_view contentType(const std::filesystem::path& file);
 
     // Whether the client accepts `coding` ("br", "gzip") by its Accept-Encoding header.

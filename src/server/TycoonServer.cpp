@@ -139,7 +139,9 @@ TycoonServer::TycoonServer(const ServerOptions& options, ServerLog& log, const S
       }),
       loops_(eventLoops()),
       acceptor_(*loops_.front()),
-      cache_([this] { return fetchAndRecord(); }, options.cacheFor, clock) {}
+      cache_([this] { return fetchAndRecord(); }, options.cacheFor, clock) {
+    fileCache_.warm();
+}
 
 TycoonServer::~TycoonServer() {
     stopLoops();
