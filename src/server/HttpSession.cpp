@@ -4,7 +4,10 @@
 
 #include <cerrno>
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/sendfile.h>
+#include <sys/socket.h>
 
 namespace net = boost::asio;
 namespace beast = boost::beast;
@@ -118,6 +121,8 @@ void HttpSession::send(Response response) {
     stream_.expires_after(limits_.headerTimeout);
     if (sending_->body().file() >= 0 && !sending_->body().empty()) {
         fileDeadline_.expires_after(limits_.headerTimeout);
+        // The head waits for the body's first pages rather than going out as a packet of its own.
+        corked(true);
         head_.emplace(*sending_);
         head_->split(true);
         http::async_write_header(stream_, *head_,
@@ -172,7 +177,13 @@ void HttpSession::sendFileBody(bool keepOpen, std::size_t offset) {
             error = sent < 0 ? beast::error_code(errno, beast::system_category()) : net::error::eof;
         }
     }
+    corked(false);
     onSent(keepOpen, error);
+}
+
+void HttpSession::corked(bool on) {
+    const int value = on ? 1 : 0;
+    ::setsockopt(stream_.socket().native_handle(), IPPROTO_TCP, TCP_CORK, &value, sizeof value);
 }
 
 void HttpSession::onSent(bool keepOpen, beast::error_code error) {

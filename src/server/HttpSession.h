@@ -42,6 +42,7 @@ private:
     void refuse(unsigned status, std::string_view why);
     void send(Response response);
     void sendFileBody(bool keepOpen, std::size_t offset);
+    void corked(bool on);
     void onSent(bool keepOpen, boost::beast::error_code error);
     void close();
 
