@@ -2,7 +2,8 @@
 // periodic save and the snapshot reload; with the main panel and area 1's GPU shop shown, and
 // with every panel hidden (what each frame costs however little is on view); and late in a game,
 // every area stocked, with the main panel and the GPU shop shown. Each starts from a save of one of
-// the games in FrameStates, the ones the browser benchmark seeds into the page.
+// the games in FrameStates, the ones the browser benchmark seeds into the page. And the frame
+// after a press that changed the game, which writes the main file besides.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -78,6 +79,17 @@ void BM_FrameMainPanelAndGpuShop(benchmark::State& state) {
 void BM_FrameMainPanelAndGpuShopMemorySlot(benchmark::State& state) {
     frame(state, false);
 }
+// A sale of BTC before every frame: the press kept (the record copied and compared), and the main
+// file written in the frame, once, on top of all the rest.
+void BM_FrameAfterAPress(benchmark::State& state) {
+    Game game(FrameState::MainPanelAndGpuShop, true);
+    const Screen::Handler* sell = game.host->screen()->handler("BaseSystem.OtherButton");
+    for (auto _ : state) {
+        (*sell)("SellBitcoin");  // the GPUs mine BTC every frame, so each sale changes the game
+        game.host->frame(1.0 / 60.0);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
 void BM_FrameAllPanelsHidden(benchmark::State& state) {
     frame(state, true, true);
 }
@@ -89,5 +101,6 @@ void BM_FrameLateGame(benchmark::State& state) {
 
 BENCHMARK(BM_FrameMainPanelAndGpuShop);
 BENCHMARK(BM_FrameMainPanelAndGpuShopMemorySlot);
+BENCHMARK(BM_FrameAfterAPress);
 BENCHMARK(BM_FrameAllPanelsHidden);
 BENCHMARK(BM_FrameLateGame);

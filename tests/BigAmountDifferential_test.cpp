@@ -90,7 +90,7 @@ public:
             case 2:
                 return fromParts(nearPowerOfTen(), exponentIn(-5, 5));
             case 3:
-                return fromParts(signedMantissa(), pick(2) ? INT64_MAX - pick(20) : INT64_MIN + pick(20));
+                return fromParts(signedMantissa(), edgeExponent(20));
             case 4:
                 return fromParts(static_cast<double>(integer()), 0);
             default:
@@ -164,6 +164,13 @@ public:
         }
     }
 
+    // Within `steps` of the largest exponent an amount holds, or of the smallest, on either side.
+    int64_t edgeExponent(int64_t steps) {
+        const int64_t step = static_cast<int64_t>(pick(2 * static_cast<uint64_t>(steps) + 1)) - steps;
+        return pick(2) ? kLimit + step : -kLimit + step;
+    }
+    static constexpr int64_t kLimit = 4'611'686'018'427'387'903;  // 2^62 - 1
+
     int64_t exponentIn(int64_t low, int64_t high) {
         return std::uniform_int_distribution<int64_t>(low, high)(bits_);
     }
@@ -222,7 +229,7 @@ TEST(BigAmountDifferential, ArithmeticAndComparisonsMatch) {
         const Pair b = operands.pick(3) == 0
                            ? operands.amount()
                            : fromParts(operands.signedMantissa(),
-                                       std::clamp(a.oracle.exponent(), INT64_MIN + 18, INT64_MAX - 18) +
+                                       std::clamp(a.oracle.exponent(), -Operands::kLimit, Operands::kLimit) +
                                            operands.exponentIn(-18, 18));
         struct Operation {
             const char* name;
@@ -285,14 +292,13 @@ TEST(BigAmountDifferential, ArithmeticMatchesNextToAStepByTen) {
         const auto exponent = [&operands](int64_t low, int64_t high) {
             switch (operands.pick(8)) {
                 case 0:
-                    return INT64_MAX - static_cast<int64_t>(operands.pick(3));
                 case 1:
-                    return INT64_MIN + static_cast<int64_t>(operands.pick(3));
+                    return operands.edgeExponent(3);
                 default:
                     return operands.exponentIn(low, high);
             }
         };
-        const int64_t e = std::clamp(exponent(-20, 20), INT64_MIN + 20, INT64_MAX);
+        const int64_t e = exponent(-20, 20);
         const Pair a = fromParts(m, e);
         const double power = std::pow(10.0, gap);
         const Pair partners[] = {

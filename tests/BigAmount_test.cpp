@@ -213,8 +213,8 @@ TEST(BigAmountArithmetic, ExactResults) {
         {"a sum that rounds to a mantissa of 10", BigAmount(9.999999999999998) + BigAmount(1.5e-15), 1.0, 1},
         {"1e300 * 1e300", BigAmount(1e300) * BigAmount(1e300), 1.0, 600},
         {"1e-300 / 1e300", BigAmount(1e-300) / BigAmount(1e300), 1.0, -600},
-        {"huge exponents", parts(2, 4000000000000000000) * parts(3, 4000000000000000000), 6.0,
-         8000000000000000000},
+        {"huge exponents", parts(2, 2000000000000000000) * parts(3, 2000000000000000000), 6.0,
+         4000000000000000000},
         {"5 - 5", BigAmount(5) - BigAmount(5), 0.0, 0},
         {"x / 0 is zero", BigAmount(5) / BigAmount(), 0.0, 0},
         {"0 / 0 is zero", BigAmount() / BigAmount(), 0.0, 0},
@@ -244,7 +244,60 @@ TEST(BigAmountArithmetic, ASmallerOperandMoreThan17DigitsDownIsBelowPrecision) {
         EXPECT_EQ(parts(9.99, -gap) + parts(-1, 0), parts(-1, 0)) << gap;
         EXPECT_EQ(parts(3, gap) + parts(7, 0), parts(3, gap)) << gap;
     }
-    EXPECT_EQ(parts(1, INT64_MAX) + parts(1, INT64_MIN), parts(1, INT64_MAX));
+    EXPECT_EQ(parts(1, 4'000'000'000'000'000'000) + parts(1, -4'000'000'000'000'000'000),
+              parts(1, 4'000'000'000'000'000'000));
+}
+
+// An amount stops at 2^62 - 1 powers of ten either way, as a count stops at 2^31 - 1: past it a
+// result is the largest amount of its sign, below its inverse zero; from there it works back down.
+TEST(BigAmountLimit, StopsAtTheLargestAmountAndBelowItsInverseIsZero) {
+    constexpr int64_t top = 4'611'686'018'427'387'903;
+    const BigAmount largest = parts(9.999999999999998, top);
+    EXPECT_EQ(BigAmount::largest(), largest);
+    EXPECT_EQ(largest.toParts(), "9.999999999999998e4611686018427387903");
+    struct Case {
+        const char* what;
+        BigAmount got;
+        BigAmount expected;
+    };
+    const Case cases[] = {
+        {"made past the top", parts(1.5, top + 1), largest},
+        {"made far past the top, negative", parts(-1.5, INT64_MAX), -largest},
+        {"made below the bottom", parts(1.5, -top - 1), BigAmount()},
+        {"made at the top", parts(1.5, top), parts(1.5, top)},
+        {"made at the bottom", parts(-2, -top), parts(-2, -top)},
+        {"a product past the top", parts(9, top) * BigAmount(2), largest},
+        {"a product past the top, negative", parts(9, top) * BigAmount(-2), -largest},
+        {"a product of two huge amounts", parts(3, top / 2 + 1) * parts(4, top / 2 + 1), largest},
+        {"a product below the bottom", parts(1, -top) * parts(1, -1), BigAmount()},
+        {"a sum past the top", parts(5, top) + parts(5, top), largest},
+        {"the largest plus one", largest + BigAmount(1), largest},
+        {"a difference past the top, negative", parts(-5, top) - parts(5, top), -largest},
+        {"a quotient past the top", parts(1, top) / parts(1, -1), largest},
+        {"a quotient below the bottom", parts(1, -top) / BigAmount(2), BigAmount()},
+        {"the largest less itself", largest - largest, BigAmount()},
+        {"the largest by a tenth", largest / BigAmount(10), parts(9.999999999999998, top - 1)},
+        {"the largest halved", largest * parts(5, -1), parts(4.999999999999999, top)},
+        {"10 to the 10^19", BigAmount::pow10(parts(1, 19)), largest},
+        {"a sum just below the top", parts(9, top - 1) + parts(2, top - 1), parts(1.1, top)},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.got, c.expected) << c.what << ": " << c.got.toParts();
+    }
+}
+
+TEST(BigAmountLimit, ParsesUpToTheTopAndRefusesBeyondIt) {
+    BigAmount value;
+    ASSERT_TRUE(BigAmount::parse("9.5e4611686018427387903", value));
+    EXPECT_EQ(value, parts(9.5, 4'611'686'018'427'387'903));
+    ASSERT_TRUE(BigAmount::parse("-3e-4611686018427387903", value));
+    EXPECT_EQ(value, parts(-3, -4'611'686'018'427'387'903));
+    for (const char* text : {"1e4611686018427387904", "10e4611686018427387903", "1e-4611686018427387904",
+                             "1e9223372036854775807", "1e99999999999999999999"}) {
+        value = BigAmount(7);
+        EXPECT_FALSE(BigAmount::parse(text, value)) << text;
+        EXPECT_EQ(value, BigAmount(7)) << text;
+    }
 }
 
 TEST(BigAmountCompare, OrdersBySignThenExponentThenMantissa) {

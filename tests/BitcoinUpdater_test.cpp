@@ -12,6 +12,7 @@
 #include "game/base/BaseSystem.h"
 #include "game/base/BitcoinUpdater.h"
 #include "game/base/MemoryPlayerStore.h"
+#include "game/base/ServerTime.h"
 #include "game/scene/GameScene.h"
 #include "host/AppHost.h"
 #include "host/FileSystem.h"
@@ -47,6 +48,7 @@ struct FeedFixture : ::testing::Test {
     Log log;
     ScriptedHttpClient http;
     std::unique_ptr<AppHost> host;
+    ServerTime serverTime{clock, preferences};
     BitcoinUpdater* updater = nullptr;
     Label* label = nullptr;
 
@@ -60,6 +62,7 @@ struct FeedFixture : ::testing::Test {
             auto& feed = screen->add<BitcoinUpdater>(h);
             feed.priceUrl = priceUrl;
             feed.refreshInterval = refreshInterval;
+            feed.serverTime = &serverTime;
             if (withLabel) {
                 feed.bitcoinText = &screen->elements().make<Label>("BitcoinUpdater.bitcoinText");
                 feed.bitcoinText->setText("waiting");
@@ -222,6 +225,123 @@ TEST_F(FeedFixture, WithoutAnHttpClientNothingIsAskedOrLogged) {
     EXPECT_TRUE(http.requested().empty());
     EXPECT_TRUE(log.entries().empty());
     EXPECT_EQ(updater->bitcoinValue, 0.0);
+}
+
+constexpr const char* quotedAt = "2026-03-01T12:00:00Z";  // 1772366400000 ms
+
+TEST_F(FeedFixture, TheQuotesTimeAndStaleMarkAreTakenOnlyInTheirOwnForms) {
+    struct Case {
+        const char* name;
+        std::string timestamp;         // the JSON value
+        std::optional<int64_t> taken;  // nothing: the answer counts as quoted now
+    };
+    for (const auto& [body, stale] : {std::pair{R"({"data":{"priceUsd":"5"},"stale":true})", true},
+                                      std::pair{R"({"data":{"priceUsd":"5"},"stale":"yes"})", false},
+                                      std::pair{R"({"data":{"priceUsd":"5"},"stale":false})", false},
+                                      std::pair{R"({"data":{"priceUsd":"5"}})", false}}) {
+        SCOPED_TRACE(body);
+        EXPECT_EQ(BitcoinUpdater::parsePriceAnswer(body)->stale, stale);
+    }
+    const Case cases[] = {
+        {"milliseconds", "1772366400000", 1772366400000},
+        {"a fraction", "1772366400000.5", {}},
+        {"a text", "\"1772366400000\"", {}},
+        {"zero", "0", {}},
+        {"negative", "-5", {}},
+        {"past the year 9999", "253402300800000", {}},
+        {"null", "null", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto answer =
+            BitcoinUpdater::parsePriceAnswer(R"({"data":{"priceUsd":"5"},"timestamp":)" + c.timestamp + "}");
+        ASSERT_TRUE(answer) << "the price stands whatever the time";
+        EXPECT_EQ(answer->priceUsd, 5.0);
+        EXPECT_EQ(answer->timestampMs, c.taken);
+    }
+}
+
+TEST_F(FeedFixture, OnlyASoundKeptPriceNoOlderThanADayStartsTheNextRun) {
+    struct Case {
+        const char* name;
+        const char* price;
+        const char* time;
+        double value;  // 0: not taken up
+    };
+    const Case cases[] = {
+        {"an hour old", "67000.5", "2026-03-01T11:00:00Z", 67000.5},
+        {"a day old", "67000.5", "2026-02-28T12:00:00Z", 67000.5},
+        {"a second more", "67000.5", "2026-02-28T11:59:59Z", 0},
+        {"zero", "0", quotedAt, 0},
+        {"negative", "-5", quotedAt, 0},
+        {"no number", "lots", quotedAt, 0},
+        {"infinite", "1e999", quotedAt, 0},
+        {"no time", "67000.5", "yesterday", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clock.set(*DateTime::parseIso8601(quotedAt));
+        preferences.setString(BitcoinUpdater::keptPriceKey, c.price);
+        preferences.setString(BitcoinUpdater::keptPriceTimeKey, c.time);
+        start();
+        EXPECT_EQ(updater->bitcoinValue, c.value);
+        EXPECT_EQ(updater->priceSellable(), c.value > 0);
+        EXPECT_EQ(label->text(), c.value > 0 ? "1 BTC =  $67000.50 Cash" : "waiting");
+    }
+}
+
+TEST_F(FeedFixture, EachGoodPriceIsKeptWithItsQuoteTime) {
+    clock.set(*DateTime::parseIso8601("2026-03-01T12:00:30Z"));
+    start();
+    // A price the server kept through an outage is as old as its quote.
+    http.answer(priceUrl, 200, R"({"data":{"priceUsd":"0.125"},"timestamp":1772366400000,"stale":true})");
+    seconds(0.25);
+    EXPECT_EQ(preferences.getString(BitcoinUpdater::keptPriceKey), "0.125");
+    EXPECT_EQ(preferences.getString(BitcoinUpdater::keptPriceTimeKey), quotedAt);
+    EXPECT_EQ(updater->priceAgeSeconds(), 30.0);
+    // A fresh one is the price now, whatever time its server's cache gives it.
+    http.answer(priceUrl, 200, R"({"data":{"priceUsd":"0.25"},"timestamp":1772366400000})");
+    seconds(5);
+    EXPECT_EQ(preferences.getString(BitcoinUpdater::keptPriceTimeKey), "2026-03-01T12:00:30Z");
+    EXPECT_EQ(updater->priceAgeSeconds(), 0.0);
+    // A price of 0 is not kept.
+    http.answer(priceUrl, 200, priceAnswer("0"));
+    seconds(5);
+    EXPECT_EQ(updater->bitcoinValue, 0.0);
+    EXPECT_EQ(preferences.getString(BitcoinUpdater::keptPriceKey), "0.25");
+    // Without any time of its own, an answer is the price when it arrives.
+    clock.advance(60);
+    http.answer(priceUrl, 200, priceAnswer("7"));
+    seconds(5);
+    EXPECT_EQ(preferences.getString(BitcoinUpdater::keptPriceKey), "7");
+    EXPECT_EQ(preferences.getString(BitcoinUpdater::keptPriceTimeKey), "2026-03-01T12:01:30Z");
+}
+
+TEST_F(FeedFixture, AnyAnswersDateTeachesTheServersClockWrittenOnlyWhenItMoves) {
+    clock.set(*DateTime::parseIso8601(quotedAt));
+    start();
+    // Even an error's answer comes from the server.
+    http.answer(priceUrl, 503, "{}", {{"date", "Sun, 01 Mar 2026 13:00:00 GMT"}});
+    seconds(0.25);
+    EXPECT_EQ(preferences.getInt(ServerTime::offsetKey, 0), 3600);
+    EXPECT_EQ(preferences.getString(ServerTime::learnedKey), "2026-03-01T13:00:00Z");
+    EXPECT_EQ(serverTime.now().toIso8601(), "2026-03-01T13:00:00Z");
+
+    // Two seconds off is the same offset: the trip and the Date's whole seconds.
+    http.answer(priceUrl, 200, priceAnswer("1"), {{"Date", "Sun, 01 Mar 2026 13:00:07 GMT"}});
+    clock.advance(5);
+    seconds(5);
+    EXPECT_EQ(preferences.getInt(ServerTime::offsetKey, 0), 3600);
+    EXPECT_EQ(preferences.getString(ServerTime::learnedKey), "2026-03-01T13:00:00Z");
+
+    // A Date that does not read teaches nothing; one further off is written.
+    http.answer(priceUrl, 200, priceAnswer("1"), {{"Date", "soon"}});
+    seconds(5);
+    EXPECT_EQ(preferences.getInt(ServerTime::offsetKey, 0), 3600);
+    http.answer(priceUrl, 200, priceAnswer("1"), {{"Date", "Sun, 01 Mar 2026 11:00:05 GMT"}});
+    seconds(5);
+    EXPECT_EQ(preferences.getInt(ServerTime::offsetKey, 0), -3600);
+    EXPECT_EQ(preferences.getString(ServerTime::learnedKey), "2026-03-01T11:00:05Z");
 }
 
 // The whole game screen: where the label and the sell button are, which address is asked.

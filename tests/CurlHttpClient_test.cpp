@@ -35,6 +35,18 @@ struct CurlFixture : ::testing::Test {
             released.wait_for(std::chrono::seconds(10));
             res.set_content("late", "text/plain");
         });
+        // Says back what it was sent, and answers with headers of its own.
+        const auto echo = [](const httplib::Request& req, httplib::Response& res) {
+            res.status = 202;
+            res.set_header("X-Method", req.method);
+            res.set_header("X-Token", req.get_header_value("X-Token"));
+            res.set_header("X-Sent-Type", req.get_header_value("Content-Type"));
+            res.set_content(req.body, "text/plain");
+        };
+        server.Post("/echo", echo);
+        server.Put("/echo", echo);
+        server.Delete("/echo", echo);
+        server.Get("/echo", echo);
         server.Get("/huge", [](const httplib::Request&, httplib::Response& res) {
             res.set_content(std::string(CurlHttpClient::maxBodyBytes + 1, 'x'), "text/plain");
         });
@@ -89,6 +101,44 @@ TEST_F(CurlFixture, AnAnswerCarriesItsStatusAndBody) {
         EXPECT_EQ(request->response().error, c.error);
     }
     EXPECT_EQ(client.inFlight(), 0);
+}
+
+TEST_F(CurlFixture, ACallSendsItsMethodHeadersAndBodyAndGetsTheAnswersHeaders) {
+    struct Case {
+        const char* method;
+        std::string body;
+    };
+    const Case cases[] = {
+        {"POST", "a save line\n"},
+        {"PUT", std::string("\0\x01\xff", 3)},  // bytes as they are
+        {"DELETE", ""},
+        {"GET", ""},
+    };
+    CurlHttpClient client(5);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.method);
+        auto request = client.send(
+            {c.method, url("/echo"), {{"X-Token", "t 1"}, {"Content-Type", "text/plain"}}, c.body});
+        ASSERT_TRUE(finish(client, *request));
+        const HttpResponse& response = request->response();
+        EXPECT_EQ(response.status, 202);
+        EXPECT_EQ(response.body, c.body);
+        ASSERT_TRUE(response.header("x-method"));
+        EXPECT_EQ(*response.header("x-method"), c.method);
+        ASSERT_TRUE(response.header("X-Token"));
+        EXPECT_EQ(*response.header("X-Token"), "t 1");
+        ASSERT_TRUE(response.header("X-Sent-Type"));
+        EXPECT_EQ(*response.header("X-Sent-Type"), "text/plain");
+        EXPECT_TRUE(response.header("Content-Length"));
+    }
+}
+
+TEST_F(CurlFixture, AnErrorStatusKeepsItsHeaders) {
+    CurlHttpClient client(5);
+    auto request = client.get(url("/missing"));
+    ASSERT_TRUE(finish(client, *request));
+    ASSERT_TRUE(request->response().header("Content-Type"));
+    EXPECT_EQ(*request->response().header("Content-Type"), "text/plain");
 }
 
 TEST_F(CurlFixture, RequestsRunSideBySide) {

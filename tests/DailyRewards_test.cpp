@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "GameFixture.h"
 #include "game/dailyrewards/DailyRewards.h"
@@ -95,17 +96,32 @@ struct DailyRewardsTest : GameFixture {
     }
 };
 
-TEST_F(DailyRewardsTest, AClaimReachesTheSaveInTheNextFrame) {
+// A slot that notes, at each write outside the rotation, whether the claim time was stored yet.
+struct ClaimOrderStore : MemoryPlayerStore {
+    Preferences* preferences = nullptr;
+    std::vector<bool> claimTimeStored;
+    void saveMain(const PlayerData& data) override {
+        claimTimeStored.push_back(preferences->hasKey("lastClaimedTime"));
+        MemoryPlayerStore::saveMain(data);
+    }
+};
+
+TEST_F(DailyRewardsTest, AClaimWritesItsRewardBeforeItsPreferencesAndOnlyOnce) {
+    ClaimOrderStore spy;
+    spy.preferences = &preferences;
+    config->store = &spy;
+    restart();
     frames(1);
     openPanel();
-    const int savesBefore = store.saves;
     base().SaveTimer = 0;  // just saved: the periodic save is half a second away
     ASSERT_TRUE(element<Button>("DailyRewards.claimBtn").press());
-    frames(1);
-    ASSERT_EQ(store.saves, savesBefore + 1);
-    ASSERT_TRUE(store.saved);
-    EXPECT_EQ(store.saved->Diamond, BigAmount(150));
+    // A kill between the two writes may let the day be claimed again, never lose its reward.
+    ASSERT_EQ(spy.claimTimeStored, std::vector<bool>{false});
+    EXPECT_EQ(spy.saved->Diamond, BigAmount(150));  // 100 to start, 50 on day 1
     EXPECT_TRUE(preferences.hasKey("lastClaimedTime"));
+    frames(2);
+    EXPECT_EQ(spy.mainSaves, 1) << "the claim saved itself; its frame writes nothing more";
+    EXPECT_EQ(spy.saves, 0);
 }
 
 TEST_F(DailyRewardsTest, AnUnreadableClaimTimeIsReportedOnce) {

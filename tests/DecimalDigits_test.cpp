@@ -1,6 +1,7 @@
 // The mantissa digit search against fmt's shortest-digit search it stands in for: the same
 // significand and exponent for every mantissa with few bits below the point (where the ties and
-// the short decimals are), next to powers of two, next to 10, and on random bits.
+// the short decimals are), next to powers of two, next to 10, and on random bits. And the leading
+// digits of any double against fmt's search read back through nearestDouble.
 #include "game/base/DecimalDigits.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <bit>
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
@@ -120,6 +122,84 @@ TEST(MantissaDigits, NearestDoubleOfMantissaScalesTheDigits) {
         EXPECT_EQ(std::bit_cast<uint64_t>(found), std::bit_cast<uint64_t>(c.expected))
             << c.mantissa << "e" << c.exponent << " gave " << found;
     }
+}
+
+// What leadingDigits stands for, the long way: fmt's shortest digits, moved to one before the
+// point and read back through nearestDouble.
+LeadingDigits leadingDigitsTheLongWay(double value) {
+    DecimalDigits digits = shortestDigits(value);
+    const int count = digitCount(digits.significand);
+    const int leading = digits.exponent + count - 1;
+    digits.exponent = 1 - count;
+    return {nearestDouble(digits), leading};
+}
+
+class LeadingMismatches {
+public:
+    void check(double value) {
+        if (!std::isnormal(value))
+            return;
+        ++checks_;
+        const LeadingDigits expected = leadingDigitsTheLongWay(value);
+        const LeadingDigits found = leadingDigits(value);
+        if (std::bit_cast<uint64_t>(found.mantissa) == std::bit_cast<uint64_t>(expected.mantissa) &&
+            found.exponent == expected.exponent)
+            return;
+        if (examples_.size() < 10) {
+            char text[128];
+            std::snprintf(text, sizeof text, "%.17g: %.17ge%d instead of %.17ge%d", value, found.mantissa,
+                          found.exponent, expected.mantissa, expected.exponent);
+            examples_.push_back(text);
+        }
+    }
+    void expectNone() const {
+        std::string all;
+        for (const std::string& e : examples_)
+            all += "\n  " + e;
+        EXPECT_TRUE(examples_.empty()) << "of " << checks_ << " doubles:" << all;
+        EXPECT_GT(checks_, 0);
+    }
+
+private:
+    long checks_ = 0;
+    std::vector<std::string> examples_;
+};
+
+TEST(LeadingDigits, MatchTheShortestDigitsReadBack) {
+    LeadingMismatches mismatches;
+    // Every binade, from the smallest normal to the largest double: its power of two (the search's
+    // narrower interval), the doubles next to it, and random bits in it; either sign.
+    std::mt19937_64 bits(5);
+    for (uint64_t biased = 1; biased < 0x7FF; ++biased) {
+        const double power = std::bit_cast<double>(biased << 52);
+        for (int steps = -3; steps <= 3; ++steps) {
+            mismatches.check(nudged(power, steps));
+            mismatches.check(-nudged(power, steps));
+        }
+        for (int i = 0; i < 400; ++i)
+            mismatches.check(std::bit_cast<double>((biased << 52) | (bits() & 0x800FFFFFFFFFFFFFull)));
+    }
+    // Powers of ten and their neighbours (the digits' ends meet the interval's), short decimals
+    // as the game's values are (0.25, 1.16, 3.3e-9), integers, and the largest and smallest.
+    for (int k = -307; k <= 308; ++k) {
+        const double power = std::pow(10.0, k);
+        for (int steps = -4; steps <= 4; ++steps)
+            mismatches.check(nudged(power, steps));
+    }
+    for (int n = 1; n < 100'000; ++n) {
+        for (int scale : {-12, -9, -4, -2, -1, 3, 20}) {
+            const double value = n * std::pow(10.0, scale);
+            for (int steps = -1; steps <= 1; ++steps)
+                mismatches.check(nudged(value, steps));
+        }
+    }
+    for (double value : {DBL_MIN, DBL_MAX, 0.1, 0.2, 0.3, 1.0 / 3.0, 2.0 / 3.0, 9.9999999999999982, 1e23,
+                         5e-324 * 1e18, 123456789012345678.0})
+        mismatches.check(value);
+    // Random bits anywhere: mostly 17 and 16 digits, where the search's two ways meet.
+    for (int i = 0; i < 2'000'000; ++i)
+        mismatches.check(std::bit_cast<double>(bits()));
+    mismatches.expectNone();
 }
 
 }  // namespace

@@ -284,14 +284,20 @@ TEST_F(GuidanceTest, TheShopNamesItsAreaAndTheMapMarksTheCurrentOne) {
         }
     }
     const auto& marks = controller<AreaMarks>("AreaMarks").here;
+    data().RebirthNum = 100;  // every area open, so every other card offers its travel button
     for (int area : {1, 3, 7}) {
         call("SceneManager.ChangeMapArea", "GoArea" + std::to_string(area));
         call("SceneManager.ChangeMapArea", "GameEnergy");
         call("SceneManager.GameAndClose", "MapsOpen");
         frames(1);
-        for (int other = 1; other <= areaCount; ++other)
+        for (int other = 1; other <= areaCount; ++other) {
             EXPECT_EQ(marks[other - 1]->onScreen(), other == area)
                 << "in area " << area << ", mark " << other;
+            // No "Go there" to the area the player is in.
+            EXPECT_EQ(element<Button>("SceneManager.GoArea" + std::to_string(other)).onScreen(),
+                      other != area)
+                << "in area " << area << ", travel button " << other;
+        }
     }
 }
 

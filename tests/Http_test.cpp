@@ -72,3 +72,36 @@ TEST(ScriptedHttpClient, AStalledRequestWaitsForItsRelease) {
     abandoned.reset();
     EXPECT_FALSE(http.releaseStalled(200, "nobody waits"));
 }
+
+TEST(HttpResponse, AHeaderIsFoundByItsNameInAnyCase) {
+    const HttpResponse response =
+        HttpResponse::answer(503, "", {{"Date", "Sun, 01 Mar 2026 12:00:00 GMT"}, {"date", "a second one"}});
+    ASSERT_TRUE(response.header("DATE"));
+    EXPECT_EQ(*response.header("date"), "Sun, 01 Mar 2026 12:00:00 GMT") << "the first of that name";
+    EXPECT_EQ(response.header("Dates"), nullptr);
+    EXPECT_EQ(HttpResponse::failure("no connection").header("Date"), nullptr);
+}
+
+TEST(ScriptedHttpClient, AnAnswerIsForItsMethodAndCarriesItsHeaders) {
+    ScriptedHttpClient http;
+    http.answer("/save", 201, "stored", {{"ETag", "\"7\""}}, "PUT");
+    http.answer("/save", 200, "the game", {{"Date", "Sun, 01 Mar 2026 12:00:00 GMT"}});
+
+    auto put = http.send({"PUT", "/save", {{"Content-Type", "text/plain"}}, "line"});
+    auto get = http.get("/save");
+    auto secondPut = http.send({"PUT", "/save", {}, "again"});
+
+    EXPECT_EQ(put->response().status, 201);
+    ASSERT_TRUE(put->response().header("etag"));
+    EXPECT_EQ(*put->response().header("etag"), "\"7\"");
+    EXPECT_EQ(get->response().body, "the game");
+    ASSERT_TRUE(get->response().header("Date"));
+    EXPECT_EQ(secondPut->response().error, "no connection") << "a GET's answer is not a PUT's";
+
+    ASSERT_EQ(http.calls().size(), 3u);
+    EXPECT_EQ(http.calls()[0].method, "PUT");
+    EXPECT_EQ(http.calls()[0].body, "line");
+    EXPECT_EQ(http.calls()[0].headers, (HttpHeaders{{"Content-Type", "text/plain"}}));
+    EXPECT_EQ(http.calls()[1].method, "GET");
+    EXPECT_TRUE(http.calls()[1].body.empty());
+}

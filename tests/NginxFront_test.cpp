@@ -1,22 +1,30 @@
 // deploy/nginx.conf as shipped, run by Debian's nginx on loopback in front of two tycoon-server
-// processes: many players asking for the price cost one upstream call per cache period, and the
-// site's files come from nginx with their pre-compressed copies and caching headers. Only the
+// processes: many players asking for the price cost one upstream call per cache period, at expiry
+// too; a flood of slow history queries never touches the price; and the site's files come from
+// nginx with their pre-compressed copies and caching headers. Only the
 // lines marked for a deployment (ports, folders, account) are rewritten for the test.
 #include "server/TycoonServer.h"
 
 #include "ChildProcess.h"
 #include "FakeUpstream.h"
+#include "GatedHistory.h"
 #include "RawHttp.h"
 #include "WebFolder.h"
+#include "game/base/SaveCodec.h"
+#include "game/scene/Settings.h"
+#include "host/native/OpenSslCrypto.h"
 #include "server/FakeServerClock.h"
+#include "server/SystemServerClock.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <httplib.h>
 #include <nlohmann/json.hpp>
 
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -40,34 +48,77 @@ int freeLoopbackPort() {
     return ntohs(address.sin_port);
 }
 
-// Replaces `from` by `to`, which must occur in the shipped file exactly once.
-bool replaceOnce(std::string& text, const std::string& from, const std::string& to) {
-    const auto at = text.find(from);
-    if (at == std::string::npos || text.find(from, at + 1) != std::string::npos) {
-        return false;
+// Replaces each `from` by `to`; how many there were.
+std::size_t replaceAll(std::string& text, const std::string& from, const std::string& to) {
+    std::size_t count = 0;
+    for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+        text.replace(at, from.size(), to);
+        ++count;
     }
-    text.replace(at, from.size(), to);
-    return true;
+    return count;
 }
+
+// A GET from another loopback address (127.0.0.N), so the front takes it for another player.
+RawAnswer askFrom(int n, int port, const std::string& target) {
+    RawAnswer answer;
+    const int sock = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in self{};
+    self.sin_family = AF_INET;
+    self.sin_addr.s_addr = htonl(INADDR_LOOPBACK + static_cast<std::uint32_t>(n - 1));
+    sockaddr_in front{};
+    front.sin_family = AF_INET;
+    front.sin_port = htons(static_cast<uint16_t>(port));
+    front.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const std::string request = "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
+    if (::bind(sock, reinterpret_cast<sockaddr*>(&self), sizeof self) != 0 ||
+        ::connect(sock, reinterpret_cast<sockaddr*>(&front), sizeof front) != 0 ||
+        ::send(sock, request.data(), request.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(request.size())) {
+        ::close(sock);
+        return answer;
+    }
+    return rawReceive(sock);
+}
+
+// The price requests that reached the servers, counted from their log.
+class UpstreamCount {
+public:
+    void add(std::string_view line) {
+        if (line.starts_with("info: GET /v2/assets/bitcoin ")) {
+            ++price_;
+        }
+    }
+    int price() const { return price_; }
+
+private:
+    std::atomic<int> price_{0};
+};
 
 class RunningServer {
 public:
-    RunningServer(ServerOptions options, ServerLog& log, const ServerClock& clock)
-        : server_(options, log, clock), port_(server_.bind()), thread_([this] { server_.run(); }) {}
+    RunningServer(ServerOptions options, ServerLog& log, const ServerClock& clock, PriceHistory* history)
+        : server_(history != nullptr ? std::make_unique<TycoonServer>(options, log, clock, *history)
+                                     : std::make_unique<TycoonServer>(options, log, clock)),
+          port_(server_->bind()),
+          thread_([this] { server_->run(); }) {}
     ~RunningServer() {
-        server_.stop();
+        server_->stop();
         thread_.join();
     }
     int port() const { return port_; }
 
 private:
-    TycoonServer server_;
+    std::unique_ptr<TycoonServer> server_;
     int port_;
     std::thread thread_;
 };
 
 class NginxFrontTest : public testing::Test {
 protected:
+    // What a test changes before the servers start.
+    virtual void configure(ServerOptions&) {}
+    virtual PriceHistory* history() { return nullptr; }
+    virtual const ServerClock& serverClock() { return clock_; }
+
     void SetUp() override {
         ASSERT_TRUE(std::filesystem::exists(nginxProgram)) << "script/bootstrap installs nginx-light";
         std::ofstream(web_.root() / "game.wasm.br", std::ios::binary) << "brotli bytes";
@@ -80,8 +131,10 @@ protected:
         options.sources = {"coinbase"};
         options.sourceUrls = {{"coinbase", coinbase_.baseUrl()}};
         options.cacheFor = 60s;  // one period for the whole test
-        first_ = std::make_unique<RunningServer>(options, log_, clock_);
-        second_ = std::make_unique<RunningServer>(options, log_, clock_);
+        options.trustedProxies = {"127.0.0.1"};
+        configure(options);
+        first_ = std::make_unique<RunningServer>(options, log_, serverClock(), history());
+        second_ = std::make_unique<RunningServer>(options, log_, serverClock(), history());
 
         std::string pattern = (std::filesystem::temp_directory_path() / "tycoon-nginx-XXXXXX").string();
         folder_ = ::mkdtemp(pattern.data());
@@ -97,16 +150,21 @@ protected:
             ChildProcess::fileText(std::filesystem::path(TYCOON_SOURCE_DIR) / "deploy/nginx.conf");
         port_ = freeLoopbackPort();
         const std::string account = ::geteuid() == 0 ? "user root;" : "";
-        for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
-                 {"user www-data;", account},
-                 {"/run/hash-farms-nginx.pid", (folder_ / "nginx.pid").string()},
-                 {"/var/log/nginx/hash-farms-error.log", (folder_ / "error.log").string()},
-                 {"/var/cache/nginx/hash-farms", (folder_ / "cache").string()},
-                 {"server 127.0.0.1:8080", "server 127.0.0.1:" + std::to_string(first_->port())},
-                 {"server 127.0.0.1:8081", "server 127.0.0.1:" + std::to_string(second_->port())},
-                 {"listen 80;", "listen 127.0.0.1:" + std::to_string(port_) + ";"},
-                 {"root /srv/hash-farms/site;", "root " + web_.root().string() + ";"}}) {
-            ASSERT_TRUE(replaceOnce(config, from, to)) << "deploy/nginx.conf no longer holds " << from;
+        struct Line {
+            std::string from, to;
+            std::size_t times;
+        };
+        for (const auto& [from, to, times] : std::vector<Line>{
+                 {"user www-data;", account, 1},
+                 {"/run/hash-farms-nginx.pid", (folder_ / "nginx.pid").string(), 1},
+                 {"/var/log/nginx/hash-farms-error.log", (folder_ / "error.log").string(), 1},
+                 {"/var/cache/nginx/hash-farms", (folder_ / "cache").string(), 1},
+                 // in the price's servers and in the history's
+                 {"server 127.0.0.1:8080", "server 127.0.0.1:" + std::to_string(first_->port()), 2},
+                 {"server 127.0.0.1:8081", "server 127.0.0.1:" + std::to_string(second_->port()), 2},
+                 {"listen 80;", "listen 127.0.0.1:" + std::to_string(port_) + ";", 1},
+                 {"root /srv/hash-farms/site;", "root " + web_.root().string() + ";", 1}}) {
+            ASSERT_EQ(replaceAll(config, from, to), times) << "deploy/nginx.conf no longer holds " << from;
         }
         std::size_t temps = 0;
         for (auto at = config.find("/var/lib/nginx/hash-farms"); at != std::string::npos;
@@ -138,6 +196,7 @@ protected:
             EXPECT_TRUE(nginx_->exitStatus(10s).has_value());
             nginx_.reset();
         }
+        beforeServersStop();
         second_.reset();
         first_.reset();
         std::error_code ignored;
@@ -149,9 +208,12 @@ protected:
                                      extraHeaders + "\r\n");
     }
 
+    virtual void beforeServersStop() {}
+
     WebFolder web_;
     FakeUpstream coinbase_;
-    ServerLog log_{[](std::string_view) {}};
+    UpstreamCount upstream_;
+    ServerLog log_{[this](std::string_view line) { upstream_.add(line); }};
     FakeServerClock clock_;
     std::unique_ptr<RunningServer> first_, second_;
     std::filesystem::path folder_;
@@ -243,4 +305,139 @@ TEST_F(NginxFrontTest, ServesTheSiteWithItsCompressedCopiesAndCachingHeaders) {
     EXPECT_EQ(ask("/../secret.txt").status, 400);
 }
 
+// One price answer for two seconds of real time, so a test can cross its expiry, from a source
+// that takes half a second, so refreshing takes a while.
+class NginxExpiryTest : public NginxFrontTest {
+protected:
+    void configure(ServerOptions& options) override {
+        options.cacheFor = 2s;
+        coinbase_.answer(200, R"({"data":{"amount":"67012.50"}})", 500ms);
+    }
+    const ServerClock& serverClock() override { return realClock_; }
+
+    SystemServerClock realClock_;
+
+    // `count` price requests from 20 players at once; how many got the price.
+    int burst(int count) {
+        std::atomic<int> good{0};
+        std::vector<std::thread> players;
+        for (int p = 0; p < 20; ++p) {
+            players.emplace_back([&] {
+                for (int r = 0; r < count / 20; ++r) {
+                    const auto answer = ask("/v2/assets/bitcoin");
+                    good += answer.status == 200 && answer.body.find("67012.50") != std::string::npos ? 1 : 0;
+                }
+            });
+        }
+        for (auto& player : players) {
+            player.join();
+        }
+        return good;
+    }
+};
+
+// 1,001 requests: the first, 500 more in its period and 500 in a burst just after it has ended: the
+// expired answer is served while one request refreshes it, so two requests in all reach the
+// servers (the first fill and the one refresh), not one per player at the moment of expiry.
+TEST_F(NginxExpiryTest, AtExpiryOneRequestRefreshesWhileTheOthersGetTheKeptAnswer) {
+    ASSERT_EQ(ask("/v2/assets/bitcoin").status, 200);
+    const auto filled = std::chrono::steady_clock::now();
+    EXPECT_EQ(burst(500), 500);
+    std::this_thread::sleep_until(filled + 2100ms);  // the answer has expired: what the test is about
+    EXPECT_EQ(burst(500), 500);
+    EXPECT_GE(upstream_.price(), 1);
+    EXPECT_LE(upstream_.price(), 2);
+    EXPECT_THAT(ask("/v2/assets/bitcoin").head, HasSubstr("stale-while-revalidate=3"))
+        << "one source of 3 s: the longest a refresh may take";
+}
+
+// The price for a second at a time, in front of servers whose history never answers until the
+// test ends.
+class NginxFloodTest : public NginxFrontTest {
+protected:
+    void configure(ServerOptions& options) override { options.cacheFor = 1s; }
+    PriceHistory* history() override { return &slowHistory_; }
+    void beforeServersStop() override { slowHistory_.open(); }
+
+    GatedHistory slowHistory_;
+};
+
+// 64 connections of one player asking a month at h1 each, while three other players ask the price
+// 100 times each over 8 s (past the history's 5 s timeout): the front refuses most of the flood at
+// once and cuts the rest at its own timeout, the price refreshes at each expiry all along, and
+// every price request is answered.
+TEST_F(NginxFloodTest, AFloodOfSlowHistoryQueriesNeverTouchesThePrice) {
+    ASSERT_EQ(askFrom(2, port_, "/v2/assets/bitcoin").status, 200);
+    const std::int64_t now = FakeServerClock::startUnixMs;
+    std::vector<int> flood;
+    for (std::int64_t n = 0; n < 64; ++n) {
+        flood.push_back(rawSend(port_, "GET /v2/assets/bitcoin/history?interval=h1&start=" +
+                                           std::to_string(now - 30 * 86'400'000LL + n) +
+                                           "&end=" + std::to_string(now) +
+                                           " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n"));
+    }
+    const int before = upstream_.price();
+    const auto started = std::chrono::steady_clock::now();
+    std::atomic<int> good{0};
+    std::vector<std::thread> players;
+    for (int player = 3; player <= 5; ++player) {
+        players.emplace_back([&, player] {
+            for (int r = 1; r <= 100; ++r) {
+                good += askFrom(player, port_, "/v2/assets/bitcoin").status == 200 ? 1 : 0;
+                std::this_thread::sleep_until(started +
+                                              r * 80ms);  // a player's pace, not a wait for anything
+            }
+        });
+    }
+    for (auto& player : players) {
+        player.join();
+    }
+    EXPECT_EQ(good, 300);
+    EXPECT_GE(upstream_.price() - before, 4) << "the price went on being refreshed from the servers";
+
+    std::map<int, int> statuses;
+    for (const int sock : flood) {
+        ++statuses[rawReceive(sock).status];
+    }
+    EXPECT_GE(statuses[429], 58) << "the front lets a player's burst of six through";
+    EXPECT_EQ(statuses[429] + statuses[504], 64)
+        << "every query answered by the time the price's players are done";
+}
+
 }  // namespace
+
+// The synced games pass through the front with their methods, headers and bodies, each answer the
+// server's own (never one kept by the front), while other paths still take only GET and HEAD.
+TEST_F(NginxFrontTest, PassesTheSyncedGamesThroughUncached) {
+    const OpenSslCrypto crypto;
+    const Settings defaults;
+    const std::string save =
+        SaveCodec(crypto, defaults.text("encryptKey"), defaults.text("initVector")).encode(PlayerData{});
+    httplib::Client front("127.0.0.1", port_);
+    const auto created = front.Post("/v2/sync", save, "text/plain");
+    ASSERT_TRUE(created);
+    ASSERT_EQ(created->status, 201) << created->body;
+    const std::string code = nlohmann::json::parse(created->body)["code"];
+
+    const auto written = front.Put("/v2/sync", {{"Sync-Code", code}, {"If-Match", "1"}}, save, "text/plain");
+    ASSERT_TRUE(written);
+    EXPECT_EQ(written->status, 200) << written->body;
+    for (int i = 0; i < 2; ++i) {
+        const auto read = front.Get("/v2/sync", {{"Sync-Code", code}});
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->status, 200);
+        EXPECT_EQ(nlohmann::json::parse(read->body)["version"], 2);
+        EXPECT_EQ(read->get_header_value("Cache-Control"), "no-store");
+        EXPECT_NE(read->get_header_value("X-Cache"), "HIT");
+    }
+    const auto stale = front.Put("/v2/sync", {{"Sync-Code", code}, {"If-Match", "1"}}, save, "text/plain");
+    ASSERT_TRUE(stale);
+    EXPECT_EQ(stale->status, 409);
+
+    EXPECT_EQ(front.Post("/index.html", "x", "text/plain")->status, 405);
+    EXPECT_EQ(front.Patch("/v2/sync", {{"Sync-Code", code}}, "x", "text/plain")->status, 405);
+    const auto forgot = front.Delete("/v2/sync", {{"Sync-Code", code}});
+    ASSERT_TRUE(forgot);
+    EXPECT_EQ(forgot->status, 204);
+    EXPECT_EQ(front.Get("/v2/sync", {{"Sync-Code", code}})->status, 404);
+}

@@ -200,12 +200,30 @@ TEST_F(PriceHistoryEndpointTest, KeepsAnAnswerForTheCachePeriod) {
     EXPECT_EQ(after["data"][2]["priceUsd"], "90000");
 }
 
+// The page asks for a day ending on a whole minute that has passed: that answer cannot change, so
+// it is kept (and may be kept in front) a minute, though the price's period is 5 s.
+TEST_F(PriceHistoryEndpointTest, ARangeThatHasEndedIsKeptAMinute) {
+    const std::string ended = "interval=h1&start=" + at(0) + "&end=" + at(90 * minute);
+    const auto first = endpoint_.answer("/v2/assets/bitcoin/history?" + ended);
+    EXPECT_EQ(first.keptFor, 60s);
+    EXPECT_EQ(endpoint_.answer("/v2/assets/bitcoin/history?interval=h1").keptFor, 5s) << "up to now";
+    EXPECT_EQ(endpoint_.answer("/v2/assets/bitcoin/history?interval=h1&end=" + at(3 * 60 * minute)).keptFor,
+              5s)
+        << "an end still to come";
+    store_.record(PriceQuote{"90000", "coinbase", t0 + 80 * minute});  // a late write, for the test's sake
+    clock_.advance(59s);
+    EXPECT_EQ(endpoint_.answer("/v2/assets/bitcoin/history?" + ended).body, first.body);
+    clock_.advance(1s);
+    EXPECT_NE(endpoint_.answer("/v2/assets/bitcoin/history?" + ended).body, first.body);
+}
+
 class FailingHistory final : public PriceHistory {
 public:
     bool record(const PriceQuote&) override { return false; }
     std::optional<std::vector<PricePoint>> averages(std::int64_t, std::int64_t, std::int64_t) override {
         return std::nullopt;
     }
+    std::optional<PriceQuote> newest() override { return std::nullopt; }
 };
 
 TEST(PriceHistoryEndpointFailure, AStoreThatCannotBeReadAnswers503) {

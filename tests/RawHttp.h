@@ -15,11 +15,11 @@ struct RawAnswer {
     std::string body;
 };
 
-inline RawAnswer rawRequest(int port, const std::string& request) {
-    RawAnswer answer;
+// Connects and sends the request; the socket (its answer not read yet), or -1.
+inline int rawSend(int port, const std::string& request) {
     const int sock = ::socket(AF_INET, SOCK_STREAM, 0);
     if (sock < 0) {
-        return answer;
+        return -1;
     }
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -27,13 +27,24 @@ inline RawAnswer rawRequest(int port, const std::string& request) {
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     timeval timeout{5, 0};
     ::setsockopt(sock, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    if (::connect(sock, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::send(sock, request.data(), request.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(request.size())) {
+        ::close(sock);
+        return -1;
+    }
+    return sock;
+}
+
+// Reads the whole answer on a socket from rawSend, until the server closes, and closes it.
+inline RawAnswer rawReceive(int sock) {
+    RawAnswer answer;
+    if (sock < 0) {
+        return answer;
+    }
     std::string received;
-    if (::connect(sock, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        ::send(sock, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size())) {
-        char buffer[4096];
-        for (ssize_t n; (n = ::recv(sock, buffer, sizeof buffer, 0)) > 0;) {
-            received.append(buffer, static_cast<std::size_t>(n));
-        }
+    char buffer[4096];
+    for (ssize_t n; (n = ::recv(sock, buffer, sizeof buffer, 0)) > 0;) {
+        received.append(buffer, static_cast<std::size_t>(n));
     }
     ::close(sock);
     const auto headEnd = received.find("\r\n\r\n");
@@ -44,6 +55,10 @@ inline RawAnswer rawRequest(int port, const std::string& request) {
     answer.head = received.substr(0, headEnd);
     answer.body = received.substr(headEnd + 4);
     return answer;
+}
+
+inline RawAnswer rawRequest(int port, const std::string& request) {
+    return rawReceive(rawSend(port, request));
 }
 
 // A GET with the target as given and a closed connection after the answer.

@@ -112,6 +112,15 @@ private:
         : mantissa_(mantissa), exponent_(exponent) {}
     // Brings any finite mantissa into [1, 10) with one scaling by a power of ten.
     static ReferenceBigAmount normalised(double mantissa, int64_t exponent);
+    // Past kMaxExponent the largest amount of the sign; below its inverse zero.
+    static ReferenceBigAmount limited(double mantissa, int64_t exponent) {
+        if (exponent > kMaxExponent)
+            return {mantissa < 0.0 ? -9.999999999999998 : 9.999999999999998, kMaxExponent};
+        if (exponent < -kMaxExponent)
+            return {};
+        return {mantissa, exponent};
+    }
+    static constexpr int64_t kMaxExponent = INT64_MAX / 2;
 
     double mantissa_ = 0.0;
     int64_t exponent_ = 0;
@@ -168,7 +177,7 @@ struct Decimal {
 };
 
 // An exponent past this is no amount at all; refusing it also keeps the sums below from overflow.
-constexpr int64_t kLargestWrittenExponent = 1'000'000'000'000'000;
+constexpr int64_t kLargestWrittenExponent = INT64_MAX / 2;
 
 // The exponent of a decimal text from `from` (after the "e"), which must run to the end of it.
 inline bool scanExponent(const std::string& text, size_t from, int64_t& written) {
@@ -182,9 +191,10 @@ inline bool scanExponent(const std::string& text, size_t from, int64_t& written)
     for (; i < text.size(); ++i) {
         if (text[i] < '0' || text[i] > '9')
             return false;
-        value = value * 10 + (text[i] - '0');
-        if (value > kLargestWrittenExponent)
+        const int digit = text[i] - '0';
+        if (value > (kLargestWrittenExponent - digit) / 10)
             return false;
+        value = value * 10 + digit;
     }
     written = negative ? -value : value;
     return true;
@@ -334,7 +344,7 @@ inline ReferenceBigAmount ReferenceBigAmount::normalised(double mantissa, int64_
         return {std::copysign(kLargestMantissa, mantissa), kLargestExponent};
     double magnitude = std::fabs(mantissa);
     if (magnitude >= 1.0 && magnitude < 10.0)
-        return {mantissa, exponent};
+        return limited(mantissa, exponent);
     if (magnitude < 1e-300) {
         // Lift subnormals so the power table reaches them (one more rounding, below 1e-16).
         mantissa *= 1e18;
@@ -358,7 +368,7 @@ inline ReferenceBigAmount ReferenceBigAmount::normalised(double mantissa, int64_
             scaled = std::copysign(1.0, mantissa);
         }
     }
-    return {scaled, addExponents(exponent, power)};
+    return limited(scaled, addExponents(exponent, power));
 }
 
 ReferenceBigAmount::ReferenceBigAmount(int32_t value) : ReferenceBigAmount(static_cast<double>(value)) {}
@@ -374,7 +384,7 @@ inline ReferenceBigAmount ReferenceBigAmount::fromParts(double mantissa, int64_t
         return {std::copysign(kLargestMantissa, mantissa), kLargestExponent};
     const double magnitude = std::fabs(mantissa);
     if (magnitude >= 1.0 && magnitude < 10.0)
-        return {mantissa, exponent};
+        return limited(mantissa, exponent);
     // An integer below 1e23 is an exact decimal, and one division by an exact power of ten gives the
     // nearest mantissa: 116 -> 1.16.
     if (magnitude < 1e23 && mantissa == std::trunc(mantissa))
@@ -471,7 +481,7 @@ inline ReferenceBigAmount ReferenceBigAmount::pow10(const ReferenceBigAmount& po
     const ReferenceBigAmount whole = power.floor();
     // 10^(10^18) and beyond is past any exponent we keep; its inverse is as good as zero.
     if (whole.exponent_ >= 18)
-        return whole.isNegative() ? ReferenceBigAmount() : ReferenceBigAmount(1.0, INT64_MAX);
+        return whole.isNegative() ? ReferenceBigAmount() : limited(1.0, INT64_MAX);
     const double fraction = (power - whole).toDouble();
     const double mantissa = fraction == 0.0 ? 1.0 : std::pow(10.0, fraction);
     return normalised(mantissa, static_cast<int64_t>(whole.toDouble()));
@@ -582,6 +592,8 @@ inline std::string ReferenceBigAmount::toParts() const {
 inline bool ReferenceBigAmount::parse(const std::string& text, ReferenceBigAmount& out) {
     Decimal decimal;
     if (!scanDecimal(text, decimal))
+        return false;
+    if (decimal.exponent > kMaxExponent || decimal.exponent < -kMaxExponent)
         return false;
     // The mantissa may round up to 10 ("9.99999999999999999"); normalising takes care of it.
     out = decimal.digits.empty() ? ReferenceBigAmount() : normalised(mantissaOf(decimal), decimal.exponent);

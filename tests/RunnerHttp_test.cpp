@@ -76,6 +76,25 @@ TEST(RunnerHttp, AFailedAnswerIsLoggedAndThePriceKept) {
     EXPECT_NE(run.err.find("error: Error: HTTP status 404\n"), std::string::npos) << run.err;
 }
 
+TEST(RunnerHttp, AnAnswerScriptedForAnotherMethodIsNotThePricesAndHeadersGoWithTheNextAnswer) {
+    const RunResult run = runScript("http POST " + nativeUrl + " 200 {\"data\":{\"priceUsd\":\"0.5\"}}\n" +
+                                    "frames 1\n"
+                                    "expect BitcoinUpdater.bitcoinText \"Waiting for the price...\"\n"
+                                    "http-header X-Other 1\n"
+                                    "http-header Date \"Sun, 01 Mar 2026 13:00:00 GMT\"\n"
+                                    "http " +
+                                    nativeUrl + " 200 {\"data\":{\"priceUsd\":\"0.75\"}}\n" + "http " +
+                                    nativeUrl + " 503 {}\n" +
+                                    "seconds 5\n"
+                                    "expect BitcoinUpdater.bitcoinText \"1 BTC =  $0.75 Cash\"\n"
+                                    "expect-pref serverClockOffset 3600\n"
+                                    // Had the 503 the same Date, ten minutes on it would teach 3000.
+                                    "clock +600\n"
+                                    "seconds 5\n"
+                                    "expect-pref serverClockOffset 3600\n");
+    EXPECT_EQ(run.status, 0) << run.err;
+}
+
 TEST(RunnerHttp, BadHttpCommandsAreRefused) {
     struct Case {
         const char* line;
@@ -87,6 +106,12 @@ TEST(RunnerHttp, BadHttpCommandsAreRefused) {
         {"http /v2/assets/bitcoin 99 {}", ""},
         {"http /v2/assets/bitcoin 200.5 {}", ""},
         {"http /v2/assets/bitcoin 200 {}", "--live-http"},
+        {"http POST", ""},
+        {"http POST /v2/assets/bitcoin", ""},
+        {"http POST /v2/assets/bitcoin x {}", ""},
+        {"http-header", ""},
+        {"http-header Date: Sun", ""},
+        {"http-header Date \"Sun, 01 Mar 2026 12:00:00 GMT\"", "--live-http"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);

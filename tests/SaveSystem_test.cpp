@@ -611,6 +611,9 @@ struct HostileValue {
     const char* field;
     FieldValue value;
     bool refused;
+    // When set, the save carries the amount's mantissa with this exponent in place of its own: one
+    // no amount can hold.
+    std::optional<int64_t> savedExponent = std::nullopt;
 };
 
 const std::vector<HostileValue>& hostileValues() {
@@ -622,13 +625,16 @@ const std::vector<HostileValue>& hostileValues() {
         {"Cash", BigAmount(-500), true},
         {"Diamond", BigAmount(-1), true},
         {"SlotLimit", BigAmount(-1), true},
-        {"Cash", BigAmount::fromParts(1.5, 9'000'000'000'000'000'000), true},
-        {"RebirthIncome", BigAmount::fromParts(1.0, -maxKeptExponent - 1), true},
-        {"TargetXp", BigAmount::fromParts(9.5, maxKeptExponent + 1), true},
+        // Past 2^62 - 1 either way, where the arithmetic stops.
+        // (The exponent 123456789 marks the amount in the record's bytes.)
+        {"Cash", BigAmount::fromParts(1.5, 123'456'789), true, 9'000'000'000'000'000'000},
+        {"RebirthIncome", BigAmount::fromParts(1, 123'456'789), true, -4'611'686'018'427'387'904},
+        {"TargetXp", BigAmount::fromParts(9.5, 123'456'789), true, 4'611'686'018'427'387'904},
         // Valid, however odd:
         {"GPU10NumA7", std::numeric_limits<int32_t>::max(), false},
-        {"Cash", BigAmount::fromParts(1.5, maxKeptExponent), false},
-        {"BTCPerSecond", BigAmount::fromParts(2.0, -maxKeptExponent), false},
+        {"Cash", BigAmount::fromParts(9.999999999999998, 4'611'686'018'427'387'903), false},
+        {"BTCPerSecond", BigAmount::fromParts(2.0, -4'611'686'018'427'387'903), false},
+        {"Rebirthprice", BigAmount::fromParts(7.2, 1'000'002), false},  // months of greedy play
         {"TotalEnergy", BigAmount(-3), false},
         {"Mining2xTimer", -0.25f, false},
         {"gameSpeedTimer", -3.0f, false},
@@ -648,13 +654,35 @@ PlayerData withValue(const HostileValue& row) {
     return data;
 }
 
+// The save line of withValue(row), with the row's saved exponent written into the record's bytes.
+std::string hostileLine(SaveFiles& s, const HostileValue& row) {
+    std::vector<uint8_t> record;
+    const std::string line = s.save.codec().encode(withValue(row), &record);
+    if (!row.savedExponent)
+        return line;
+    const BigAmount amount = std::get<BigAmount>(row.value);
+    std::vector<uint8_t> stored = savekit::bytesOf(amount.mantissa());
+    const std::vector<uint8_t> exponent = savekit::bytesOf(amount.exponent());
+    stored.insert(stored.end(), exponent.begin(), exponent.end());
+    const auto at = std::search(record.begin(), record.end(), stored.begin(), stored.end());
+    EXPECT_NE(at, record.end()) << row.field;
+    if (at == record.end())
+        return line;
+    const std::vector<uint8_t> written = savekit::bytesOf(*row.savedExponent);
+    std::copy(written.begin(), written.end(), at + 8);
+    std::string text = s.saveText(record);
+    text.pop_back();  // the line end
+    return text;
+}
+
 TEST_F(SaveFiles, ValuesPlayNeverMakesAreADamagedRecord) {
     for (const HostileValue& row : hostileValues()) {
-        SCOPED_TRACE(std::string(row.field) + " = " + fieldValueText(row.value));
+        SCOPED_TRACE(std::string(row.field) + " = " + fieldValueText(row.value) + " saved with exponent " +
+                     std::to_string(row.savedExponent.value_or(0)));
         files = MemoryFileSystem();
         log.clear();
         SaveSystem fresh(platform, crypto, key, iv);
-        const std::string text = fresh.codec().encode(withValue(row)) + "\n";
+        const std::string text = hostileLine(*this, row) + "\n";
         files.put(mainFile, text);
         files.put(backupFile, fresh.codec().encode(withCash(2)) + "\n");
 
@@ -668,8 +696,10 @@ TEST_F(SaveFiles, ValuesPlayNeverMakesAreADamagedRecord) {
             EXPECT_NE(log.entries().back().text.find("damaged record: field " + std::string(row.field)),
                       std::string::npos)
                 << log.entries().back().text;
-            // Nor is such a record ever written.
-            EXPECT_FALSE(fresh.SavePlayer(withValue(row), "CryptoPlayerdata"));
+            // Nor is such a record ever written (an amount stops at the limit, so it cannot hold one).
+            if (!row.savedExponent) {
+                EXPECT_FALSE(fresh.SavePlayer(withValue(row), "CryptoPlayerdata"));
+            }
         } else {
             EXPECT_EQ(got, row.value);
             EXPECT_EQ(errors(), 0u);
@@ -682,10 +712,11 @@ TEST_F(SavedGame, AnImportOfValuesPlayNeverMakesChangesNothing) {
     base().Data.Cash = BigAmount(555);
     frames(31);
     for (const HostileValue& row : hostileValues()) {
-        SCOPED_TRACE(std::string(row.field) + " = " + fieldValueText(row.value));
+        SCOPED_TRACE(std::string(row.field) + " = " + fieldValueText(row.value) + " saved with exponent " +
+                     std::to_string(row.savedExponent.value_or(0)));
         const auto before = files.files();
         const PlayerData live = base().Data;
-        element<InputField>("SaveSystem.importValue").setText(saves().codec().encode(withValue(row)));
+        element<InputField>("SaveSystem.importValue").setText(hostileLine(*this, row));
         call("SaveSystem.ImportPlayer2", "0");
         call("SaveSystem.ConfirmImport");
         if (row.refused) {

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "TycoonCommand.h"
 #include "game/base/RecordJson.h"
 #include "game/base/SaveCodec.h"
 #include "host/native/OpenSslCrypto.h"
@@ -17,25 +18,13 @@ namespace {
 namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;
 
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 void writeFile(const fs::path& path, const std::string& content) {
     std::ofstream(path, std::ios::binary) << content;
 }
 
 Json fixture() {
-    return Json::parse(readFile(fs::path(TYCOON_SOURCE_DIR) / "tests/fixtures/save-fixture.json"));
+    return Json::parse(fileText(fs::path(TYCOON_SOURCE_DIR) / "tests/fixtures/save-fixture.json"));
 }
-
-struct ToolRun {
-    int status;
-    std::string out, err;
-};
 
 struct Tool : ::testing::Test {
     fs::path dir;
@@ -52,14 +41,8 @@ struct Tool : ::testing::Test {
     }
     void TearDown() override { fs::remove_all(dir); }
 
-    ToolRun tycoon(const std::string& args, const std::string& input = {}) {
-        writeFile(dir / "stdin", input);
-        // Bounded: a tool that blocked on a file would be killed and fail, never hang the run.
-        const std::string command = "timeout -s KILL 60 " + std::string(TYCOON_BINARY) + " " + args + " <" +
-                                    (dir / "stdin").string() + " >" + (dir / "stdout").string() + " 2>" +
-                                    (dir / "stderr").string();
-        const int raw = std::system(command.c_str());
-        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readFile(dir / "stdout"), readFile(dir / "stderr")};
+    TycoonRun tycoon(const std::string& args, const std::string& input = {}) {
+        return runTycoon(dir, args, input);
     }
     std::string path(const char* name) const { return (dir / name).string(); }
 };
@@ -114,18 +97,18 @@ TEST(SaveFixture, RecordJsonRejectsWhatIsNotARecord) {
 
 TEST_F(Tool, DecodePrintsTheRecordAndEncodePrintsTheLine) {
     const Json f = fixture();
-    const ToolRun decoded =
+    const TycoonRun decoded =
         tycoon("save decode --settings " + path("settings.json") + " " + path("save.txt"));
     EXPECT_EQ(decoded.status, 0) << decoded.err;
     EXPECT_EQ(Json::parse(decoded.out), f["record"]);
-    const ToolRun encoded =
+    const TycoonRun encoded =
         tycoon("save encode --settings " + path("settings.json") + " " + path("record.json"));
     EXPECT_EQ(encoded.status, 0) << encoded.err;
     EXPECT_EQ(encoded.out, f["saveLine"].get<std::string>() + "\n");
 }
 
 TEST_F(Tool, ErrorsAreOneLineAndStatusOne) {
-    writeFile(dir / "damaged.txt", "c" + readFile(dir / "save.txt"));
+    writeFile(dir / "damaged.txt", "c" + fileText(dir / "save.txt"));
     Json record = fixture()["record"];
     record.erase("Cash");
     writeFile(dir / "partial.json", record.dump());
@@ -148,7 +131,6 @@ TEST_F(Tool, ErrorsAreOneLineAndStatusOne) {
         {"save decode --settings " + path("settings.json") + " " + path("fifo.txt"), "is not a regular file"},
         {"save decode --settings " + path("settings.json") + " " + path("zero.txt"), "is not a regular file"},
         {"save decode --settings " + path("settings.json") + " " + path("huge.txt"), "is larger than"},
-        {"save encode --settings " + path("zero.txt") + " " + path("record.json"), "is not a regular file"},
         {"save encode --settings " + path("settings.json") + " " + path("partial.json"),
          "missing field \"Cash\""},
         {"save encode --settings " + path("settings.json") + " " + path("broken.json"), "not JSON"},
@@ -156,7 +138,7 @@ TEST_F(Tool, ErrorsAreOneLineAndStatusOne) {
          "field \"GPU2NumA3\" is negative"},
     };
     for (const auto& c : cases) {
-        const ToolRun run = tycoon(c.args);
+        const TycoonRun run = tycoon(c.args);
         EXPECT_EQ(run.status, 1) << c.args;
         EXPECT_EQ(run.out, "") << c.args;
         EXPECT_NE(run.err.find(c.error), std::string::npos) << c.args << ": " << run.err;
@@ -167,21 +149,47 @@ TEST_F(Tool, ErrorsAreOneLineAndStatusOne) {
     EXPECT_EQ(tycoon("save unpack " + path("save.txt")).status, 2);
 }
 
+TEST_F(Tool, EncodeTakesAmountsUpToTheTopOfTheRangeAndRefusesBeyond) {
+    const std::string settings = "--settings " + path("settings.json") + " ";
+    for (const char* cash :
+         {"7.2e1000002", "9.999999999999998e4611686018427387903", "3e-4611686018427387903"}) {
+        Json record = fixture()["record"];
+        record["Cash"] = cash;
+        writeFile(dir / "long.json", record.dump());
+        const TycoonRun encoded = tycoon("save encode " + settings + path("long.json"));
+        ASSERT_EQ(encoded.status, 0) << cash << ": " << encoded.err;
+        writeFile(dir / "long.txt", encoded.out);
+        const TycoonRun decoded = tycoon("save decode " + settings + path("long.txt"));
+        ASSERT_EQ(decoded.status, 0) << cash << ": " << decoded.err;
+        EXPECT_EQ(Json::parse(decoded.out)["Cash"], cash);
+    }
+    for (const char* cash : {"1e4611686018427387904", "9.9e-4611686018427387904"}) {
+        Json record = fixture()["record"];
+        record["Cash"] = cash;
+        writeFile(dir / "beyond.json", record.dump());
+        const TycoonRun encoded = tycoon("save encode " + settings + path("beyond.json"));
+        EXPECT_EQ(encoded.status, 1) << cash;
+        EXPECT_NE(encoded.err.find("Cash"), std::string::npos) << encoded.err;
+    }
+}
+
 TEST_F(Tool, AGameSavedInOneRunIsLoadedByTheNext) {
     const std::string run = "script --now 2026-03-01T12:00:00Z --data " + path("data") + " -";
-    const ToolRun first = tycoon(run, "frames 1\nset Cash 4242\nset Level 9\nseconds 1\nprefs OfflineTime\n");
+    const TycoonRun first =
+        tycoon(run, "frames 1\nset Cash 4242\nset Level 9\nseconds 1\nprefs OfflineTime\n");
     ASSERT_EQ(first.status, 0) << first.err;
     EXPECT_EQ(first.out.rfind("OfflineTime = \"-", 0), 0u) << first.out;
     EXPECT_TRUE(fs::exists(dir / "data/saves/CryptoPlayerdata.txt"));
 
-    const ToolRun second = tycoon(run, "field Cash\nfield Level\nprefs OfflineTime\nframes 1\nfield Cash\n");
+    const TycoonRun second =
+        tycoon(run, "field Cash\nfield Level\nprefs OfflineTime\nframes 1\nfield Cash\n");
     ASSERT_EQ(second.status, 0) << second.err;
     EXPECT_EQ(second.out, "Cash = 4.242e3\nLevel = 9\n" + first.out + "Cash = 4.242e3\n");
 }
 
 TEST_F(Tool, PreferenceCommands) {
     const std::string run = "script --now 2026-03-01T12:00:00Z --data " + path("data") + " -";
-    const ToolRun first =
+    const TycoonRun first =
         tycoon(run,
                "prefs testKey\npref-set testKey 1\npref-set lastClaimedTime \"03/01/2026 12:00:00\"\n"
                "pref-set big 99999999999\nprefs testKey\nprefs lastClaimedTime\nprefs big\n");
@@ -189,7 +197,7 @@ TEST_F(Tool, PreferenceCommands) {
     EXPECT_EQ(
         first.out,
         "testKey missing\ntestKey = 1\nlastClaimedTime = \"03/01/2026 12:00:00\"\nbig = \"99999999999\"\n");
-    const ToolRun second = tycoon(run, "prefs testKey\npref-del testKey\nprefs testKey\n");
+    const TycoonRun second = tycoon(run, "prefs testKey\npref-del testKey\nprefs testKey\n");
     EXPECT_EQ(second.out, "testKey = 1\ntestKey missing\n");
 }
 

@@ -28,13 +28,36 @@ TEST(ServerOptions, DefaultsAreLoopbackPort8080TheWebFolderAndEverySource) {
     EXPECT_EQ(parsed.options->baseUrlOf("kraken"), "https://api.kraken.com");
     EXPECT_EQ(parsed.options->historyFile, "price-history.sqlite");
     EXPECT_EQ(parsed.options->historyDays, 30u);
+    EXPECT_EQ(parsed.options->staleMaxAge, 24h);
+    EXPECT_EQ(parsed.options->historyWaiting, 64u);
+    EXPECT_EQ(parsed.options->historyPerClient, 4u);
+    EXPECT_TRUE(parsed.options->trustedProxies.empty());
 }
 
 TEST(ServerOptions, ReadsEveryOptionInBothSpellings) {
-    const auto parsed = parse({"--host", "0.0.0.0", "--port=0", "--web", "build/web",
-                               "--sources=kraken,coinbase", "--source-url", "coinbase=http://127.0.0.1:9000",
-                               "--source-url=kraken=http://m:1/k", "--cache-seconds", "0.5",
-                               "--upstream-timeout=1.25", "--history", "data/h.sqlite", "--history-days=7"});
+    const auto parsed = parse({"--host",
+                               "0.0.0.0",
+                               "--port=0",
+                               "--web",
+                               "build/web",
+                               "--sources=kraken,coinbase",
+                               "--source-url",
+                               "coinbase=http://127.0.0.1:9000",
+                               "--source-url=kraken=http://m:1/k",
+                               "--cache-seconds",
+                               "0.5",
+                               "--upstream-timeout=1.25",
+                               "--history",
+                               "data/h.sqlite",
+                               "--history-days=7",
+                               "--history-queue",
+                               "10",
+                               "--history-per-client=2",
+                               "--trusted-proxy",
+                               "127.0.0.1",
+                               "--trusted-proxy=::ffff:10.0.0.5",
+                               "--stale-max-age",
+                               "600"});
     ASSERT_TRUE(parsed.options) << parsed.error;
     const ServerOptions& o = *parsed.options;
     EXPECT_EQ(o.host, "0.0.0.0");
@@ -48,6 +71,10 @@ TEST(ServerOptions, ReadsEveryOptionInBothSpellings) {
     EXPECT_EQ(o.upstreamTimeout, 1250ms);
     EXPECT_EQ(o.historyFile, "data/h.sqlite");
     EXPECT_EQ(o.historyDays, 7u);
+    EXPECT_EQ(o.staleMaxAge, 600s);
+    EXPECT_EQ(o.historyWaiting, 10u);
+    EXPECT_EQ(o.historyPerClient, 2u);
+    EXPECT_EQ(o.trustedProxies, (std::vector<std::string>{"127.0.0.1", "10.0.0.5"}));
 }
 
 TEST(ServerOptions, HelpIsNotAnError) {
@@ -63,8 +90,10 @@ TEST(ServerOptions, RefusesBadValuesNamingTheOption) {
         std::string message;
     };
     for (const Case& c :
-         {Case{{"--verbose"}, "unknown option '--verbose'"}, Case{{"--port"}, "--port wants a value"},
-          Case{{"--port", "65536"}, "--port wants a number"}, Case{{"--port", "-1"}, "--port wants a number"},
+         {Case{{"--verbose"}, "unknown option '--verbose'"},
+          Case{{"--port"}, "--port wants a value"},
+          Case{{"--port", "65536"}, "--port wants a number"},
+          Case{{"--port", "-1"}, "--port wants a number"},
           Case{{"--sources", "coinbase,,kraken"}, "unknown source ''"},
           Case{{"--sources", "kraken,kraken"}, "'kraken' is listed twice"},
           Case{{"--source-url", "coinbase"}, "--source-url wants NAME=URL"},
@@ -73,9 +102,15 @@ TEST(ServerOptions, RefusesBadValuesNamingTheOption) {
           Case{{"--cache-seconds", "3601"}, "--cache-seconds wants seconds from 0 to 3600"},
           Case{{"--cache-seconds", "nan"}, "--cache-seconds wants seconds"},
           Case{{"--upstream-timeout", "0.05"}, "--upstream-timeout wants seconds from 0.1"},
-          Case{{"--host", ""}, "--host wants an address"}, Case{{"--history", ""}, "--history wants a file"},
+          Case{{"--host", ""}, "--host wants an address"},
+          Case{{"--history", ""}, "--history wants a file"},
           Case{{"--history-days", "0"}, "--history-days wants a number from 1"},
-          Case{{"--history-days", "2.5"}, "--history-days wants a number from 1"}}) {
+          Case{{"--history-days", "2.5"}, "--history-days wants a number from 1"},
+          Case{{"--stale-max-age", "-1"}, "--stale-max-age wants seconds from 0 to 2592000"},
+          Case{{"--stale-max-age", "2592001"}, "--stale-max-age wants seconds from 0 to 2592000"},
+          Case{{"--history-per-client", "0"}, "--history-per-client wants a number from 1"},
+          Case{{"--trusted-proxy", "nginx.local"}, "--trusted-proxy wants an IPv4 or IPv6 address"},
+          Case{{"--trusted-proxy", "10.0.0.0/8"}, "--trusted-proxy wants an IPv4 or IPv6 address"}}) {
         const auto parsed = parse(c.args);
         EXPECT_FALSE(parsed.options) << c.args[0];
         EXPECT_FALSE(parsed.help);

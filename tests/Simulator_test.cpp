@@ -223,6 +223,8 @@ TEST(SoakCheck, NamesEachKindOfFault) {
         // Far past any double, as a greedy month's rebirth price goes, but well inside the range.
         PlayerData huge;
         huge.Rebirthprice = BigAmount::fromParts(3.4, 250000);
+        huge.Cash = BigAmount::fromParts(7.2, 1'000'002);
+        huge.BTC = BigAmount::fromParts(9.9, 4'611'686'018'427'387'902);
         EXPECT_EQ(soakFault(huge), std::nullopt);
     }
     struct Case {
@@ -232,12 +234,11 @@ TEST(SoakCheck, NamesEachKindOfFault) {
     const Case cases[] = {
         {"Energy2xTimer", [](PlayerData& d) { d.Energy2xTimer = std::numeric_limits<float>::infinity(); }},
         {"Cash", [](PlayerData& d) { d.Cash = BigAmount(-1); }},
+        // Stopped at the largest amount, 2^62 - 1 powers of ten, as the arithmetic stops there.
         {"BTC",
-         [](PlayerData& d) { d.BTC = BigAmount::fromParts(1, std::numeric_limits<int64_t>::max() / 2 + 1); }},
+         [](PlayerData& d) { d.BTC = BigAmount::fromParts(9, 4'611'686'018'427'387'903) * BigAmount(2); }},
         {"Rebirthprice",
-         [](PlayerData& d) {
-             d.Rebirthprice = BigAmount(2) / BigAmount::fromParts(1, std::numeric_limits<int64_t>::max());
-         }},
+         [](PlayerData& d) { d.Rebirthprice = BigAmount::fromParts(1, -4'611'686'018'427'387'903); }},
         {"GPU3NumA2", [](PlayerData& d) { d.gpu(2, 3).num = -5; }},
         {"Level", [](PlayerData& d) { d.Level = std::numeric_limits<int32_t>::max(); }},
     };

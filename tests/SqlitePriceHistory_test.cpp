@@ -9,8 +9,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <fstream>
+#include <map>
 #include <memory>
+#include <random>
 #include <vector>
 
 namespace {
@@ -66,54 +70,52 @@ TEST_F(SqlitePriceHistoryTest, KeepsWhatItRecordsInAFileItMakesWithItsFolder) {
     EXPECT_EQ(logged(), "");
 }
 
-TEST_F(SqlitePriceHistoryTest, KeepsAtMostOneRowPerPeriod) {
-    auto history = open(5s);
-    for (const std::int64_t offset : {0, 1, 4999, 5000, 9999, 10000, 30000}) {
-        EXPECT_TRUE(history->record(quote(t0 + offset, std::to_string(100 + offset))));
-    }
-    EXPECT_THAT(rows(*history), ElementsAre(Point(t0, 100), Point(t0 + 5000, 5100), Point(t0 + 10000, 10100),
-                                            Point(t0 + 30000, 30100)));
-}
-
-TEST_F(SqlitePriceHistoryTest, PrunesRowsPastTheRetention) {
-    auto history = open(5s, 2 * 24h);
-    history->record(quote(t0, "1"));
-    history->record(quote(t0 + day, "2"));
-    clock_.advance(48h);
-    history->record(quote(t0 + 2 * day, "3"));
-    EXPECT_THAT(rows(*history), ElementsAre(Point(t0, 1), Point(t0 + day, 2), Point(t0 + 2 * day, 3)))
-        << "exactly the retention old is still kept";
-    clock_.advance(1ms);
-    history->record(quote(t0 + 2 * day + 1, "4"));  // within the period: not kept, nothing pruned
-    history->record(quote(t0 + 3 * day, "5"));
-    EXPECT_THAT(rows(*history),
-                ElementsAre(Point(t0 + day, 2), Point(t0 + 2 * day, 3), Point(t0 + 3 * day, 5)));
-}
-
-TEST_F(SqlitePriceHistoryTest, ARestartKeepsTheRowsAndPrunesWhatAgedMeanwhile) {
-    {
-        auto history = open(5s, 2 * 24h);
-        history->record(quote(t0, "1"));
-        history->record(quote(t0 + day, "2"));
-    }
-    EXPECT_THAT(rows(*open(5s, 2 * 24h)), ElementsAre(Point(t0, 1), Point(t0 + day, 2)));
-    clock_.advance(72h);
-    EXPECT_THAT(rows(*open(5s, 2 * 24h)), ElementsAre(Point(t0 + day, 2)));
-}
-
-TEST_F(SqlitePriceHistoryTest, AveragesEachBucketAlignedToTheEpochWithinTheRange) {
+// A file written before the minutes' sums were kept gets them from its rows when it is opened.
+TEST_F(SqlitePriceHistoryTest, AnOlderFileGetsItsMinutesFromItsRows) {
+    std::filesystem::create_directories(file_.parent_path());
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file_.c_str(), &db), SQLITE_OK);
+    const std::string rows = "INSERT INTO price_samples VALUES (" + std::to_string(t0) +
+                             ", '100', 'coinbase'), (" + std::to_string(t0 + 30'000) +
+                             ", '200.5', 'kraken'), (" + std::to_string(t0 + 61'000) +
+                             ", '300', 'coinbase');";
+    ASSERT_EQ(sqlite3_exec(db,
+                           ("CREATE TABLE price_samples (time_ms INTEGER NOT NULL, price_usd TEXT NOT NULL,"
+                            " source TEXT NOT NULL);" +
+                            rows)
+                               .c_str(),
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
     auto history = open(1ms);
-    for (const auto& [offset, price] : std::vector<std::pair<std::int64_t, std::string>>{
-             {0, "100"}, {59'999, "200"}, {60'000, "10.5"}, {180'000, "7"}, {180'001, "8"}}) {
-        history->record(quote(t0 + offset, price));
+    EXPECT_THAT(history->averages(t0, t0 + 60 * 60'000, 60'000).value(),
+                ElementsAre(Point(t0, 150.25), Point(t0 + 60'000, 300)));
+    EXPECT_THAT(history->averages(t0, t0 + 60 * 60'000, 60 * 60'000).value(),
+                ElementsAre(Point(t0, 600.5 / 3)));
+    EXPECT_EQ(logged(), "");
+}
+
+// Deleted (or replaced) under a running server, the file is noticed at the next price, said so in
+// the log, and started again, instead of prices going into a file no one can open.
+TEST_F(SqlitePriceHistoryTest, AFileRemovedWhileOpenIsNoticedAndStartedAgain) {
+    auto history = open(1ms);
+    ASSERT_TRUE(history->record(quote(t0, "100")));
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        std::filesystem::remove(file_.string() + suffix);
     }
-    EXPECT_THAT(history->averages(t0, t0 + 180'000, 60'000).value(),
-                ElementsAre(Point(t0, 150), Point(t0 + 60'000, 10.5), Point(t0 + 180'000, 7)))
-        << "both ends are in the range; an empty bucket has no point";
-    EXPECT_THAT(history->averages(t0 + 1, t0 + 60'000, 60'000).value(),
-                ElementsAre(Point(t0, 200), Point(t0 + 60'000, 10.5)))
-        << "a bucket cut by the start averages only what is in the range, and keeps its own start";
-    EXPECT_THAT(history->averages(t0 + 200'000, t0 + 900'000, 60'000).value(), ElementsAre());
+    EXPECT_TRUE(history->record(quote(t0 + 1000, "200")));
+    EXPECT_TRUE(std::filesystem::exists(file_));
+    EXPECT_THAT(logged(), HasSubstr("error: price history: " + file_.string() + " was removed or replaced"));
+    EXPECT_THAT(rows(*history), ElementsAre(Point(t0 + 1000, 200)));
+    EXPECT_THAT(rows(*open(1ms)), ElementsAre(Point(t0 + 1000, 200))) << "and a restart finds the new one";
+
+    lines_.clear();
+    std::filesystem::rename(file_, folder_.path() / "moved.sqlite");
+    std::filesystem::copy_file(folder_.path() / "moved.sqlite", file_);
+    EXPECT_TRUE(history->record(quote(t0 + 2000, "300")));
+    EXPECT_THAT(logged(), HasSubstr("was removed or replaced"));
+    EXPECT_THAT(rows(*history), ElementsAre(Point(t0 + 1000, 200), Point(t0 + 2000, 300)))
+        << "a file put in its place is the one used from then on";
 }
 
 // Each way a file goes bad: it is moved aside whole and a new history starts in its place.

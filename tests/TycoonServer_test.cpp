@@ -10,6 +10,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -108,7 +109,8 @@ TEST_F(TycoonServerTest, AnswersThePriceInTheShapeTheGameReads) {
     ASSERT_TRUE(result);
     EXPECT_EQ(result->status, 200);
     EXPECT_EQ(result->get_header_value("Content-Type"), "application/json");
-    EXPECT_EQ(result->get_header_value("Cache-Control"), "public, max-age=5");
+    // Two sources of 1 s each: a cache in front may serve it 2 s past its age while it asks again.
+    EXPECT_EQ(result->get_header_value("Cache-Control"), "public, max-age=5, stale-while-revalidate=2");
     const auto answer = nlohmann::json::parse(result->body);
     EXPECT_EQ(answer["data"]["id"], "bitcoin");
     EXPECT_EQ(answer["data"]["symbol"], "BTC");
@@ -137,16 +139,102 @@ TEST_F(TycoonServerTest, AnswersUnavailableWhenNoSourceAnswers) {
     EXPECT_EQ(result->get_header_value("Cache-Control"), "no-store");
 }
 
-TEST_F(TycoonServerTest, DropsTheOldPriceOnceItsPeriodEndsWithoutANewOne) {
+TEST_F(TycoonServerTest, WithEverySourceFailingTheNewestKeptPriceIsServedAsStaleWhileRecent) {
+    struct Case {
+        const char* name;
+        std::chrono::milliseconds staleMaxAge;
+        std::chrono::milliseconds later;  // after the good round
+        int status;
+    };
+    const Case cases[] = {
+        {"a period later", 24h, 5s, 200},
+        {"at the oldest allowed", 60s, 60s, 200},
+        {"a moment past it", 60s, 60001ms, 503},
+        {"never, when turned off", 0ms, 5s, 503},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (server_) {
+            server_->stop();
+            thread_.join();
+            server_.reset();
+        }
+        std::filesystem::remove_all(options_.historyFile.parent_path());
+        coinbase_.answer(200, coinbaseAnswer);
+        options_.staleMaxAge = c.staleMaxAge;
+        start();
+        const auto fresh = get("/v2/assets/bitcoin");
+        ASSERT_TRUE(fresh);
+        ASSERT_EQ(fresh->status, 200);
+        EXPECT_FALSE(nlohmann::json::parse(fresh->body).contains("stale"));
+        const std::int64_t quotedAt = clock_.unixMs();
+
+        coinbase_.answer(404, "{}");
+        kraken_.answer(404, "{}");
+        clock_.advance(c.later);
+        const auto result = get("/v2/assets/bitcoin");
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result->status, c.status);
+        if (c.status == 200) {
+            const auto answer = nlohmann::json::parse(result->body);
+            EXPECT_EQ(answer["data"]["id"], "bitcoin");
+            EXPECT_EQ(answer["data"]["symbol"], "BTC");
+            EXPECT_EQ(answer["data"]["priceUsd"], "67012.50");
+            EXPECT_EQ(answer["timestamp"], quotedAt) << "the quote's own time, not now";
+            EXPECT_EQ(answer["stale"], true);
+            // No longer than a fresh answer (5 s), and no longer than a failed round is held.
+            EXPECT_EQ(result->get_header_value("Cache-Control"), "public, max-age=1");
+        } else {
+            EXPECT_EQ(result->body, R"({"error":"no price source answered"})");
+            EXPECT_EQ(result->get_header_value("Cache-Control"), "no-store");
+        }
+        kraken_.answer(200, krakenAnswer);
+    }
+}
+
+TEST_F(TycoonServerTest, AStalePriceGivesWayToAFreshOneOnceASourceAnswers) {
     options_.cacheFor = 200ms;
     start();
     ASSERT_EQ(get("/v2/assets/bitcoin")->status, 200);
     coinbase_.answer(404, "{}");
     kraken_.answer(404, "{}");
-    clock_.advance(199ms);
-    EXPECT_EQ(get("/v2/assets/bitcoin")->status, 200);
-    clock_.advance(1ms);
-    EXPECT_EQ(get("/v2/assets/bitcoin")->status, 503);
+    clock_.advance(200ms);
+    ASSERT_EQ(nlohmann::json::parse(get("/v2/assets/bitcoin")->body)["stale"], true);
+    EXPECT_EQ(get("/v2/assets/bitcoin")->get_header_value("Cache-Control"), "public, max-age=0");
+    kraken_.answer(200, krakenAnswer);
+    clock_.advance(PriceCache::failureHold);
+    const auto answer = nlohmann::json::parse(get("/v2/assets/bitcoin")->body);
+    EXPECT_EQ(answer["data"]["priceUsd"], "67001.7");
+    EXPECT_FALSE(answer.contains("stale"));
+}
+
+TEST_F(TycoonServerTest, EveryAnswerCarriesTheServersDate) {
+    // Large enough to go out by sendfile after a head of its own.
+    std::ofstream(web_.root() / "large.bin", std::ios::binary) << std::string(256 * 1024, 'x');
+    start();
+    // 2026-03-01T12:00:00Z, the fake clock's start, was a Sunday; a minute and a half later.
+    clock_.advance(90s);
+    const std::string date = "\r\nDate: Sun, 01 Mar 2026 12:01:30 GMT";
+    struct Case {
+        const char* name;
+        std::string request;
+        int status;
+    };
+    const std::string end = " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
+    const Case cases[] = {
+        {"the price", "GET /v2/assets/bitcoin" + end, 200},
+        {"a file", "GET /index.html" + end, 200},
+        {"a large file", "GET /large.bin" + end, 200},
+        {"a missing file", "GET /nothing-here" + end, 404},
+        {"another method", "DELETE /v2/assets/bitcoin" + end, 405},
+        {"a refused head", "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: chunked\r\n\r\n", 400},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto answer = rawRequest(port_, c.request);
+        EXPECT_EQ(answer.status, c.status);
+        EXPECT_THAT(answer.head, HasSubstr(date));
+    }
 }
 
 TEST_F(TycoonServerTest, ReusesOneAnswerForTheWholePeriod) {
@@ -322,6 +410,20 @@ TEST_F(TycoonServerTest, NeverServesAnythingOutsideTheWebFolder) {
         EXPECT_THAT(answer.body, Not(HasSubstr(WebFolder::secret))) << target.substr(0, 60);
         EXPECT_THAT(answer.body, Not(HasSubstr("root:"))) << target.substr(0, 60);
     }
+}
+
+TEST_F(TycoonServerTest, ReadsOnlyRegularFilesOfTheWebFolder) {
+    // A FIFO would wait for a writer and a device never ends: both are 404 at once, and the
+    // server goes on serving.
+    ASSERT_EQ(::mkfifo((web_.root() / "live.js").c_str(), 0600), 0);
+    std::filesystem::create_symlink(web_.root() / "live.js", web_.root() / "linked.js");
+    std::filesystem::create_symlink("/dev/zero", web_.root() / "zero.js");
+    start();
+    for (const char* target : {"/live.js", "/linked.js", "/zero.js"}) {
+        const auto answer = rawGet(port_, target);
+        EXPECT_EQ(answer.status, 404) << target;
+    }
+    EXPECT_EQ(rawGet(port_, "/index.html").status, 200);
 }
 
 TEST_F(TycoonServerTest, LogsOneLinePerRequestWithoutTheQuery) {

@@ -71,6 +71,31 @@ TEST_P(ServerStops, ServesThenStopsCleanlyOnTheSignal) {
 INSTANTIATE_TEST_SUITE_P(Signals, ServerStops, testing::Values(SIGTERM, SIGINT),
                          [](const auto& param) { return param.param == SIGTERM ? "SIGTERM" : "SIGINT"; });
 
+TEST_F(ServerProcessTest, AFileSizeLimitFailsTheHistorysWritesAndThePriceIsStillAnswered) {
+    // Under ulimit -f a write past the limit would end the server (SIGXFSZ); it fails as on a full
+    // disk instead: logged, and the price answered.
+    const auto history = web_.root().parent_path() / "limited.sqlite";
+    const std::string command = "ulimit -f 4; exec " + serverBinary().string() + " --port 0 --web " +
+                                web_.root().string() +
+                                " --sources coinbase --source-url coinbase=" + coinbase_.baseUrl() +
+                                " --cache-seconds 0 --history " + history.string();
+    ChildProcess server("/bin/sh", {"-c", command}, stderrFile());
+    const auto line = server.firstLine(10s);
+    ASSERT_TRUE(line) << ChildProcess::fileText(stderrFile());
+    std::smatch match;
+    ASSERT_TRUE(std::regex_search(*line, match, std::regex(R"(127\.0\.0\.1:(\d+)/)"))) << *line;
+    httplib::Client client("127.0.0.1", std::stoi(match[1]));
+    for (int i = 0; i < 3; ++i) {
+        const auto price = client.Get("/v2/assets/bitcoin");
+        ASSERT_TRUE(price) << "round " << i << ": " << ChildProcess::fileText(stderrFile());
+        EXPECT_EQ(price->status, 200);
+        EXPECT_THAT(price->body, HasSubstr(R"("priceUsd":"65000.5")"));
+    }
+    server.signal(SIGTERM);
+    EXPECT_EQ(server.exitStatus(10s), 0);
+    EXPECT_THAT(ChildProcess::fileText(stderrFile()), HasSubstr("error: price history: "));
+}
+
 TEST_F(ServerProcessTest, RefusesABadCommandLineWithStatusTwo) {
     const std::vector<std::vector<std::string>> commandLines{
         {"--bogus"},

@@ -151,6 +151,7 @@ export function createAds({ win = globalThis, doc = globalThis.document } = {}) 
       const end = () => {
         win.clearInterval(timer);
         card.remove();
+        doc.dispatchEvent(new win.Event('tycoon:modal'));
         if (before?.isConnected) before.focus({ preventScroll: true });
         finish(id, AdEvent.closed);
       };
@@ -162,10 +163,17 @@ export function createAds({ win = globalThis, doc = globalThis.document } = {}) 
           event.preventDefault();
           end();
         }
+        // Its one button keeps the keys: nothing behind the card is in reach.
+        if (event.key === 'Tab') {
+          event.preventDefault();
+          close.focus({ preventScroll: true });
+        }
       });
       tick();
       doc.body.append(card);
       close.focus({ preventScroll: true });
+      // The page makes the game behind the card inert, as it does behind its own overlays.
+      doc.dispatchEvent(new win.Event('tycoon:modal'));
       emit(AdEvent.opened, id);
       emit(AdEvent.impression, id);
     },

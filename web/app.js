@@ -13,11 +13,16 @@ import { createPriceChart } from './chart.js';
 const view = document.getElementById('game');
 const status = document.getElementById('status');
 
+// Writes the game to storage at once; set once the game runs.
+let saveGame = () => {};
+
 // Only one tab runs the game; this one waits here unless it is that tab.
 let lostToAnotherTab = false;
 await claimTheGame({
   notice: document.getElementById('elsewhere'),
   onLost: () => {
+    // The last of this tab's play goes to storage before the other tab loads it.
+    saveGame();
     lostToAnotherTab = true;
     view.hidden = true;
   },
@@ -45,6 +50,7 @@ const api = {
   timeScale: module.cwrap('tycoon_time_scale', 'number', []),
   restart: module.cwrap('tycoon_restart', null, []),
   back: module.cwrap('tycoon_back', null, []),
+  save: module.cwrap('tycoon_save', null, []),
   tree: module.cwrap('tycoon_tree', 'string', []),
   dirty: module.cwrap('tycoon_dirty', 'string', []),
   click: module.cwrap('tycoon_click', 'string', ['string']),
@@ -53,6 +59,7 @@ const api = {
   selectLink: module.cwrap('tycoon_select_link', 'number', ['string', 'string']),
   setting: module.cwrap('tycoon_setting', 'string', ['string']),
   pageNote: module.cwrap('tycoon_page_note', null, ['string']),
+  showPanel: module.cwrap('tycoon_show_panel', 'number', ['string']),
 };
 
 // A deployment may override settings in the page's JSON block (see index.html).
@@ -75,6 +82,8 @@ const renderer = new Renderer(view, {
   },
 });
 let shownScreens = -1;
+// The advert module says when its card comes and goes.
+document.addEventListener('tycoon:modal', () => focusTopOverlay());
 const help = createHelp(view);
 
 function rebuild() {
@@ -101,9 +110,15 @@ function markTabs() {
   }
 }
 
+// A modal card the page puts over the whole game (the demo advert) is the topmost overlay.
+const pageModals = () => [...document.querySelectorAll('body > [aria-modal="true"]')];
+
 function focusTopOverlay() {
-  const open = renderer.openOverlays();
+  const cards = pageModals();
+  const open = [...renderer.openOverlays(), ...cards];
   const top = open[open.length - 1] ?? null;
+  // Behind such a card the whole game is out of reach, as it is to the pointer.
+  view.inert = cards.length > 0;
   document.body.classList.toggle('overlay-open', top !== null);
   if (top === lastFocusedOverlay) return;
   if (lastFocusedOverlay === null) focusBeforeOverlay = document.activeElement;
@@ -116,7 +131,9 @@ function focusTopOverlay() {
     child.inert = top !== null && !child.contains(top) && child.getAttribute('role') !== 'status';
   }
   if (top) {
-    const target = top.querySelector('button:not([disabled])') ?? top;
+    const target = top.contains(document.activeElement)
+      ? document.activeElement
+      : (top.querySelector('button:not([disabled])') ?? top);
     target.focus({ preventScroll: true });
   } else if (focusBeforeOverlay?.isConnected && focusBeforeOverlay !== document.body) {
     focusBeforeOverlay.focus({ preventScroll: true });
@@ -177,12 +194,21 @@ addEventListener('popstate', () => {
   history.pushState({ tycoon: 'game' }, '');
 });
 
+// A tab hidden, closed or reloaded keeps everything played until then: localStorage writes are
+// synchronous, so the save is stored before the handler returns. A tab that stopped playing (left,
+// or another tab took over) saves nothing more: the game may be playing elsewhere by now.
+saveGame = () => {
+  if (!stopped && !lostToAnotherTab) api.save();
+};
+addEventListener('pagehide', () => saveGame());
+
 // A tab hidden for long comes back to a fresh game screen (the save and the offline gain bring
 // the player's progress back with it).
 const hiddenRestartMs = Number(JSON.parse(api.setting('hiddenRestartMinutes'))) * 60 * 1000;
 let hiddenAt = null;
 document.addEventListener('visibilitychange', () => {
   if (document.hidden) {
+    saveGame();
     hiddenAt = Date.now();
   } else if (hiddenAt !== null) {
     if (Date.now() - hiddenAt >= hiddenRestartMs) api.restart();
@@ -195,12 +221,13 @@ document.addEventListener('visibilitychange', () => {
 // fast the screen refreshes), then the page is patched once (a click's changes too).
 let lastFrame = null;
 let stopped = false;
+let framesHeld = false; // a test's: the game is stepped no more, the page stays as it is
 
 // Animation frames the page has stepped the game in; tests wait for frames by it.
 let steps = 0;
 
 function step(now) {
-  if (stopped || lostToAnotherTab) return;
+  if (stopped || lostToAnotherTab || framesHeld) return;
   steps++;
   const seconds = lastFrame === null ? 0 : (now - lastFrame) / 1000;
   lastFrame = now;
@@ -218,6 +245,7 @@ function step(now) {
 }
 
 function leave() {
+  saveGame();
   stopped = true;
   view.hidden = true;
   document.body.classList.remove('overlay-open');
@@ -246,6 +274,17 @@ globalThis.tycoonPage = {
   steps: () => steps,
   httpInFlight: () => host.httpInFlight(),
   audio: () => host.audio.stats(),
+  // Shows a panel by its address (the tests reach every overlay this way) and patches the page.
+  showPanel(address) {
+    const shown = api.showPanel(address) === 1;
+    renderer.patch(JSON.parse(api.dirty()));
+    return shown;
+  },
+  // No game frame runs after this: what a press did is kept only by what the press itself saves
+  // and by the page's save on leaving.
+  holdFrames: () => {
+    framesHeld = true;
+  },
   benchFrames({ batches = 40, perBatch = 100, patch = true } = {}) {
     const totals = [];
     const steps = [];

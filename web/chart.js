@@ -23,6 +23,8 @@ const words = {
 };
 
 const axisFont = '12px system-ui, sans-serif';
+// Half the tag's height and half a label's, in pixels: closer than this, the two overlap.
+const tagClearance = 17;
 const hourFormat = new Intl.DateTimeFormat(undefined, { hour: 'numeric' });
 const priceFormats = [0, 1, 2].map(
   (digits) =>
@@ -124,9 +126,12 @@ export function createPriceChart({
     return [Math.max(0, low - pad), high + pad];
   }
 
+  // A label the current price's tag would lie over is left out: the tag names that height itself.
   function priceLabels(u, splits, axisIndex, space, increment) {
     const digits = increment >= 1 ? 0 : Math.min(2, Math.ceil(-Math.log10(increment)));
-    return splits.map((v) => priceFormats[digits].format(v));
+    const tagAt = current === null ? null : u.valToPos(current, 'y');
+    const underTag = (v) => tagAt !== null && Math.abs(u.valToPos(v, 'y') - tagAt) < tagClearance;
+    return splits.map((v) => (underTag(v) ? '' : priceFormats[digits].format(v)));
   }
 
   // The price axis is as wide as its longest label or the marker, whichever is wider.

@@ -1,21 +1,40 @@
 // Help on demand: each "<element>.Help" label of the scene explains the element it names. The
 // text shows in one tip beside that element on hover (after a short pause), on keyboard focus, or
-// on a long press on a touch screen; the press that opened it does not also press a button.
+// on a long press on a touch screen; the press that opened it does not also press a button. A tip
+// goes at the next press anywhere, on scroll and after a few seconds, and is never drawn over the
+// element it explains nor over the phone's tab bar.
 import { cssId } from './render.js';
 
 const hoverDelayMs = 400;
 const longPressMs = 500;
+const shownMs = 4000;
+const gap = 8;
+
+// Where the tip fits: beside the target (below it if there is room, else above), within the
+// screen's `top`..`bottom` band, which ends at the tab bar when one is fixed to the bottom. Where
+// neither side has room, the larger one, with the tip's height cut to it (it scrolls).
+export function placeTip(target, size, screen) {
+  const left = Math.min(
+    Math.max(gap, target.left + target.width / 2 - size.width / 2),
+    screen.width - size.width - gap,
+  );
+  const roomBelow = screen.bottom - gap - (target.bottom + gap);
+  const roomAbove = target.top - gap - (screen.top + gap);
+  if (size.height <= roomBelow || roomBelow >= roomAbove)
+    return { left, top: target.bottom + gap, maxHeight: Math.max(0, roomBelow) };
+  return { left, top: Math.max(screen.top + gap, target.top - gap - size.height), maxHeight: roomAbove };
+}
 
 export function createHelp(view) {
   const tip = Object.assign(document.createElement('div'), { className: 'help-tip', hidden: true });
   tip.setAttribute('role', 'tooltip');
   tip.id = 'help-tip';
-  document.body.append(tip);
 
   let source = null; // the help label shown
   let hoverTimer = 0;
   let pressTimer = 0;
   let swallowClick = false;
+  let expiry = 0;
 
   const helpOf = (node) => {
     const target = node?.closest?.('[data-help]');
@@ -27,17 +46,26 @@ export function createHelp(view) {
     source = label;
     tip.textContent = label.textContent;
     tip.hidden = false;
-    const box = target.getBoundingClientRect();
-    const width = tip.offsetWidth;
-    const height = tip.offsetHeight;
-    const left = Math.min(Math.max(8, box.left + box.width / 2 - width / 2), innerWidth - width - 8);
-    const below = box.bottom + 8 + height <= innerHeight;
-    tip.style.left = `${left}px`;
-    tip.style.top = `${below ? box.bottom + 8 : Math.max(8, box.top - height - 8)}px`;
+    tip.style.maxHeight = '';
+    const screen = { top: 0, bottom: innerHeight, width: document.documentElement.clientWidth };
+    const tabBar = view.querySelector('.r-tabbar');
+    if (tabBar && getComputedStyle(tabBar).position === 'fixed')
+      screen.bottom = tabBar.getBoundingClientRect().top;
+    const place = placeTip(
+      target.getBoundingClientRect(),
+      { width: tip.offsetWidth, height: tip.offsetHeight },
+      screen,
+    );
+    tip.style.left = `${place.left}px`;
+    tip.style.top = `${place.top}px`;
+    tip.style.maxHeight = `${place.maxHeight}px`;
+    clearTimeout(expiry);
+    expiry = setTimeout(hide, shownMs);
   }
 
   function hide() {
     clearTimeout(hoverTimer);
+    clearTimeout(expiry);
     source = null;
     tip.hidden = true;
   }
@@ -53,18 +81,24 @@ export function createHelp(view) {
   view.addEventListener('pointerleave', hide);
   view.addEventListener('focusin', (event) => {
     const found = helpOf(event.target);
-    if (found && found.target === event.target) show(found.target, found.label);
+    // A tap or a click focuses its button too; only the keys' focus asks for the tip.
+    if (found && found.target === event.target && event.target.matches(':focus-visible'))
+      show(found.target, found.label);
     else hide();
   });
   view.addEventListener('focusout', hide);
 
   // A long press on a touch screen opens the tip; lifting the finger leaves it up until the next
   // touch, and the press is not a click.
+  // Any press, on the game or elsewhere on the page, closes the tip that is up.
+  document.addEventListener('pointerdown', (event) => {
+    if (!view.contains(event.target)) hide();
+  });
   view.addEventListener('pointerdown', (event) => {
     // A new press is a click of its own again, whatever the last long press was.
     swallowClick = false;
-    if (event.pointerType === 'mouse') return;
     hide();
+    if (event.pointerType === 'mouse') return;
     const found = helpOf(event.target);
     if (!found) return;
     pressTimer = setTimeout(() => {
@@ -92,12 +126,14 @@ export function createHelp(view) {
     },
     true,
   );
-  addEventListener('scroll', hide, { passive: true });
+  addEventListener('scroll', hide, { passive: true, capture: true });
 
   return {
     // Marks each explained element after the view was built: its address without ".Help".
     attach(renderer) {
       hide();
+      // Inside the game's landmark (the view is rebuilt, so it goes back in each time).
+      view.append(tip);
       for (const [address, node] of renderer.nodes) {
         if (!node.classList.contains('r-help')) continue;
         const target = renderer.nodes.get(address.slice(0, -'.Help'.length));

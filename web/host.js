@@ -32,7 +32,7 @@ export function createHost({
   audio = createAudio(),
 } = {}) {
   let module = null;
-  const requests = new Map(); // id -> { status: -1 | n, body, error, controller, timer }
+  const requests = new Map(); // id -> { status: -1 | n, body, error, headers, controller, timer }
   const arrived = []; // finished since the frame began; handed over at the next one
   let nextId = 1;
   let storageGeneration = 0;
@@ -121,14 +121,22 @@ export function createHost({
     },
 
     // --- HTTP
-    httpStart(url, timeoutSeconds) {
+    // `call`: { method, headers ("Name: value" lines), body (a byte text or null) }; GET without one.
+    httpStart(url, timeoutSeconds, call = {}) {
       const id = nextId++;
-      const request = { status: -1, body: null, error: null, controller: new AbortController(), timer: 0 };
+      const request = {
+        status: -1,
+        body: null,
+        error: null,
+        headers: '',
+        controller: new AbortController(),
+        timer: 0,
+      };
       requests.set(id, request);
-      const finish = (status, body, error) => {
+      const finish = (status, body, error, headers = '') => {
         clearTimeout(request.timer);
         if (!requests.has(id)) return;
-        Object.assign(request, { pending: { status, body, error } });
+        Object.assign(request, { pending: { status, body, error, headers } });
         arrived.push(request);
       };
       if (!host.online()) {
@@ -136,11 +144,26 @@ export function createHost({
         queueMicrotask(() => finish(0, null, 'offline'));
         return id;
       }
+      const headers = new Headers();
+      for (const line of (call.headers ?? '').split('\n')) {
+        const colon = line.indexOf(': ');
+        if (colon > 0) headers.append(line.slice(0, colon), line.slice(colon + 2));
+      }
+      const init = {
+        method: call.method ?? 'GET',
+        headers,
+        signal: request.controller.signal,
+        cache: 'no-store',
+      };
+      if (call.body !== null && call.body !== undefined) init.body = binaryToBytes(call.body);
       request.timer = setTimeout(() => request.controller.abort(), timeoutSeconds * 1000);
-      fetchImpl(url, { signal: request.controller.signal, cache: 'no-store' })
-        .then(async (response) =>
-          finish(response.status, bytesToBinary(new Uint8Array(await response.arrayBuffer())), null),
-        )
+      fetchImpl(url, init)
+        .then(async (response) => {
+          const body = bytesToBinary(new Uint8Array(await response.arrayBuffer()));
+          let lines = '';
+          for (const [name, value] of response.headers) lines += `${name}: ${value}\n`;
+          finish(response.status, body, null, lines);
+        })
         .catch((e) =>
           finish(0, null, e?.name === 'AbortError' ? 'timed out' : `no connection (${e?.message ?? e})`),
         );
@@ -173,6 +196,9 @@ export function createHost({
     },
     httpError(id) {
       return requests.get(id)?.error ?? 'request dropped';
+    },
+    httpHeaders(id) {
+      return requests.get(id)?.headers ?? '';
     },
     httpDrop(id) {
       const request = requests.get(id);

@@ -2,16 +2,21 @@
 // and the price the trade panel's label shows. No DOM here, so node tests them as they are.
 export const dayMs = 24 * 60 * 60 * 1000;
 
+const minuteMs = 60 * 1000;
+
 // The history lives beside the price: ".../v2/assets/bitcoin" -> ".../v2/assets/bitcoin/history",
-// resolved against the page so a same-origin path and a full address both work.
+// resolved against the page so a same-origin path and a full address both work. The day ends on
+// the last whole minute, so every player within a minute asks the same address and a cache in
+// front answers them all with one answer.
 export function historyUrl(priceUrl, pageUrl, now, interval = 'm15') {
   const url = new URL(priceUrl, pageUrl);
   url.pathname = `${url.pathname.replace(/\/+$/, '')}/history`;
   url.search = '';
   url.hash = '';
+  const end = Math.floor(now / minuteMs) * minuteMs;
   url.searchParams.set('interval', interval);
-  url.searchParams.set('start', String(now - dayMs));
-  url.searchParams.set('end', String(now));
+  url.searchParams.set('start', String(end - dayMs));
+  url.searchParams.set('end', String(end));
   return url.href;
 }
 

@@ -33,8 +33,9 @@ function makeNode(item, parentItem) {
       break;
     case 'image':
       node = document.createElement('div');
-      // Icons and backgrounds are decoration and a tip is a picture; every other image is a bar.
-      if (decorativeImage(item.r)) {
+      // Icons and backgrounds are decoration, and so is a mark inside a button (its caption says
+      // what it does); a tip is a picture; every other image is a bar.
+      if (decorativeImage(item.r) || parentItem?.k === 'button') {
         node.setAttribute('aria-hidden', 'true');
         node.append(Object.assign(document.createElement('div'), { className: 'fill' }));
         break;
@@ -113,6 +114,7 @@ export class Renderer {
     this.rootNode.replaceChildren();
     this.nodes.clear();
     this.items.clear();
+    this.barLabels = new Set(); // labels that name a bar
     for (const item of tree) {
       const parentItem = this.items.get(item.p);
       const node = makeNode(item, parentItem);
@@ -124,7 +126,9 @@ export class Renderer {
         const title = tree.find((t) => t.p === item.a && t.r === 'title');
         if (title) node.setAttribute('aria-labelledby', cssId(title.a));
       }
-      if (item.r === 'title' || item.r === 'help') node.id = cssId(item.a);
+      if (item.r === 'title' || item.r === 'help' || this.barLabels.has(item.a)) node.id = cssId(item.a);
+      // A bar is named by the labels beside it ("Power", "lvl 3", "Cash / rebirth price").
+      if (node.getAttribute('role') === 'progressbar') this.nameBar(node, item, tree);
       // A field is named by its caption, when the scene gives it one.
       const caption = item.k === 'input' ? this.nodes.get(`${item.a}.Caption`) : null;
       if (caption) {
@@ -133,6 +137,21 @@ export class Renderer {
       }
       this.apply(node, item, true);
     }
+  }
+
+  nameBar(node, item, tree) {
+    const labels = item.p ? tree.filter((t) => t.p === item.p && t.k === 'label') : [];
+    if (labels.length === 0) {
+      node.setAttribute('aria-label', item.a.split('.').pop());
+      return;
+    }
+    // A label made before the bar gets its id now, one made after it when it is made.
+    for (const label of labels) {
+      this.barLabels.add(label.a);
+      const made = this.nodes.get(label.a);
+      if (made) made.id = cssId(label.a);
+    }
+    node.setAttribute('aria-labelledby', labels.map((t) => cssId(t.a)).join(' '));
   }
 
   // Applies changed elements' states.
@@ -165,8 +184,7 @@ export class Renderer {
         if (!node.firstChild?.classList?.contains('fill')) break;
         const percent = Math.round(Math.max(0, Math.min(1, item.f)) * 1000) / 10;
         node.firstChild.style.width = `${percent}%`;
-        if (!decorativeImage(item.r) && !drawingImage(item.r))
-          node.setAttribute('aria-valuenow', String(percent));
+        if (node.getAttribute('role') === 'progressbar') node.setAttribute('aria-valuenow', String(percent));
         node.style.setProperty('--tint', item.c && item.c !== white ? css(item.c) : '');
         // The fill as a number for the style sheet (the farm's drawings), and whether it is none.
         node.style.setProperty('--fill', String(Math.max(0, Math.min(1, item.f))));

@@ -4,6 +4,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "cli/InputFile.h"
 #include "cli/RunnerContext.h"
 #include "game/base/ShortestText.h"
 #include "game/scene/LoadingScene.h"
@@ -74,14 +75,12 @@ bool Runner::start(std::string& error) {
     State& s = *state_;
     s.config = std::make_shared<GameSceneConfig>();
     if (!s.options.settingsFile.empty()) {
-        std::ifstream in(s.options.settingsFile);
-        if (!in) {
-            error = "cannot read settings file " + s.options.settingsFile;
+        const auto text = readInputFile(s.options.settingsFile, settingsInput, error);
+        if (!text) {
+            error = "cannot read " + error;
             return false;
         }
-        std::ostringstream text;
-        text << in.rdbuf();
-        if (!s.config->settings.applyJson(text.str(), error)) {
+        if (!s.config->settings.applyJson(*text, error)) {
             error = s.options.settingsFile + ": " + error;
             return false;
         }

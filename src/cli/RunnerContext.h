@@ -49,6 +49,7 @@ struct RunnerContext {
     std::unique_ptr<HttpClient> http;
     ScriptedHttpClient* scriptedHttp = nullptr;  // without --live-http
     CurlHttpClient* liveHttp = nullptr;          // with --live-http
+    HttpHeaders nextAnswerHeaders;               // `http-header` lines for the next `http` answer
     std::unique_ptr<AppHost> host;
     std::shared_ptr<GameSceneConfig> config;
     std::ostream* out = nullptr;

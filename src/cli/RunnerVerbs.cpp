@@ -1,4 +1,5 @@
 // The runner's commands as one table: verb, usage and what it does. README.md lists them too.
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <sstream>
@@ -120,18 +121,48 @@ void clockVerb(Context& c, const Args& a) {
     c.clock.advance(c.number(a.first, "clock step"));
 }
 
+// "STATUS BODY..." after the URL: the status and the rest of the line.
+std::pair<int, std::string> statusAndBody(Context& c, const std::string& text) {
+    const size_t statusEnd = text.find_first_of(" \t");
+    const std::string statusText = text.substr(0, statusEnd);
+    const size_t bodyStart =
+        statusEnd == std::string::npos ? text.size() : text.find_first_not_of(" \t", statusEnd);
+    const double status = statusText.empty() ? 0 : c.number(statusText, "HTTP status");
+    if (status < 100 || status > 599 || status != std::floor(status))
+        fail(2, "http takes [METHOD] URL STATUS BODY, STATUS from 100 to 599");
+    return {static_cast<int>(status), bodyStart == std::string::npos ? "" : text.substr(bodyStart)};
+}
+
+bool isMethodWord(const std::string& word) {
+    static const char* const methods[] = {"GET", "HEAD", "POST", "PUT", "PATCH", "DELETE"};
+    return std::find(std::begin(methods), std::end(methods), word) != std::end(methods);
+}
+
 void httpVerb(Context& c, const Args& a) {
     if (!c.scriptedHttp)
         fail(2, "http scripts answers only without --live-http");
-    const size_t statusEnd = a.tail.find_first_of(" \t");
-    const std::string statusText = a.tail.substr(0, statusEnd);
-    const size_t bodyStart =
-        statusEnd == std::string::npos ? a.tail.size() : a.tail.find_first_not_of(" \t", statusEnd);
-    const double status = c.number(statusText, "HTTP status");
-    if (a.first.empty() || status < 100 || status > 599 || status != std::floor(status))
-        fail(2, "http takes URL STATUS BODY, STATUS from 100 to 599");
-    c.scriptedHttp->answer(a.first, static_cast<int>(status),
-                           bodyStart == std::string::npos ? "" : a.tail.substr(bodyStart));
+    std::string method = "GET";
+    std::string url = a.first;
+    std::string rest = a.tail;
+    if (isMethodWord(a.first)) {
+        method = a.first;
+        const size_t end = a.tail.find_first_of(" \t");
+        url = a.tail.substr(0, end);
+        rest = end == std::string::npos ? "" : a.tail.substr(a.tail.find_first_not_of(" \t", end));
+    }
+    if (url.empty())
+        fail(2, "http takes [METHOD] URL STATUS BODY, STATUS from 100 to 599");
+    auto [status, body] = statusAndBody(c, rest);
+    c.scriptedHttp->answer(url, status, std::move(body), std::move(c.nextAnswerHeaders), method);
+    c.nextAnswerHeaders.clear();
+}
+
+void httpHeaderVerb(Context& c, const Args& a) {
+    if (!c.scriptedHttp)
+        fail(2, "http-header scripts answers only without --live-http");
+    if (a.first.empty() || a.first.find(':') != std::string::npos)
+        fail(2, "http-header takes NAME VALUE");
+    c.nextAnswerHeaders.emplace_back(a.first, unquote(a.tail));
 }
 
 void networkVerb(Context& c, const Args& a) {
@@ -358,7 +389,8 @@ const std::vector<RunnerVerb>& runnerVerbs() {
         {"expect",       "expect ADDRESS TEXT           fails unless the label shows TEXT", expectVerb},
         {"expect-field", "expect-field NAME VALUE       fails unless the field (or Controller.field) holds VALUE", expectFieldVerb},
         {"expect-state", "expect-state ADDRESS K=V...   fails unless the element's state is so", expectStateVerb},
-        {"http",         "http URL STATUS BODY          the next GET of URL answers so", httpVerb},
+        {"http",         "http [METHOD] URL STATUS BODY the next call of URL (GET unless named) answers so", httpVerb},
+        {"http-header",  "http-header NAME VALUE        the next http answer carries this header too", httpHeaderVerb},
         {"network",      "network on|off                the device's network is reachable or not", networkVerb},
         {"ad",           "ad ready|fail TEXT|reward|close|open-fail TEXT|paid VALUE CURRENCY|impression|clicked|opened  the advertising service answers", adVerb},
         {"storage",      "storage full|ok               every write fails (without --data) or works again", storageVerb},

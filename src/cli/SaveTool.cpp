@@ -3,6 +3,7 @@
 #include <iostream>
 #include <optional>
 
+#include "cli/InputFile.h"
 #include "game/base/RecordJson.h"
 #include "game/base/SaveCodec.h"
 #include "game/scene/Settings.h"
@@ -79,9 +80,11 @@ int saveTool(const std::vector<std::string>& args) {
     Settings settings;
     if (!settingsFile.empty()) {
         std::string error;
-        const auto text = readWhole(settingsFile, error);
-        if (!text)
-            return fail("cannot read settings file " + settingsFile + ": it " + error);
+        const auto text = readInputFile(settingsFile, settingsInput, error);
+        if (!text) {
+            std::cerr << "tycoon save: cannot read " << error << '\n';
+            return 2;
+        }
         if (!settings.applyJson(*text, error))
             return fail(settingsFile + ": " + error);
     }

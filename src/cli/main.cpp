@@ -1,10 +1,12 @@
 // The `tycoon` command: the headless runner, the simulator and the record tools.
+#include <csignal>
 #include <cstring>
-#include <fstream>
 #include <iostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "cli/InputFile.h"
 #include "cli/Runner.h"
 #include "cli/SaveTool.h"
 #include "cli/sim/SimulateCommand.h"
@@ -94,17 +96,21 @@ int script(const std::vector<std::string>& args) {
     }
     if (file == "-")
         return runner.run(std::cin, std::cout);
-    std::ifstream in(file);
-    if (!in) {
-        std::cerr << "tycoon script: cannot read " << file << '\n';
+    const auto text = readInputFile(file, scriptInput, error);
+    if (!text) {
+        std::cerr << "tycoon script: cannot read " << error << '\n';
         return 2;
     }
+    std::istringstream in(*text);
     return runner.run(in, std::cout);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Past a file-size limit (ulimit -f) a write fails as on a full disk, where the saves' and the
+    // simulator's own handling takes over, rather than ending the process.
+    std::signal(SIGXFSZ, SIG_IGN);
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
         printUsage(std::cout);

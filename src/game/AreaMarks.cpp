@@ -9,5 +9,7 @@ void AreaMarks::Update(float) {
     for (int area = 1; area <= areaCount; ++area) {
         if (Label* mark = here[area - 1])
             mark->setShown(area == current);
+        if (Button* button = travel[area - 1])
+            button->setShown(area != current);
     }
 }

@@ -1,5 +1,5 @@
 // AreaMarks: while the map is open, marks the card of the area the player is in (the area whose
-// GPU shop is on screen).
+// GPU shop is on screen) and takes that card's travel button away: the player is there already.
 #pragma once
 
 #include <array>
@@ -18,4 +18,6 @@ public:
     SceneManager* scene = nullptr;
     // The "you are here" mark of each area's map card, by area (index area - 1).
     std::array<Label*, areaCount> here{};
+    // Each card's "Go there" button, by area.
+    std::array<Button*, areaCount> travel{};
 };

@@ -55,6 +55,10 @@ void ProductionMaxBuy::loadSnapshot() {
 }
 
 void ProductionMaxBuy::Update(float) {
+    // Only a change of the saved file is worth a read; the store says when there was one. Read
+    // first: a press's change was saved earlier in this frame, and its buttons follow it now.
+    if (store_.changeCount() != seenChanges_)
+        loadSnapshot();
     if (Scenemanager) {
         for (Family family : families) {
             for (int area = 1; area <= areaCount; ++area) {
@@ -63,9 +67,6 @@ void ProductionMaxBuy::Update(float) {
             }
         }
     }
-    // Only a change of the saved file is worth a read; the store says when there was one.
-    if (store_.changeCount() != seenChanges_)
-        loadSnapshot();
 }
 
 void ProductionMaxBuy::setAreaButtons(Family family, int area) {

@@ -1,6 +1,7 @@
 // ProductionMaxBuy: the shop's batch size mode (1x, 10x, 100x), shared by every area, the mode's
 // label on every shop row, and the shown rows' buy and sell buttons, set each frame from its own
-// snapshot of the save rather than from the live record.
+// snapshot of the save rather than from the live record (every press that changes the record
+// reaches the save in its own frame).
 #pragma once
 
 #include <cstdint>

@@ -3,9 +3,11 @@
 #include "game/base/BitcoinUpdater.h"
 
 void SellGuard::apply() {
-    const bool priced = updater && updater->bitcoinValue > 0;
+    const bool priced = updater && updater->priceSellable();
     if (sellButton)
         sellButton->setEnabled(priced);
-    if (noPriceNote)
+    if (noPriceNote) {
         noPriceNote->setShown(!priced);
+        noPriceNote->setText(updater && updater->serviceSilent() ? silentNote : waitingNote);
+    }
 }

@@ -138,3 +138,25 @@ std::optional<DateTime> DateTime::parseIso8601(const std::string& s) {
     const int64_t seconds = days * 86400 + hour * 3600 + minute * 60 + second - offsetMinutes * 60;
     return DateTime{unixEpochTicks + seconds * ticksPerSecond + fractionTicks};
 }
+
+std::optional<DateTime> DateTime::parseHttpDate(const std::string& s) {
+    static constexpr const char* months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                             "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    // "Www, DD Mon YYYY HH:MM:SS GMT": 29 characters, every one in its place.
+    if (s.size() != 29 || s.compare(3, 2, ", ") != 0 || s[7] != ' ' || s[11] != ' ' || s[16] != ' ' ||
+        s.compare(25, 4, " GMT") != 0)
+        return std::nullopt;
+    int month = 0;
+    while (month < 12 && s.compare(8, 3, months[month]) != 0)
+        ++month;
+    size_t pos = 5;
+    int day, year, hour, minute, second;
+    if (month == 12 || !readInt(s, pos, 2, day) || (pos = 12, !readInt(s, pos, 4, year)) ||
+        (pos = 17, !readInt(s, pos, 2, hour)) || !expect(s, pos, ':') || !readInt(s, pos, 2, minute) ||
+        !expect(s, pos, ':') || !readInt(s, pos, 2, second))
+        return std::nullopt;
+    if (day < 1 || day > 31 || hour > 23 || minute > 59 || second > 60)
+        return std::nullopt;
+    const int64_t days = daysFromCivil(year, static_cast<unsigned>(month + 1), static_cast<unsigned>(day));
+    return DateTime{unixEpochTicks + (days * 86400 + hour * 3600 + minute * 60 + second) * ticksPerSecond};
+}

@@ -25,6 +25,8 @@ struct DateTime {
     std::string toIso8601() const;
     // Accepts "YYYY-MM-DDTHH:MM:SS[.fraction](Z|+HH:MM|-HH:MM)" and a date alone; UTC result.
     static std::optional<DateTime> parseIso8601(const std::string& text);
+    // An HTTP `Date`: "Sun, 01 Mar 2026 12:00:00 GMT" (the weekday is not checked).
+    static std::optional<DateTime> parseHttpDate(const std::string& text);
 
     friend auto operator<=>(const DateTime&, const DateTime&) = default;
 };

@@ -52,7 +52,14 @@ bool Screen::NamedHandler::accepts(const std::string& id) const {
 
 void Screen::addHandler(const std::string& name, Handler handler, HandlerIds takes,
                         std::vector<std::string> ids) {
-    handlers_[name] = NamedHandler{std::move(handler), takes, std::move(ids)};
+    // Looked up at each call, so handlers registered before `around` was set are covered too.
+    Handler call = [this, handler = std::move(handler)](const std::string& id) {
+        if (aroundHandlers_)
+            aroundHandlers_([&] { handler(id); });
+        else
+            handler(id);
+    };
+    handlers_[name] = NamedHandler{std::move(call), takes, std::move(ids)};
 }
 
 const Screen::NamedHandler* Screen::namedHandler(const std::string& name) const {

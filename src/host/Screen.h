@@ -53,6 +53,10 @@ public:
     const Handler* handler(const std::string& name) const;
     const NamedHandler* namedHandler(const std::string& name) const;
     const std::map<std::string, NamedHandler>& handlers() const { return handlers_; }
+    // Every call of a registered handler, from a button, the runner or the page, runs inside
+    // `around` once it is set: the one place that sees each press, whoever registered its handler.
+    using AroundHandler = std::function<void(const std::function<void()>& run)>;
+    void setAroundHandlers(AroundHandler around) { aroundHandlers_ = std::move(around); }
 
     // Keeps an object alive as long as the screen (services the set-up made for it).
     void keep(std::shared_ptr<void> object) { kept_.push_back(std::move(object)); }
@@ -69,6 +73,7 @@ private:
     Timers timers_;
     std::vector<std::function<bool()>> routines_;
     std::map<std::string, NamedHandler> handlers_;
+    AroundHandler aroundHandlers_;
     std::vector<std::unique_ptr<Controller>> controllers_;
     std::vector<std::shared_ptr<void>> kept_;  // outlives the controllers (see the destructor)
 };

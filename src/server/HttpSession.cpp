@@ -1,7 +1,10 @@
 #include "server/HttpSession.h"
 
+#include "server/HttpDate.h"
+
 #include <boost/asio/dispatch.hpp>
 
+#include <algorithm>
 #include <cerrno>
 
 #include <netinet/in.h>
@@ -13,12 +16,15 @@ namespace net = boost::asio;
 namespace beast = boost::beast;
 namespace http = beast::http;
 
-HttpSession::HttpSession(net::ip::tcp::socket socket, ConnectionLimiter::Ticket ticket,
-                         const HttpLimits& limits, const Router& router)
+HttpSession::HttpSession(net::ip::tcp::socket socket, std::string peerAddress,
+                         ConnectionLimiter::Ticket ticket, const HttpLimits& limits, const Router& router,
+                         const ServerClock& clock)
     : stream_(std::move(socket)),
+      peerAddress_(std::move(peerAddress)),
       ticket_(std::move(ticket)),
       limits_(limits),
       router_(router),
+      clock_(clock),
       fileDeadline_(stream_.get_executor()) {}
 
 void HttpSession::start() {
@@ -64,6 +70,9 @@ void HttpSession::waitForRequest() {
 void HttpSession::readHead() {
     parser_.emplace();
     parser_->header_limit(static_cast<std::uint32_t>(limits_.maxHeaderBytes));
+    // A Content-Length past every path's limit is refused as soon as the head is read (at
+    // Beast's own default for paths that take none: those bodies are never read).
+    parser_->body_limit(std::max<std::uint64_t>(limits_.largestBody, 1 << 20));
     stream_.expires_after(limits_.headerTimeout);
     http::async_read_header(
         stream_, buffer_, *parser_,
@@ -84,6 +93,10 @@ void HttpSession::onHead(beast::error_code error) {
         close();
         return;
     }
+    if (error == http::error::body_limit) {
+        refuse(413, R"({"error":"the body is too large"})", "application/json");
+        return;
+    }
     if (error) {
         // Duplicate lengths that differ, a length beside a chunked coding, a malformed line, ...
         refuse(400, "bad request\n");
@@ -94,18 +107,81 @@ void HttpSession::onHead(beast::error_code error) {
         refuse(400, "bad request: " + std::string(*fault) + "\n");
         return;
     }
+    const auto length = parser_->content_length().value_or(0);
+    const std::size_t limit = length > 0 && limits_.bodyLimit ? limits_.bodyLimit(request.target()) : 0;
+    if (length > limit && limit > 0) {
+        refuse(413, R"({"error":"the body is too large"})", "application/json");
+        return;
+    }
+    if (length > 0 && limit > 0) {
+        parser_->body_limit(limit);
+        stream_.expires_after(limits_.headerTimeout);
+        http::async_read(
+            stream_, buffer_, *parser_,
+            [self = shared_from_this()](beast::error_code read, std::size_t) { self->onBody(read); });
+        return;
+    }
+    dispatch();
+}
+
+void HttpSession::onBody(beast::error_code error) {
+    if (error == beast::error::timeout) {
+        return;
+    }
+    if (error) {
+        close();
+        return;
+    }
+    dispatch();
+}
+
+void HttpSession::dispatch() {
+    const Request& request = parser_->get();
     // The head is in; the answer may take its time (a price round) without the head's deadline.
     stream_.expires_never();
     ++served_;
-    router_(request, [self = shared_from_this()](Response response) {
-        net::dispatch(self->stream_.get_executor(),
-                      [self, response = std::move(response)]() mutable { self->send(std::move(response)); });
-    });
+    router_(
+        request,
+        [self = shared_from_this()](Response response) {
+            net::dispatch(self->stream_.get_executor(), [self, response = std::move(response)]() mutable {
+                self->send(std::move(response));
+            });
+        },
+        Caller{peerAddress_, hungUp_});
+    // An answer given at once has been sent (or is on its way) by now; otherwise watch the peer.
+    if (!sending_) {
+        watchForHangUp();
+    }
 }
 
-void HttpSession::refuse(unsigned status, std::string_view why) {
+void HttpSession::watchForHangUp() {
+    watching_ = true;
+    stream_.socket().async_wait(
+        net::socket_base::wait_read, [self = shared_from_this()](beast::error_code error) {
+            if (error || !self->watching_) {
+                return;
+            }
+            char byte = 0;
+            const auto got =
+                ::recv(self->stream_.socket().native_handle(), &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+            if (got > 0) {
+                // The next request, sent before this answer: read once this one is out.
+                self->watching_ = false;
+            } else if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
+                self->watchForHangUp();
+            } else {
+                // Gone: its place is free at once, and work still queued for it can be dropped.
+                self->watching_ = false;
+                self->hungUp_->store(true);
+                self->close();
+                self->ticket_ = {};
+            }
+        });
+}
+
+void HttpSession::refuse(unsigned status, std::string_view why, std::string_view contentType) {
     Response response{static_cast<http::status>(status), 11};
-    response.set(http::field::content_type, "text/plain; charset=utf-8");
+    response.set(http::field::content_type, contentType);
     response.keep_alive(false);
     response.body() = std::string(why);
     response.prepare_payload();
@@ -116,6 +192,13 @@ void HttpSession::send(Response response) {
     const bool keepOpen = response.keep_alive() && parser_ && parser_->is_header_done() &&
                           parser_->get().keep_alive() && served_ < limits_.maxRequestsPerConnection;
     response.keep_alive(keepOpen);
+    // Every answer, a refusal too: the game learns the server's clock from it.
+    response.set(http::field::date, httpDate(clock_.unixMs()));
+    if (watching_) {
+        watching_ = false;
+        beast::error_code ignored;
+        stream_.socket().cancel(ignored);
+    }
     sending_ = std::make_shared<Response>(std::move(response));
     // A client that does not read its answer is cut off like one that does not send.
     stream_.expires_after(limits_.headerTimeout);

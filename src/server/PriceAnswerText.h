@@ -11,11 +11,13 @@
 
 class PriceAnswerText {
 public:
-    // `{"data":{"id":"bitcoin","priceUsd":"...","symbol":"BTC"},"timestamp":...}` for `quote`.
-    std::shared_ptr<const KeptBytes> of(const PriceQuote& quote);
+    // `{"data":{"id":"bitcoin","priceUsd":"...","symbol":"BTC"},"timestamp":...}` for `quote`, with
+    // `"stale":true` beside `data` when it is a kept price given because every source failed.
+    std::shared_ptr<const KeptBytes> of(const PriceQuote& quote, bool stale = false);
 
 private:
     std::mutex mutex_;
     PriceQuote written_;
+    bool writtenStale_ = false;
     std::shared_ptr<const KeptBytes> text_;
 };

@@ -21,4 +21,7 @@ public:
     // within [startMs, endMs], oldest first; nothing when the store cannot be read.
     virtual std::optional<std::vector<PricePoint>> averages(std::int64_t startMs, std::int64_t endMs,
                                                             std::int64_t stepMs) = 0;
+
+    // The most recent price kept, whatever its age; nothing when none is or the store cannot be read.
+    virtual std::optional<PriceQuote> newest() = 0;
 };

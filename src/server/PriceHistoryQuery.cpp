@@ -70,6 +70,7 @@ std::variant<PriceHistoryQuery, std::string> PriceHistoryQuery::parse(std::strin
                " must be milliseconds since 1970: digits only";
     }
     query.endMs = *endMs;
+    query.endGiven = end.has_value();
     query.startMs = startMs ? *startMs : std::max<std::int64_t>(0, query.endMs - defaultSpanMs);
     if (query.startMs > query.endMs) {
         return std::string("start must not be after end");

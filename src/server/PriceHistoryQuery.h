@@ -18,6 +18,10 @@ struct PriceHistoryQuery {
     // Equal for requests that must get the same answer while it is fresh: a range ending "now"
     // is keyed as such, not by the millisecond it was asked at.
     std::string cacheKey;
+    bool endGiven = false;
+
+    // A range given an end before `nowMs` holds the same prices from then on.
+    bool endedBefore(std::int64_t nowMs) const { return endGiven && endMs < nowMs; }
 
     // `target` is the request's whole target; parameters other than interval, start and end are
     // ignored. The error is a sentence for the answer's body.

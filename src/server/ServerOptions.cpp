@@ -1,5 +1,6 @@
 #include "server/ServerOptions.h"
 
+#include "server/ClientAddress.h"
 #include "server/PriceSources.h"
 #include "server/UpstreamClient.h"
 
@@ -139,6 +140,54 @@ const std::vector<OptionRow>& optionTable() {
          }},
         {"--history-days", "N", "days of prices kept in the history (30)",
          countSetter("--history-days", 36'500, &ServerOptions::historyDays)},
+        {"--stale-max-age", "S", "oldest kept price answered while every source fails, 0 for none (86400)",
+         secondsSetter("--stale-max-age", "0 to 2592000", 0, 2'592'000, &ServerOptions::staleMaxAge)},
+        {"--history-queue", "N", "history queries waiting at once; past it 503 (64)",
+         countSetter("--history-queue", 1'000'000, &ServerOptions::historyWaiting)},
+        {"--history-per-client", "N", "history queries of one client waiting or running; past it 429 (4)",
+         countSetter("--history-per-client", 1'000'000, &ServerOptions::historyPerClient)},
+        {"--trusted-proxy", "ADDR", "a front whose X-Forwarded-For names the client; repeatable",
+         [](ServerOptions& o, std::string_view v) {
+             const auto address = ClientAddress::normal(v);
+             if (!address) {
+                 return "--trusted-proxy wants an IPv4 or IPv6 address, not '" + std::string(v) + "'";
+             }
+             o.trustedProxies.push_back(*address);
+             return std::string{};
+         }},
+        {"--saves", "FILE", "SQLite file of the synced games (synced-games.sqlite beside --history)",
+         [](ServerOptions& o, std::string_view v) {
+             o.savesFile = std::string(v);
+             return v.empty() ? std::string("--saves wants a file") : std::string{};
+         }},
+        {"--database", "URL", "PostgreSQL (postgresql://...) for the history and the synced games",
+         [](ServerOptions& o, std::string_view v) {
+             if (!v.starts_with("postgresql://") && !v.starts_with("postgres://")) {
+                 return std::string("--database wants a postgresql:// address");
+             }
+             o.database = std::string(v);
+             return std::string{};
+         }},
+        {"--settings", "FILE", "the game's settings (JSON), for the save key of synced games",
+         [](ServerOptions& o, std::string_view v) {
+             o.settingsFile = std::string(v);
+             return v.empty() ? std::string("--settings wants a file") : std::string{};
+         }},
+        {"--origin", "URL", "the game's own origin (https://host); writes from others get 403; repeatable",
+         [](ServerOptions& o, std::string_view v) {
+             if (!(v.starts_with("http://") || v.starts_with("https://")) || v.ends_with('/')) {
+                 return "--origin wants a scheme and host such as https://game.example, not '" +
+                        std::string(v) + "'";
+             }
+             o.origins.emplace_back(v);
+             return std::string{};
+         }},
+        {"--sync-writes", "N", "synced-game writes per minute from one client (20)",
+         countSetter("--sync-writes", 1'000'000, &ServerOptions::syncWritesPerMinute)},
+        {"--sync-misses", "N", "lookups of unknown codes per hour from one client (20)",
+         countSetter("--sync-misses", 1'000'000'000, &ServerOptions::syncMissesPerHour)},
+        {"--sync-keep-days", "N", "days a synced game is kept unused (400)",
+         countSetter("--sync-keep-days", 36'500, &ServerOptions::syncKeepDays)},
     };
     return table;
 }
@@ -188,6 +237,13 @@ std::string ServerOptions::usage() {
     }
     text += "  --help                  this text\n";
     return text;
+}
+
+std::filesystem::path ServerOptions::savesFileOrDefault() const {
+    if (!savesFile.empty()) {
+        return savesFile;
+    }
+    return historyFile.parent_path() / "synced-games.sqlite";
 }
 
 std::string ServerOptions::baseUrlOf(std::string_view source) const {

@@ -28,6 +28,23 @@ struct ServerOptions {
     std::size_t maxPerClient = 64;                   // open at once from one address
     std::filesystem::path historyFile = "price-history.sqlite";  // every price fetched, kept here
     std::size_t historyDays = 30;                                // rows older than this are pruned
+    // With every source failing, the newest price kept is answered (marked stale) up to this old.
+    std::chrono::milliseconds staleMaxAge{24 * 3600 * 1000};
+    std::size_t historyWaiting = 64;          // history queries waiting at once, all clients together
+    std::size_t historyPerClient = 4;         // history queries of one client waiting or running
+    std::vector<std::string> trustedProxies;  // peers whose X-Forwarded-For names the client
+    // The synced games: an SQLite file of their own (empty: "synced-games.sqlite" beside the
+    // history file), unless `database` names a PostgreSQL database, which then keeps the history too.
+    std::filesystem::path savesFile;
+    std::string database;                // "postgresql://..." or empty
+    std::filesystem::path settingsFile;  // the game's settings, for the save key; empty: the defaults
+    std::vector<std::string> origins;    // the game's own origins; empty: the request's Host
+    std::size_t syncWritesPerMinute = 20;
+    std::size_t syncMissesPerHour = 20;
+    std::size_t syncKeepDays = 400;
+
+    // The SQLite file of the synced games, as `savesFile` or its default says.
+    std::filesystem::path savesFileOrDefault() const;
 
     // `args` without the program name.
     static ParsedOptions parse(std::span<const std::string_view> args);

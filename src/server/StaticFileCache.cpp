@@ -1,25 +1,43 @@
 #include "server/StaticFileCache.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
+// The file was found to be a regular one, but may have been replaced since (by a FIFO, a link to a
+// device): it is opened without waiting, looked at again, and read no further than its size.
 std::shared_ptr<const KeptBytes> readFile(const std::filesystem::path& path) {
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(path.c_str(), "rb"), std::fclose);
-    if (!in) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
         return nullptr;
     }
-    std::string content;
-    char chunk[64 * 1024];
-    std::size_t read = 0;
-    while ((read = std::fread(chunk, 1, sizeof chunk, in.get())) > 0) {
-        content.append(chunk, read);
+    struct stat info {};
+    std::optional<std::string> content;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+        content.emplace(static_cast<std::size_t>(info.st_size), '\0');
+        std::size_t got = 0;
+        while (got < content->size()) {
+            const ssize_t n = ::read(fd, content->data() + got, content->size() - got);
+            if (n == 0) {
+                break;
+            }
+            if (n < 0 && errno != EINTR) {
+                content.reset();
+                break;
+            }
+            got += n > 0 ? static_cast<std::size_t>(n) : 0;
+        }
+        if (content) {
+            content->resize(got);
+        }
     }
-    if (std::ferror(in.get())) {
-        return nullptr;
-    }
-    return KeptBytes::of(std::move(content));
+    ::close(fd);
+    return content ? KeptBytes::of(std::move(*content)) : nullptr;
 }
 
 // The same files with the same tags: what was read then is what is on disk now.

@@ -2,6 +2,9 @@
 
 #include "server/RequestTarget.h"
 #include "server/SqlitePriceHistory.h"
+#include "server/SqliteSyncStore.h"
+
+#include "game/base/SaveCodec.h"
 
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/post.hpp>
@@ -47,7 +50,42 @@ HttpLimits limitsOf(const ServerOptions& options) {
     HttpLimits limits;
     limits.headerTimeout = options.headerTimeout;
     limits.idleTimeout = options.idleTimeout;
+    // Only the synced games take a body: a save, held to the game's own cap.
+    limits.largestBody = SaveCodec::maxTextBytes;
+    limits.bodyLimit = [](std::string_view target) -> std::size_t {
+        return RequestTarget::decodedPath(target) == SyncEndpoint::path ? SaveCodec::maxTextBytes : 0;
+    };
     return limits;
+}
+
+// Threads that wait for the synced games' store: each holds a request while the store works.
+constexpr std::size_t syncThreads = 4;
+
+SyncEndpoint::Limits syncLimitsOf(const ServerOptions& options) {
+    SyncEndpoint::Limits limits;
+    limits.writesPerMinute = options.syncWritesPerMinute;
+    limits.missesPerHour = options.syncMissesPerHour;
+    limits.keepDays = options.syncKeepDays;
+    limits.origins = options.origins;
+    return limits;
+}
+
+std::unique_ptr<SyncSaveReader> readerOf(const ServerOptions& options) {
+    std::string error;
+    auto reader = SyncSaveReader::fromSettings(options.settingsFile, error);
+    if (!reader) {
+        throw std::runtime_error(error);
+    }
+    return reader;
+}
+
+std::unique_ptr<ServerStorage> storageOf(const ServerOptions& options, ServerLog& log,
+                                         const ServerClock& clock) {
+    auto storage = ServerStorage::open(options, log, clock);
+    if (!storage) {
+        throw std::runtime_error("cannot open the database (see the log)");
+    }
+    return storage;
 }
 
 HttpSession::Response answer(unsigned status, std::string_view contentType, std::string body) {
@@ -98,48 +136,75 @@ bool matchesEtag(std::string_view ifNoneMatch, std::string_view etag) {
     return false;
 }
 
-// With no cache period every request would be a round: the history keeps one price a second at most.
-constexpr std::chrono::milliseconds shortestHistoryPeriod{1000};
-
-std::unique_ptr<PriceHistory> historyOf(const ServerOptions& options, ServerLog& log,
-                                        const ServerClock& clock) {
-    return std::make_unique<SqlitePriceHistory>(options.historyFile,
-                                                std::max(options.cacheFor, shortestHistoryPeriod),
-                                                std::chrono::hours(24) * options.historyDays, log, clock);
+// A cache in front may serve the expired price for one round more while it asks for the next (a
+// round asks each source in turn, each within its deadline), never longer.
+std::string priceCachingOf(const ServerOptions& options) {
+    using std::chrono::seconds;
+    const auto round =
+        options.upstreamTimeout * static_cast<int>(std::max<std::size_t>(options.sources.size(), 1));
+    const auto roundSeconds = std::chrono::ceil<seconds>(round);
+    return "public, max-age=" +
+           std::to_string(std::chrono::duration_cast<seconds>(options.cacheFor).count()) +
+           ", stale-while-revalidate=" + std::to_string(roundSeconds.count());
 }
 
 }  // namespace
 
 TycoonServer::TycoonServer(const ServerOptions& options, ServerLog& log, const ServerClock& clock)
-    : TycoonServer(options, log, clock, historyOf(options, log, clock), nullptr) {}
+    : TycoonServer(options, log, clock, [&] {
+          Stores stores;
+          stores.ownedStorage = storageOf(options, log, clock);
+          stores.history = &stores.ownedStorage->history();
+          stores.saves = &stores.ownedStorage->saves();
+          return stores;
+      }()) {}
 
 TycoonServer::TycoonServer(const ServerOptions& options, ServerLog& log, const ServerClock& clock,
                            PriceHistory& history)
-    : TycoonServer(options, log, clock, nullptr, &history) {}
+    : TycoonServer(options, log, clock, [&] {
+          Stores stores;
+          stores.ownedSaves = std::make_unique<SqliteSyncStore>(options.savesFileOrDefault(), log);
+          stores.history = &history;
+          stores.saves = stores.ownedSaves.get();
+          return stores;
+      }()) {}
 
 TycoonServer::TycoonServer(const ServerOptions& options, ServerLog& log, const ServerClock& clock,
-                           std::unique_ptr<PriceHistory> owned, PriceHistory* history)
+                           ServerStorage& storage)
+    : TycoonServer(options, log, clock, Stores{nullptr, nullptr, &storage.history(), &storage.saves()}) {}
+
+TycoonServer::TycoonServer(const ServerOptions& options, ServerLog& log, const ServerClock& clock,
+                           Stores stores)
     : host_(options.host),
       requestedPort_(options.port),
       log_(log),
       clock_(clock),
       limits_(limitsOf(options)),
-      priceCaching_(
-          "public, max-age=" +
-          std::to_string(std::chrono::duration_cast<std::chrono::seconds>(options.cacheFor).count())),
+      priceCaching_(priceCachingOf(options)),
+      staleCaching_("public, max-age=" + std::to_string(std::chrono::duration_cast<std::chrono::seconds>(
+                                                            std::min<std::chrono::milliseconds>(
+                                                                options.cacheFor, PriceCache::failureHold))
+                                                            .count())),
+      staleMaxAgeMs_(options.staleMaxAge.count()),
       files_(options.webDir),
       fileCache_(files_, clock),
       feed_(feedSources(options), UpstreamClient(options.upstreamTimeout), log, clock),
-      ownedHistory_(std::move(owned)),
-      history_(history != nullptr ? *history : *ownedHistory_),
+      ownedStorage_(std::move(stores.ownedStorage)),
+      ownedSaves_(std::move(stores.ownedSaves)),
+      history_(*stores.history),
+      saves_(*stores.saves),
+      saveReader_(readerOf(options)),
+      syncEndpoint_(saves_, *saveReader_, syncLimitsOf(options), log, clock),
       historyEndpoint_(history_, options.cacheFor, clock),
+      clients_(options.trustedProxies),
       limiter_(options.maxConnections, options.maxPerClient),
-      router_([this](const HttpSession::Request& request, HttpSession::Reply reply) {
-          route(request, std::move(reply));
-      }),
+      router_([this](const HttpSession::Request& request, HttpSession::Reply reply,
+                     const HttpSession::Caller& caller) { route(request, std::move(reply), caller); }),
       loops_(eventLoops()),
       acceptor_(*loops_.front()),
-      cache_([this] { return fetchAndRecord(); }, options.cacheFor, clock) {
+      historyWork_(options.historyWaiting, options.historyPerClient),
+      cache_([this] { return fetchAndRecord(); }, options.cacheFor, clock),
+      syncWork_(syncThreads) {
     fileCache_.warm();
 }
 
@@ -219,10 +284,12 @@ void TycoonServer::accept() {
         if (!error) {
             beast::error_code unknown;
             const auto peer = socket.remote_endpoint(unknown);
-            auto ticket = unknown ? ConnectionLimiter::Ticket{} : limiter_.admit(peer.address().to_string());
+            const std::string address = unknown ? std::string{} : peer.address().to_string();
+            auto ticket = unknown ? ConnectionLimiter::Ticket{} : limiter_.admit(address);
             if (ticket) {
                 socket.set_option(tcp::no_delay(true), unknown);
-                std::make_shared<HttpSession>(std::move(socket), std::move(ticket), limits_, router_)
+                std::make_shared<HttpSession>(std::move(socket), address, std::move(ticket), limits_, router_,
+                                              clock_)
                     ->start();
             } else {
                 // Over a cap: closed at once, before a byte is read.
@@ -233,9 +300,14 @@ void TycoonServer::accept() {
     });
 }
 
-void TycoonServer::route(const HttpSession::Request& request, HttpSession::Reply reply) {
+void TycoonServer::route(const HttpSession::Request& request, HttpSession::Reply reply,
+                         const HttpSession::Caller& caller) {
     const auto started = clock_.steadyNow();
     const std::string path = RequestTarget::decodedPath(request.target());
+    if (path == SyncEndpoint::path) {
+        serveSync(request, std::move(reply), caller, started);
+        return;
+    }
     const auto method = request.method();
     if (method != http::verb::get && method != http::verb::head) {
         auto response = answer(405, "application/json", R"({"error":"only GET and HEAD"})");
@@ -248,7 +320,7 @@ void TycoonServer::route(const HttpSession::Request& request, HttpSession::Reply
     if (path == pricePath) {
         servePrice(request, std::move(reply), started);
     } else if (path == historyPath) {
-        serveHistory(request, std::move(reply), started);
+        serveHistory(request, std::move(reply), caller, started);
     } else {
         serveFile(request, path, std::move(reply), started);
     }
@@ -259,26 +331,70 @@ void TycoonServer::servePrice(const HttpSession::Request& request, HttpSession::
     // The request lives in the session until the answer is sent; what the answer needs is copied.
     HttpSession::Request head = request;
     cache_.get([this, head = std::move(head), reply = std::move(reply),
-                started](const std::optional<PriceQuote>& quote) {
-        if (!quote) {
+                started](const std::optional<PriceQuote>& quote) mutable {
+        if (quote) {
+            finish(head, std::string(pricePath), priceAnswer(*quote, false), reply, started);
+            return;
+        }
+        // Every source failed: the newest price kept, when it is recent enough, rather than none.
+        // The history is read on its own thread; like a price to record, this read is never
+        // refused by the chart's bounds, since the price answer waits for it.
+        historyWork_.write([this, head = std::move(head), reply = std::move(reply), started] {
+            std::optional<PriceQuote> kept;
+            if (staleMaxAgeMs_ > 0) {
+                try {
+                    kept = history_.newest();
+                } catch (const std::exception& error) {
+                    log_.error(std::string("price history: ") + error.what());
+                }
+            }
+            if (kept && clock_.unixMs() - kept->timestampMs <= staleMaxAgeMs_) {
+                finish(head, std::string(pricePath), priceAnswer(*kept, true), reply, started);
+                return;
+            }
             auto response = answer(503, "application/json", R"({"error":"no price source answered"})");
             response.set(http::field::cache_control, "no-store");
             response.set(http::field::retry_after, "1");
             finish(head, std::string(pricePath), std::move(response), reply, started);
-            return;
-        }
-        HttpSession::Response response{http::status::ok, 11};
-        response.set(http::field::content_type, "application/json");
-        response.body().share(priceText_.of(*quote));
-        response.set(http::field::cache_control, priceCaching_);
-        finish(head, std::string(pricePath), std::move(response), reply, started);
+        });
     });
+}
+
+void TycoonServer::serveSync(const HttpSession::Request& request, HttpSession::Reply reply,
+                             const HttpSession::Caller& caller, ServerClock::TimePoint started) {
+    HttpSession::Request copy = request;
+    net::post(syncWork_, [this, request = std::move(copy), reply = std::move(reply),
+                          client = clients_.of(caller.peerAddress, request), started] {
+        auto done = syncEndpoint_.answer(request, client);
+        auto response = answer(done.status, "application/json", std::move(done.body));
+        if (response.body().empty()) {
+            response.erase(http::field::content_type);
+        }
+        for (const auto& [name, value] : done.headers) {
+            response.set(name, value);
+        }
+        // A game's save is for its player alone: no cache in front keeps it.
+        response.set(http::field::cache_control, "no-store");
+        const std::string shown = done.logNote.empty() ? std::string(SyncEndpoint::path)
+                                                       : std::string(SyncEndpoint::path) + " " + done.logNote;
+        finish(request, shown, std::move(response), reply, started);
+    });
+}
+
+HttpSession::Response TycoonServer::priceAnswer(const PriceQuote& quote, bool stale) {
+    HttpSession::Response response{http::status::ok, 11};
+    response.set(http::field::content_type, "application/json");
+    response.body().share(priceText_.of(quote, stale));
+    // A stale price is kept in front no longer than a failed round, so a source that comes back
+    // is seen within a second.
+    response.set(http::field::cache_control, stale ? staleCaching_ : priceCaching_);
+    return response;
 }
 
 std::optional<PriceQuote> TycoonServer::fetchAndRecord() {
     auto quote = feed_.fetch();
     if (quote) {
-        net::post(historyWork_, [this, kept = *quote] {
+        historyWork_.write([this, kept = *quote] {
             // A history that cannot be written has logged why; the price is answered all the same.
             try {
                 history_.record(kept);
@@ -291,16 +407,42 @@ std::optional<PriceQuote> TycoonServer::fetchAndRecord() {
 }
 
 void TycoonServer::serveHistory(const HttpSession::Request& request, HttpSession::Reply reply,
-                                ServerClock::TimePoint started) {
-    // A long range takes the store a while (a month at h1, a quarter of a second); the loop's
-    // threads stay free for the price and the files meanwhile.
+                                const HttpSession::Caller& caller, ServerClock::TimePoint started) {
+    auto prepared = historyEndpoint_.prepare(request.target());
+    if (const auto* ready = std::get_if<PriceHistoryEndpoint::Answer>(&prepared)) {
+        answerHistory(request, *ready, reply, started);
+        return;
+    }
+    // A long range takes the store a moment; the loop's threads stay free for the price and the
+    // files meanwhile, and a crowd of queries waits in a bounded line, a few of each client's.
     HttpSession::Request head = request;
-    net::post(historyWork_, [this, head = std::move(head), reply = std::move(reply), started] {
-        auto [status, body] = historyEndpoint_.answer(head.target());
-        auto response = answer(status, "application/json", std::move(body));
-        response.set(http::field::cache_control, status == 200 ? priceCaching_ : "no-store");
-        finish(head, std::string(historyPath), std::move(response), reply, started);
-    });
+    const auto queued = historyWork_.read(
+        clients_.of(caller.peerAddress, request), [hungUp = caller.hungUp] { return !hungUp->load(); },
+        [this, head, reply, started, query = std::get<PriceHistoryQuery>(std::move(prepared))] {
+            answerHistory(head, historyEndpoint_.read(query), reply, started);
+        });
+    if (queued != HistoryQueue::Admission::queued) {
+        const bool full = queued == HistoryQueue::Admission::full;
+        auto response = answer(full ? 503 : 429, "application/json",
+                               full ? R"({"error":"the price history is busy"})"
+                                    : R"({"error":"too many history queries of yours at once"})");
+        response.set(http::field::cache_control, "no-store");
+        response.set(http::field::retry_after, "1");
+        finish(request, std::string(historyPath), std::move(response), reply, started);
+    }
+}
+
+void TycoonServer::answerHistory(const HttpSession::Request& request,
+                                 const PriceHistoryEndpoint::Answer& result, const HttpSession::Reply& reply,
+                                 ServerClock::TimePoint started) {
+    auto response = answer(result.status, "application/json", result.body);
+    response.set(
+        http::field::cache_control,
+        result.status == 200
+            ? "public, max-age=" +
+                  std::to_string(std::chrono::duration_cast<std::chrono::seconds>(result.keptFor).count())
+            : std::string("no-store"));
+    finish(request, std::string(historyPath), std::move(response), reply, started);
 }
 
 void TycoonServer::serveFile(const HttpSession::Request& request, const std::string& path,

@@ -1,10 +1,13 @@
 // The HTTP server: the Bitcoin price at /v2/assets/bitcoin, its history at
-// /v2/assets/bitcoin/history and the web build's files, GET and HEAD only, one log line per request.
+// /v2/assets/bitcoin/history and the web build's files, GET and HEAD only, and the synced games at
+// /v2/sync (GET, POST, PUT, DELETE, bodies up to a save's size); one log line per request.
 // Event-driven (Boost.Beast on Asio): an idle or slow connection costs a socket and a little memory, never a
 // thread, and connections are capped per client address and in total.
 #pragma once
 
+#include "server/ClientAddress.h"
 #include "server/ConnectionLimiter.h"
+#include "server/HistoryQueue.h"
 #include "server/HttpLimits.h"
 #include "server/HttpSession.h"
 #include "server/PriceAnswerText.h"
@@ -15,14 +18,18 @@
 #include "server/ServerClock.h"
 #include "server/ServerLog.h"
 #include "server/ServerOptions.h"
+#include "server/ServerStorage.h"
 #include "server/StaticFileCache.h"
 #include "server/StaticFiles.h"
+#include "server/SyncEndpoint.h"
+#include "server/SyncSaveReader.h"
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/thread_pool.hpp>
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,11 +40,16 @@ public:
     static constexpr std::string_view historyPath = "/v2/assets/bitcoin/history";
 
     // `options.webDir` must be an existing folder; `log` and `clock` must outlive the server. The
-    // history is kept in `options.historyFile`.
+    // history and the synced games are kept where the options say (ServerStorage::open). Throws
+    // std::runtime_error, saying why, when the storage or the game's settings cannot be opened.
     TycoonServer(const ServerOptions& options, ServerLog& log, const ServerClock& clock);
-    // The same with a history of the caller's, which must outlive the server.
+    // The same with a history of the caller's, which must outlive the server; the synced games in
+    // the options' SQLite file.
     TycoonServer(const ServerOptions& options, ServerLog& log, const ServerClock& clock,
                  PriceHistory& history);
+    // The same with storage of the caller's, which must outlive the server.
+    TycoonServer(const ServerOptions& options, ServerLog& log, const ServerClock& clock,
+                 ServerStorage& storage);
     ~TycoonServer();
 
     TycoonServer(const TycoonServer&) = delete;
@@ -61,15 +73,28 @@ public:
 private:
     void accept();
     void stopLoops();
-    void route(const HttpSession::Request& request, HttpSession::Reply reply);
-    TycoonServer(const ServerOptions& options, ServerLog& log, const ServerClock& clock,
-                 std::unique_ptr<PriceHistory> owned, PriceHistory* history);
+    void route(const HttpSession::Request& request, HttpSession::Reply reply,
+               const HttpSession::Caller& caller);
+    // What the server keeps its data in, and which of it the server owns.
+    struct Stores {
+        std::unique_ptr<ServerStorage> ownedStorage;
+        std::unique_ptr<SyncStore> ownedSaves;
+        PriceHistory* history = nullptr;
+        SyncStore* saves = nullptr;
+    };
+    TycoonServer(const ServerOptions& options, ServerLog& log, const ServerClock& clock, Stores stores);
 
     void servePrice(const HttpSession::Request& request, HttpSession::Reply reply,
                     ServerClock::TimePoint started);
     void serveHistory(const HttpSession::Request& request, HttpSession::Reply reply,
-                      ServerClock::TimePoint started);
+                      const HttpSession::Caller& caller, ServerClock::TimePoint started);
+    void answerHistory(const HttpSession::Request& request, const PriceHistoryEndpoint::Answer& answer,
+                       const HttpSession::Reply& reply, ServerClock::TimePoint started);
+    void serveSync(const HttpSession::Request& request, HttpSession::Reply reply,
+                   const HttpSession::Caller& caller, ServerClock::TimePoint started);
     std::optional<PriceQuote> fetchAndRecord();
+    // The price answer; a stale one says so and is cached in front for a shorter time.
+    HttpSession::Response priceAnswer(const PriceQuote& quote, bool stale);
     void serveFile(const HttpSession::Request& request, const std::string& path, HttpSession::Reply reply,
                    ServerClock::TimePoint started);
     void finish(const HttpSession::Request& request, const std::string& path, HttpSession::Response response,
@@ -82,13 +107,20 @@ private:
     const ServerClock& clock_;
     const HttpLimits limits_;
     const std::string priceCaching_;
+    const std::string staleCaching_;
+    const std::int64_t staleMaxAgeMs_;  // 0: never a stale price
     PriceAnswerText priceText_;
     StaticFiles files_;
     StaticFileCache fileCache_;
     PriceFeed feed_;
-    std::unique_ptr<PriceHistory> ownedHistory_;
+    std::unique_ptr<ServerStorage> ownedStorage_;
+    std::unique_ptr<SyncStore> ownedSaves_;
     PriceHistory& history_;
+    SyncStore& saves_;
+    std::unique_ptr<SyncSaveReader> saveReader_;
+    SyncEndpoint syncEndpoint_;
     PriceHistoryEndpoint historyEndpoint_;
+    const ClientAddress clients_;
     ConnectionLimiter limiter_;
     HttpSession::Router router_;
     // One event loop per thread, each connection on one of them from accept to close (dealt in
@@ -98,9 +130,10 @@ private:
     std::vector<std::unique_ptr<boost::asio::io_context>> loops_;
     std::size_t nextLoop_ = 0;
     boost::asio::ip::tcp::acceptor acceptor_;
-    // The history's writes and reads in order on a thread of their own, so neither a price round nor
-    // the loop's threads wait for the disk; joined before the store and the loop go.
-    boost::asio::thread_pool historyWork_{1};
+    // Joined before the store and the loop go.
+    HistoryQueue historyWork_;
     PriceCache cache_;
+    // The synced games' calls wait for the store here, never on the loop's threads; joined first.
+    boost::asio::thread_pool syncWork_;
     std::atomic<bool> stopRequested_{false};
 };

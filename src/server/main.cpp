@@ -9,6 +9,8 @@
 #include <ctime>
 #include <filesystem>
 #include <iostream>
+#include <memory>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -67,13 +69,23 @@ int main(int argc, char** argv) {
 
     const sigset_t signals = stopSignals();
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
-    // A client that hangs up mid-answer must not end the server.
+    // A client that hangs up mid-answer must not end the server, nor a file-size limit
+    // (ulimit -f) the history's growth: the write fails as on a full disk, is logged, and the
+    // price is answered all the same.
     std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
 
     raiseDescriptorLimit();
     ServerLog log;
     const SystemServerClock clock;
-    TycoonServer server(options, log, clock);
+    std::unique_ptr<TycoonServer> made;
+    try {
+        made = std::make_unique<TycoonServer>(options, log, clock);
+    } catch (const std::runtime_error& refused) {
+        std::cerr << "tycoon-server: " << refused.what() << "\n";
+        return 1;
+    }
+    TycoonServer& server = *made;
     if (server.bind() < 0) {
         std::cerr << "tycoon-server: cannot listen on " << options.host << " port " << options.port << "\n";
         return 1;

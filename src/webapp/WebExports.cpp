@@ -48,6 +48,11 @@ EMSCRIPTEN_KEEPALIVE double tycoon_time_scale() {
 EMSCRIPTEN_KEEPALIVE void tycoon_restart() {
     game->restart();
 }
+// The page is being hidden or closed: the game is written to storage before this returns.
+EMSCRIPTEN_KEEPALIVE void tycoon_save() {
+    if (game)
+        game->saveNow();
+}
 EMSCRIPTEN_KEEPALIVE void tycoon_back() {
     game->pressBackKey();
 }
@@ -80,6 +85,9 @@ EMSCRIPTEN_KEEPALIVE int tycoon_select_link(const char* address, const char* lin
 EMSCRIPTEN_KEEPALIVE void tycoon_page_note(const char* id) {
     if (game)
         game->pageNote(id);
+}
+EMSCRIPTEN_KEEPALIVE int tycoon_show_panel(const char* address) {
+    return game->showPanel(address) ? 1 : 0;
 }
 // The page's advert module reports what happened to a load or an advert (WebAdService::Event).
 EMSCRIPTEN_KEEPALIVE void tycoon_ad_event(int event, int id, double value, const char* text) {

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game/base/BaseSystem.h"
 #include "game/scene/LoadingScene.h"
 #include "game/scene/Settings.h"
 
@@ -101,6 +102,12 @@ WebGame::WebGame(const std::string& settings, float downloadShare, std::string& 
     host_.loadScreen(loadingSceneName);
 }
 
+void WebGame::saveNow() {
+    Screen* screen = host_.screen();
+    if (auto* base = screen ? dynamic_cast<BaseSystem*>(screen->controller("BaseSystem")) : nullptr)
+        base->saveNow();
+}
+
 Element* WebGame::find(const std::string& address) const {
     Screen* screen = const_cast<AppHost&>(host_).screen();
     return screen ? screen->elements().find(address) : nullptr;
@@ -173,6 +180,14 @@ bool WebGame::selectLink(const std::string& address, const std::string& linkId) 
     if (!label || !label->onScreen() || label->behindModal() || !label->onLinkSelected)
         return false;
     label->onLinkSelected(linkId);
+    return true;
+}
+
+bool WebGame::showPanel(const std::string& address) {
+    auto* panel = dynamic_cast<Panel*>(find(address));
+    if (!panel)
+        return false;
+    panel->setShown(true);
     return true;
 }
 

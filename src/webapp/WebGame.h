@@ -37,6 +37,9 @@ public:
     bool quitRequested() const { return host_.quitRequested(); }
     void restart() { host_.loadScreen(gameSceneName); }
     void pressBackKey() { host_.pressBackKey(); }
+    // Writes the live game to the main save file at once (the page is being hidden or closed);
+    // nothing before the game screen is up.
+    void saveNow();
     double timeScale() const { return host_.timeScale(); }
 
     // Every element, parents first: [{"a": address, "k": kind, "p": parent, "r": role, ...state}].
@@ -51,6 +54,9 @@ public:
     bool selectLink(const std::string& address, const std::string& linkId);
     // How a press the page finished went ("SaveCopied"): the game's feedback says it.
     void pageNote(const std::string& id);
+    // For the browser tests: shows a panel by its address, as the button that opens it would, so
+    // a test can reach every panel without knowing how each one is opened.
+    bool showPanel(const std::string& address);
     // An event of the page's advert module (see WebAdService).
     void adEvent(int event, int id, double value, const std::string& text) {
         if (ads_)

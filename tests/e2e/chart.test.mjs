@@ -64,6 +64,31 @@ const linePixels = (page) =>
 
 const box = (locator) => locator.evaluate((n) => n.getBoundingClientRect().toJSON());
 
+// The price axis's labels as drawn: the rows (in page pixels) of the canvas right of the plot
+// that hold ink, and those of them under the current price's tag. The marker's dot reaches a few
+// pixels past the plot's edge, so the columns next to it are left out.
+const axisInk = (page) =>
+  chart(page).evaluate((root) => {
+    const canvas = root.querySelector('canvas');
+    const plot = root.querySelector('.u-over').getBoundingClientRect();
+    const tag = root.querySelector('.price-chart-now').getBoundingClientRect();
+    const frame = canvas.getBoundingClientRect();
+    const scale = canvas.width / frame.width;
+    const { data } = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height);
+    const rows = new Set();
+    const underTag = new Set();
+    for (let y = 0; y < canvas.height; y++) {
+      for (let x = Math.ceil((plot.right + 7 - frame.left) * scale); x < canvas.width; x++) {
+        if (data[(y * canvas.width + x) * 4 + 3] < 60) continue;
+        const at = { x: frame.left + x / scale, y: frame.top + y / scale };
+        rows.add(Math.round(at.y));
+        if (at.x >= tag.left && at.x <= tag.right && at.y >= tag.top && at.y <= tag.bottom)
+          underTag.add(Math.round(at.y));
+      }
+    }
+    return { rows: rows.size, underTag: [...underTag], tag: tag.toJSON() };
+  });
+
 for (const [name, viewport] of Object.entries(viewports)) {
   describe(`${name} (${viewport.width}x${viewport.height})`, () => {
     describe('with a day of history', () => {
@@ -167,6 +192,31 @@ for (const [name, viewport] of Object.entries(viewports)) {
         assert.ok(moved.top >= plot.top && moved.bottom <= plot.bottom, 'the marker stays on the chart');
         await shot(page, `chart-new-price-${name}.png`);
         await context.unroute('**/v2/assets/bitcoin');
+      });
+
+      test("the current price's tag lies over no label of the price axis", async () => {
+        const { page, context } = browser;
+        // The day's last price, one inside the day's range and one above it, each on a label's
+        // height or near it on one screen or the other.
+        for (const [price, tagText] of [
+          ['1000.00', '1,000'],
+          ['980.00', '980.00'],
+          ['1040.00', '1,040'],
+        ]) {
+          await context.route('**/v2/assets/bitcoin', (route) =>
+            route.fulfill({ contentType: 'application/json', body: `{"data":{"priceUsd":"${price}"}}` }),
+          );
+          await page.waitForFunction(
+            (t) => document.querySelector('.price-chart-now')?.textContent === t,
+            tagText,
+          );
+          await afterAnimations(page);
+          const ink = await axisInk(page);
+          assert.deepEqual(ink.underTag, [], `at ${price} the tag ${JSON.stringify(ink.tag)} covers a label`);
+          assert.ok(ink.rows > 8, `at ${price} the axis still has its other labels`);
+          await context.unroute('**/v2/assets/bitcoin');
+        }
+        await shot(page, `chart-tag-${name}.png`);
       });
 
       test('the chart follows the panel to another screen size', async () => {

@@ -11,6 +11,7 @@ import {
   artifacts,
   el,
   layoutFaults,
+  overlaps,
   passFirstRun,
   startStack,
   text,
@@ -103,6 +104,48 @@ for (const [name, viewport] of Object.entries(viewports)) {
       await el(page, 'DailyRewards.claimBtn').click();
       assert.equal(await waitForText(page, live, { has: 'claimed' }), 'Day 1 claimed: 50 Diamonds');
       await el(page, 'SceneManager.DailyRewards.DailyRewardsClose').click();
+      await el(page, 'SceneManager.Store.StoreClose').click();
+      await noOverlay(page);
+    });
+
+    test('a message over an open panel leaves the balances and the dialog in view', async () => {
+      const { page } = browser;
+      // The message's box against the balances at the top and the topmost dialog, if one is open.
+      const covered = () =>
+        page.evaluate(
+          ([message, figures]) => {
+            const box = (node) => node.getBoundingClientRect().toJSON();
+            const dialogs = [...document.querySelectorAll('section.r-dialog:not([hidden])')];
+            return {
+              message: box(document.querySelector(`[data-address="${message}"]`)),
+              figures: figures.map((a) => [a, box(document.querySelector(`[data-address="${a}"]`))]),
+              dialog: dialogs.length ? box(dialogs.at(-1)) : null,
+            };
+          },
+          [live, ['BaseSystem.BTC', 'BaseSystem.BTCPerSecond', 'BaseSystem.Cash', 'BaseSystem.Diamond']],
+        );
+      const assertClear = async (what) => {
+        await afterAnimations(page);
+        const boxes = await covered();
+        const under = boxes.figures.filter(([, figure]) => overlaps(boxes.message, figure)).map(([a]) => a);
+        if (boxes.dialog && overlaps(boxes.message, boxes.dialog)) under.push('the dialog');
+        assert.deepEqual(under, [], `${what}: nothing under the message`);
+      };
+      // A purchase in the store: its dialog closes, the store stays open.
+      await el(page, 'SceneManager.StoreOpen').click();
+      await el(page, 'GameScene.Store.2xEnergyPotionsOpen').click();
+      await el(page, 'SceneManager.Potions2xEnergy.2xEnergyStore').click();
+      await waitForText(page, live, { has: 'Bought 2x energy potion' });
+      await assertClear('over the store');
+      await shoot(page, `feedback-over-store-${name}.png`);
+      // A refusal that opens a notice over the store's confirmation.
+      await el(page, 'GameScene.Store.Instant6hOpen').click();
+      await el(page, 'SceneManager.Instant6hCP.Instant6H').click();
+      await el(page, 'SceneManager.EnoughDiamond').waitFor({ state: 'visible' });
+      await waitForText(page, live, { has: 'Not enough Diamonds' });
+      await assertClear('over a notice');
+      await shoot(page, `feedback-over-notice-${name}.png`);
+      await el(page, 'SceneManager.EnoughDiamond.EnoughDiamondClose').click();
       await el(page, 'SceneManager.Store.StoreClose').click();
       await noOverlay(page);
     });

@@ -1,7 +1,7 @@
 // Starts what the browser tests need: the fake price source, tycoon-server serving the web
 // build, and headless Chromium with a fresh profile per context.
 import { spawn, execFileSync } from 'node:child_process';
-import { mkdtempSync, rmSync, mkdirSync, existsSync, readFileSync } from 'node:fs';
+import { mkdtempSync, rmSync, mkdirSync, existsSync, readFileSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -103,10 +103,12 @@ export async function startStack() {
       const watch = (page) => {
         page.on('console', (message) => {
           // The browser's own report of a request the test cut by going offline is no fault of the
-          // page, nor is its report of a price history that did not come (the chart says so itself).
+          // page, nor is its report of a price or a price history that did not come (the game keeps
+          // its last price and says how old it is; the chart says so itself).
           if (message.type() !== 'error' || message.text().includes('net::ERR_INTERNET_DISCONNECTED')) return;
+          const url = message.location().url;
           if (
-            isHistoryRequest(message.location().url) &&
+            (isHistoryRequest(url) || isPriceRequest(url)) &&
             message.text().startsWith('Failed to load resource')
           )
             return;
@@ -127,8 +129,9 @@ export async function startStack() {
   };
 }
 
-// The trade panel chart's request for the price history.
+// The trade panel chart's request for the price history, and the game's for the price.
 export const isHistoryRequest = (url) => new URL(url, 'http://x/').pathname === '/v2/assets/bitcoin/history';
+export const isPriceRequest = (url) => new URL(url, 'http://x/').pathname === '/v2/assets/bitcoin';
 
 // --- reading the game through the page
 
@@ -160,6 +163,10 @@ export function amount(label) {
   const scale = { '': 1, K: 1e3, M: 1e6, B: 1e9, T: 1e12 }[m[2].toUpperCase()];
   return Number(m[1].replace(/,/g, '')) * scale;
 }
+
+// Whether two boxes (as getBoundingClientRect gives them) share any area.
+export const overlaps = (a, b) =>
+  a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 
 // Every page of the context gets `settings` in the served index.html's settings block, as a
 // deployment would write them.
@@ -197,6 +204,20 @@ export async function afterFrames(page, count) {
   await page.waitForFunction((until) => globalThis.tycoonPage.steps() >= until, start + count, {
     polling: 'raf',
   });
+}
+
+// An init script: the page's animation frames come only when the test calls
+// `window.driveFrames(count, hz)`, with the time stamps of a screen of that refresh rate.
+export function framesByHand() {
+  const waiting = [];
+  let now = performance.now();
+  window.requestAnimationFrame = (callback) => waiting.push(callback);
+  window.driveFrames = (count, hz) => {
+    for (let i = 0; i < count; i++) {
+      now += 1000 / hz;
+      for (const callback of waiting.splice(0)) callback(now);
+    }
+  };
 }
 
 // Waits until no animation that ends (a sheet rising, a toast fading in) is still running; the
@@ -271,4 +292,33 @@ export function saveTool(verb, file, settingsFile) {
   return execFileSync(path.join(nativeDir, 'tycoon'), ['save', verb, '--settings', settingsFile, file], {
     encoding: 'latin1',
   });
+}
+
+// axe-core's findings on the page as it stands: one line per rule broken, with the nodes that
+// break it (an empty list is a clean page). The engine is read from node_modules and evaluated in
+// the page, since the page's content policy takes no injected script tags.
+const axeSource = readFileSync(path.join(repo, 'node_modules/axe-core/axe.min.js'), 'utf8');
+export async function axeViolations(page) {
+  await afterAnimations(page);
+  if (!(await page.evaluate(() => typeof globalThis.axe === 'object'))) await page.evaluate(axeSource);
+  const result = await page.evaluate(() => globalThis.axe.run(document, { resultTypes: ['violations'] }));
+  return result.violations.map(
+    (v) =>
+      `${v.id}: ${v.nodes.map((n) => `${n.target.join(' ')} (${n.failureSummary?.split('\n')[1]?.trim()})`).join('; ')}`,
+  );
+}
+
+// The save line of the fixture's record with `changes` (fields by their documented names, amounts
+// as "1e7"), in the fixture's settings: a page must be served those (serveSettings) to load it.
+export function fixtureSaveLine(changes) {
+  const dir = mkdtempSync(path.join(tmpdir(), 'tycoon-save-'));
+  try {
+    const settingsFile = path.join(dir, 'settings.json');
+    const recordFile = path.join(dir, 'record.json');
+    writeFileSync(settingsFile, JSON.stringify(saveFixture.settings));
+    writeFileSync(recordFile, JSON.stringify({ ...saveFixture.record, ...changes }));
+    return saveTool('encode', recordFile, settingsFile).trim();
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
 }

@@ -165,7 +165,9 @@ for (const [name, viewport] of Object.entries(viewports)) {
         await page.waitForFunction(() =>
           document.getElementById('help-tip').textContent.startsWith('Diamonds'),
         );
-        // Keys reach a balance's explanation too.
+        // Keys reach a balance's explanation too (the focus of a key, not of a click: a key is
+        // pressed first).
+        await page.keyboard.press('Shift');
         await el(page, 'GameScene.Hud.BTC').focus();
         await page.waitForFunction(() =>
           document.getElementById('help-tip').textContent.startsWith('Bitcoin mined'),
@@ -174,6 +176,58 @@ for (const [name, viewport] of Object.entries(viewports)) {
       await page.screenshot({ path: path.join(artifacts, `layout-help-${name}.png`) });
       await page.mouse.move(1, 1);
       await page.evaluate(() => document.activeElement?.blur());
+    });
+
+    test('a help tip never lingers, nor covers the tab bar or what it explains', async () => {
+      const { page } = browser;
+      const tip = page.locator('#help-tip');
+      const touch = { pointerType: 'touch', isPrimary: true };
+      const boxes = () =>
+        page.evaluate(() => {
+          const rect = (n) => n.getBoundingClientRect();
+          const tipBox = rect(document.getElementById('help-tip'));
+          const meets = (b) =>
+            tipBox.left < b.right && b.left < tipBox.right && tipBox.top < b.bottom && b.top < tipBox.bottom;
+          return {
+            tabBar: meets(rect(document.querySelector('[data-address="GameScene.TabBar"]'))),
+            target: meets(rect(document.querySelector('[data-address="ProductionMaxBuy.ChangeBuyMode"]'))),
+          };
+        });
+      const mode = el(page, 'ProductionMaxBuy.ChangeBuyMode');
+      if (phone) {
+        // A tap presses the button and brings up no tip (it used to stay up while the button kept
+        // the focus).
+        await page.tap('[data-address="ProductionMaxBuy.ChangeBuyMode"]');
+        await afterFrames(page, 4);
+        assert.equal(await tip.isVisible(), false, 'no tip after a tap');
+        // A long press brings it up clear of the tab bar and of the button; the next tap
+        // anywhere closes it.
+        await mode.dispatchEvent('pointerdown', touch);
+        await tip.waitFor({ state: 'visible' });
+        await mode.dispatchEvent('pointerup', touch);
+        assert.deepEqual(await boxes(), { tabBar: false, target: false });
+        await el(page, 'GameScene.Hud.BTC').dispatchEvent('pointerdown', { ...touch, bubbles: true });
+        await tip.waitFor({ state: 'hidden', timeout: 500 });
+        await el(page, 'GameScene.Hud.BTC').dispatchEvent('pointerup', touch);
+        await mode.dispatchEvent('pointerdown', touch);
+        await tip.waitFor({ state: 'visible' });
+        await mode.dispatchEvent('pointerup', touch);
+      } else {
+        await mode.hover();
+        await tip.waitFor({ state: 'visible' });
+        assert.equal((await boxes()).target, false, 'the tip leaves the button in view');
+      }
+      // Left alone, it goes by itself after 4 s.
+      const shownAt = Date.now();
+      await tip.waitFor({ state: 'hidden', timeout: 6000 });
+      assert.ok(Date.now() - shownAt >= 3000, 'up for about 4 s');
+      await page.mouse.move(1, 1);
+      // The tap changed the buy mode: back to 1x for the tests that follow.
+      while ((await text(page, 'ProductionMaxBuy.BuyModeText')) !== '1x') {
+        const before = await text(page, 'ProductionMaxBuy.BuyModeText');
+        await mode.click();
+        await waitForText(page, 'ProductionMaxBuy.BuyModeText', { not: before });
+      }
     });
 
     test('the farm shows the GPUs owned and stands still with the game clock', async () => {

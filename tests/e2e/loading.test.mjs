@@ -1,8 +1,11 @@
 // The page's copy of the loading screen's rule (used while the game's code downloads) gives the
-// same bar and text as the game's LoadingScript: the cases of tests/LoadingScript_test.cpp.
-import { test } from 'node:test';
+// same bar and text as the game's LoadingScript: the cases of tests/LoadingScript_test.cpp. In the
+// browser, both loading bars are drawn at the percent they show at every step of a slowed load.
+import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
+import path from 'node:path';
 import { download, loadingView } from '../../web/loading.js';
+import { artifacts, el, framesByHand, startStack, viewports } from './harness.mjs';
 
 test('the page shows a progress as the game does', () => {
   const cases = [
@@ -70,4 +73,90 @@ test('the download counts its bytes against the length and fails loudly', async 
     download('x', () => {}, answer([[1, 2], [3]], { 'Content-Length': '3' }, 200, 1)),
     /network error/,
   );
+});
+
+// Each time a loading bar or its percent changes, the width the bar is drawn at beside the text
+// shown, for the page's bar (the download) and the game's (the game screen's set-up).
+function watchLoadingBars() {
+  window.loadingSteps = [];
+  const bars = [
+    ['page', '.loading-bar', '.loading-percent'],
+    ['game', '[data-address="LoadingScript.loadingSlider"]', '[data-address="LoadingScript.loadingPercent"]'],
+  ];
+  const sample = () => {
+    for (const [which, barSelector, percentSelector] of bars) {
+      const bar = document.querySelector(barSelector);
+      const percent = document.querySelector(percentSelector);
+      if (!bar?.checkVisibility() || !percent) continue;
+      const drawn = (bar.querySelector('.fill').getBoundingClientRect().width / bar.clientWidth) * 100;
+      const step = { which, text: percent.textContent, drawn };
+      const last = window.loadingSteps.findLast((s) => s.which === which);
+      if (last?.text !== step.text || last?.drawn !== step.drawn) window.loadingSteps.push(step);
+    }
+  };
+  // From the page's first script on: what the parser inserts before the style sheet has come is
+  // never drawn.
+  document.addEventListener('DOMContentLoaded', () => {
+    sample();
+    new MutationObserver(sample).observe(document, {
+      subtree: true,
+      childList: true,
+      characterData: true,
+      attributes: true,
+      attributeFilter: ['style'],
+    });
+  });
+}
+
+describe('the loading bars in the browser', () => {
+  let stack;
+  before(async () => {
+    stack = await startStack();
+  });
+  after(async () => {
+    await stack?.stop();
+  });
+
+  for (const [name, viewport] of Object.entries(viewports)) {
+    test(`${name}: each bar is drawn at the percent it shows, at every step of a slowed load`, async () => {
+      const browser = await stack.open(viewport, { serviceWorkers: 'block' });
+      const { page, context, errors } = browser;
+      try {
+        await context.addInitScript(watchLoadingBars);
+        await context.addInitScript(framesByHand);
+        // A slow line, so the game's code comes in many pieces.
+        const cdp = await context.newCDPSession(page);
+        await cdp.send('Network.enable');
+        await cdp.send('Network.emulateNetworkConditions', {
+          offline: false,
+          latency: 20,
+          downloadThroughput: 100 * 1024,
+          uploadThroughput: 1024 * 1024,
+        });
+        await page.goto(stack.url);
+        // Once the code is in, the game's own loading screen runs a frame at a time.
+        const gamePercent = el(page, 'LoadingScript.loadingPercent');
+        await gamePercent.waitFor({ timeout: 30000 });
+        await page.screenshot({ path: path.join(artifacts, `loading-game-start-${name}.png`) });
+        let shotFull = false;
+        for (let frame = 0; frame < 600 && !(await el(page, 'BaseSystem.Cash').count()); frame++) {
+          await page.evaluate(() => window.driveFrames(1, 60));
+          if (!shotFull && (await gamePercent.count()) && (await gamePercent.textContent()) === '100 %') {
+            await page.screenshot({ path: path.join(artifacts, `loading-game-full-${name}.png`) });
+            shotFull = true;
+          }
+        }
+        await el(page, 'BaseSystem.Cash').waitFor();
+        const steps = await page.evaluate(() => window.loadingSteps);
+        const texts = (which) => new Set(steps.filter((s) => s.which === which).map((s) => s.text));
+        assert.ok(texts('page').size >= 4, `the download shows its progress: ${[...texts('page')]}`);
+        assert.deepEqual([...texts('game')], ['85 %', '100 %'], "the game's bar takes over and fills");
+        const off = steps.filter((s) => Math.abs(s.drawn - parseFloat(s.text)) > 1);
+        assert.deepEqual(off, [], 'every step draws the bar at its percent');
+        assert.deepEqual(errors, [], 'no errors in the console');
+      } finally {
+        await context.close();
+      }
+    });
+  }
 });

@@ -11,6 +11,8 @@ import {
   artifacts,
   closeWelcomeBack,
   el,
+  framesByHand,
+  overlaps,
   repo,
   saveFixture,
   saveKey,
@@ -188,6 +190,44 @@ for (const [name, viewport] of Object.entries(viewports)) {
         await page.screenshot({ path: path.join(artifacts, `potions-running-${name}.png`), fullPage: true });
       });
 
+      test("a running potion's timer is drawn whole, clear of its use button", async () => {
+        const { page } = browser;
+        // The potions the test above used: a short name and the longest one.
+        for (const [timer, button] of [
+          ['PotionsSystem.Mining2xTime', 'GameScene.2xMiningUSE'],
+          ['PotionsSystem.Huge30xTime', 'GameScene.30xHugeUSE'],
+        ]) {
+          await el(page, timer).scrollIntoViewIfNeeded();
+          const boxes = await el(page, timer).evaluate((node, address) => {
+            // The text as drawn, which a label squeezed narrower than its text spills out of.
+            const range = document.createRange();
+            range.selectNodeContents(node);
+            return {
+              text: range.getBoundingClientRect().toJSON(),
+              label: node.getBoundingClientRect().toJSON(),
+              card: node.parentElement.getBoundingClientRect().toJSON(),
+              button: document.querySelector(`[data-address="${address}"]`).getBoundingClientRect().toJSON(),
+            };
+          }, button);
+          assert.match(await text(page, timer), /^(30:00|29:\d\d)$/);
+          assert.ok(
+            !overlaps(boxes.text, boxes.button),
+            `${timer} is clear of its button: ${JSON.stringify(boxes)}`,
+          );
+          assert.ok(
+            boxes.text.left >= boxes.label.left - 0.5 && boxes.text.right <= boxes.label.right + 0.5,
+            `${timer} holds its whole text: ${JSON.stringify(boxes)}`,
+          );
+          assert.ok(
+            boxes.label.left >= boxes.card.left && boxes.label.right <= boxes.card.right,
+            `${timer} lies inside its card`,
+          );
+        }
+        await el(page, 'GameScene.PotionHuge30x').screenshot({
+          path: path.join(artifacts, `potions-huge-timer-${name}.png`),
+        });
+      });
+
       test('the stock and the timer are saved', async () => {
         const { page } = browser;
         // The next periodic save holds what was used.
@@ -210,24 +250,11 @@ for (const [name, viewport] of Object.entries(viewports)) {
 
     describe('the frame rate', () => {
       let browser;
-      // The page's animation frames come only when the test asks, with the time stamps of a
-      // screen of the given refresh rate.
-      const fakeFrames = () => {
-        const waiting = [];
-        let now = performance.now();
-        window.requestAnimationFrame = (callback) => waiting.push(callback);
-        window.driveFrames = (count, hz) => {
-          for (let i = 0; i < count; i++) {
-            now += 1000 / hz;
-            for (const callback of waiting.splice(0)) callback(now);
-          }
-        };
-      };
       before(async () => {
         browser = await openSaved(
           viewport,
           saveLine({ Level: 0, CurrentXp: '0e0', TargetXp: '2e3' }),
-          fakeFrames,
+          framesByHand,
         );
       });
       after(async () => {

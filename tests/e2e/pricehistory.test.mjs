@@ -43,6 +43,20 @@ describe('historyUrl', () => {
       });
     });
   }
+
+  // Every moment of one minute asks the same day, ending on that minute's start.
+  for (const [name, asked, end] of [
+    ['on the minute', 1766534400000, 1766534400000],
+    ['a millisecond in', 1766534400001, 1766534400000],
+    ['the last millisecond of the minute', 1766534459999, 1766534400000],
+    ['the next minute', 1766534460000, 1766534460000],
+  ]) {
+    test(`a day ending on the whole minute: ${name}`, () => {
+      const url = new URL(historyUrl('/v2/assets/bitcoin', 'http://127.0.0.1/', asked));
+      assert.equal(url.searchParams.get('end'), String(end));
+      assert.equal(url.searchParams.get('start'), String(end - 86400000));
+    });
+  }
 });
 
 describe('parseHistory', () => {

@@ -10,7 +10,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string body(reinterpret_cast<const char*>(data), size);
     if (const auto price = BitcoinUpdater::parsePriceAnswer(body)) {
-        if (!std::isfinite(*price) || *price < 0)
+        if (!std::isfinite(price->priceUsd) || price->priceUsd < 0)
             __builtin_trap();
     }
     return 0;

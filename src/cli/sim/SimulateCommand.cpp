@@ -2,10 +2,9 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 
+#include "cli/InputFile.h"
 #include "cli/sim/Simulator.h"
 #include "game/base/ShortestText.h"
 
@@ -58,13 +57,11 @@ int simulateCommand(const std::vector<std::string>& args) {
                 options.price = PriceSchedule::constant(*number);
                 continue;
             }
-            std::ifstream in(v);
-            if (!in)
-                return bad("cannot read " + v);
-            std::ostringstream text;
-            text << in.rdbuf();
             std::string error;
-            auto schedule = PriceSchedule::parseCsv(text.str(), error);
+            const auto text = readInputFile(v, priceInput, error);
+            if (!text)
+                return bad("cannot read " + error);
+            auto schedule = PriceSchedule::parseCsv(*text, error);
             if (!schedule)
                 return bad(v + ": " + error);
             options.price = *schedule;

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
+#include <sstream>
 
 #include <fmt/format.h>
 #include <unistd.h>
@@ -16,6 +16,7 @@
 #include "cli/sim/SimGame.h"
 #include "cli/sim/SoakCheck.h"
 #include "game/SceneManager.h"
+#include "host/native/NativeFileSystem.h"
 
 namespace {
 
@@ -156,11 +157,12 @@ bool Simulator::writeFiles(std::ostream& err) const {
     std::error_code error;
     fs::create_directories(options_.outDir, error);
     const fs::path dir(options_.outDir);
+    // Each file through a temporary renamed into place: a full disk leaves the last whole copy
+    // (or none), never a cut-off one beside complete ones.
     auto write = [&](const char* name, auto&& body) {
-        std::ofstream out(dir / name);
-        if (out)
-            body(out);
-        if (!out) {
+        std::ostringstream out;
+        body(out);
+        if (!writeFileAtomically((dir / name).string(), out.str())) {
             err << "tycoon simulate: cannot write " << (dir / name).string() << '\n';
             return false;
         }

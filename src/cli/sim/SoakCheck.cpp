@@ -8,11 +8,13 @@
 
 namespace {
 
-// An amount's exponent of ten is a 64-bit integer, and the arithmetic stops at its ends. Past half
-// the range an amount is taken as overflowed: the product of two such amounts no longer fits. (The
-// documented rules take a greedy game's rebirth price past 1e100000 within two weeks, so a lower
-// limit would fail a sound game.)
-constexpr int64_t amountExponentLimit = std::numeric_limits<int64_t>::max() / 2;
+// An amount's arithmetic stops at BigAmount::maxExponent (half the exponent's 64-bit range), as a
+// count stops at 2^31-1; one that has reached it has overflowed. Saves hold amounts up to the same
+// bound, so a game the check passes always saves. (The documented rules take a greedy game's rebirth
+// price past 1e100000 within two weeks, so a lower limit would fail a sound game.)
+bool reachedLimit(const BigAmount& amount) {
+    return amount.exponent() >= BigAmount::maxExponent || amount.exponent() <= -BigAmount::maxExponent;
+}
 
 std::optional<std::string> valueFault(const FieldInfo& field, const FieldValue& value) {
     if (const char* fault = fieldValueFault(value))
@@ -20,7 +22,7 @@ std::optional<std::string> valueFault(const FieldInfo& field, const FieldValue& 
     if (const auto* amount = std::get_if<BigAmount>(&value)) {
         if (amount->isNegative())
             return "field " + field.name + " is negative (" + amount->toParts() + ")";
-        if (amount->exponent() > amountExponentLimit || amount->exponent() < -amountExponentLimit)
+        if (reachedLimit(*amount))
             return "field " + field.name + " overflowed (" + amount->toParts() + ")";
     }
     if (const auto* count = std::get_if<int32_t>(&value)) {

@@ -53,17 +53,6 @@ void BaseSystem::Update(float deltaTime) {
     savePeriodically(deltaTime);
 }
 
-void BaseSystem::savePeriodically(float deltaTime) {
-    SaveTimer += deltaTime;
-    if (SaveTimer < saveInterval)
-        return;
-    store_.save(Data);
-    // Set after the save, so they reach the file with the next one.
-    Data.offlineProgressCheck = true;
-    Data.gameTimeBottomAd = true;
-    SaveTimer = 0;
-}
-
 namespace {
 
 // A potion's income field and the value it holds while the potion runs (0 when idle).

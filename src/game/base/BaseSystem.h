@@ -1,6 +1,6 @@
 // BaseSystem: the central controller. It owns the live record, loads or creates it when the game
-// screen starts, turns the hardware owned into BTC every frame, saves every half second, and
-// answers the totals the other controllers need.
+// screen starts, turns the hardware owned into BTC every frame, saves every half second and in the
+// frame of any press that changed the record, and answers the totals the other controllers need.
 #pragma once
 
 #include <array>
@@ -40,8 +40,18 @@ public:
     PlayerData Data;
     float SaveTimer = 0;
     static constexpr float saveInterval = 0.5f;
-    // The next frame saves, whatever the time since the last save.
-    void saveNextFrame() { SaveTimer = saveInterval; }
+
+    // [SECTION] Keeping what a press changed (BaseSystemSave.cpp)
+    // Runs a press (the screen runs every handler through here) or an outside callback (an
+    // advert's reward). When it changed the record, this frame's save step writes the main file:
+    // once however many presses came, and with the periodic save when that one writes it.
+    void keepChanges(const std::function<void()>& run);
+    // Writes the live record to the main file at once, outside the rotation of the periodic saves:
+    // a daily claim before its preferences, the page hidden or closed. A handler that saves this
+    // way saves last, as what it changes after is left to the periodic save.
+    void saveNow();
+    // A press changed the record and the main file does not hold it yet.
+    bool changesPending() const { return changesPending_; }
 
     // The catch-ups that measure the time away from "OfflineTime", run in this order right after
     // the record is loaded or made (each set up with the screen by its controller's wiring).
@@ -151,6 +161,8 @@ private:
     void writeEnergyOverview();
     void trade(bool buying, KindRecord kind);
     void savePeriodically(float deltaTime);
+    // What follows every save: "OfflineTime" now holds a time, so the catch-ups may read it.
+    void markSaved();
     // Production / consumption when the energy falls short; nothing when it covers the GPUs.
     std::optional<BigAmount> energyRatio() const;
     // Hardware units owned in all areas, counted without overflow.
@@ -158,4 +170,6 @@ private:
 
     AppHost& host_;
     PlayerStore& store_;
+    bool changesPending_ = false;
+    uint64_t ownSaves_ = 0;  // saveNow calls, so a press that saved itself is not saved twice
 };

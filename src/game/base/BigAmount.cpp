@@ -93,7 +93,7 @@ struct Decimal {
 };
 
 // An exponent past this is no amount at all; refusing it also keeps the sums below from overflow.
-constexpr int64_t kLargestWrittenExponent = 1'000'000'000'000'000;
+constexpr int64_t kLargestWrittenExponent = BigAmount::maxExponent;
 
 // The exponent of a decimal text from `from` (after the "e"), which must run to the end of it.
 bool scanExponent(const std::string& text, size_t from, int64_t& written) {
@@ -107,9 +107,10 @@ bool scanExponent(const std::string& text, size_t from, int64_t& written) {
     for (; i < text.size(); ++i) {
         if (text[i] < '0' || text[i] > '9')
             return false;
-        value = value * 10 + (text[i] - '0');
-        if (value > kLargestWrittenExponent)
+        const int digit = text[i] - '0';
+        if (value > (kLargestWrittenExponent - digit) / 10)
             return false;
+        value = value * 10 + digit;
     }
     written = negative ? -value : value;
     return true;
@@ -175,16 +176,16 @@ bool scanDecimal(const std::string& text, Decimal& out) {
     return true;
 }
 
-// The shortest decimal digits of a finite double. A subnormal double holds few bits, and its
-// shortest digits ("5e-324") would be far from its value, so it is lifted first (the product by
-// 1e18 is as close to it as any normal double).
-DecimalDigits digitsOf(double value) {
-    if (std::fabs(value) < DBL_MIN && value != 0.0) {
-        DecimalDigits lifted = digitsOf(value * 1e18);
+// The shortest decimal digits of a finite nonzero double, read as d0.d1d2.... A subnormal double
+// holds few bits, and its shortest digits ("5e-324") would be far from its value, so it is lifted
+// first (the product by 1e18 is as close to it as any normal double).
+LeadingDigits leadingDigitsOf(double value) {
+    if (std::fabs(value) < DBL_MIN) {
+        LeadingDigits lifted = leadingDigits(value * 1e18);
         lifted.exponent -= 18;
         return lifted;
     }
-    return shortestDigits(value);
+    return leadingDigits(value);
 }
 
 // The nearest double to the digits read as d0.d1d2..., with the sign: in [1, 10].
@@ -275,7 +276,7 @@ BigAmount BigAmount::normalisedFully(double mantissa, int64_t exponent) {
         return {std::copysign(kLargestMantissa, mantissa), kLargestExponent};
     double magnitude = std::fabs(mantissa);
     if (magnitude >= 1.0 && magnitude < 10.0)
-        return {mantissa, exponent};
+        return limited(mantissa, exponent);
     if (magnitude < 1e-300) {
         // Lift subnormals so the power table reaches them (one more rounding, below 1e-16).
         mantissa *= 1e18;
@@ -299,7 +300,7 @@ BigAmount BigAmount::normalisedFully(double mantissa, int64_t exponent) {
             scaled = std::copysign(1.0, mantissa);
         }
     }
-    return {scaled, addExponents(exponent, power)};
+    return limited(scaled, addExponents(exponent, power));
 }
 
 BigAmount::BigAmount(float value) : BigAmount(static_cast<double>(value)) {}
@@ -307,22 +308,22 @@ BigAmount::BigAmount(float value) : BigAmount(static_cast<double>(value)) {}
 BigAmount::BigAmount(double value) : BigAmount(fromParts(value, 0)) {}
 
 BigAmount BigAmount::fromParts(double mantissa, int64_t exponent) {
-    if (std::isnan(mantissa) || mantissa == 0.0)
+    // The common kinds first, each by comparisons that NaN fails.
+    const double magnitude = std::fabs(mantissa);
+    if (magnitude >= 1.0 && magnitude < 10.0)
+        return limited(mantissa, exponent);
+    // An integer below 1e23 is an exact decimal, and one division by an exact power of ten gives the
+    // nearest mantissa: 116 -> 1.16. Zero is one too, and normalises to zero.
+    if (magnitude < 1e23 && mantissa == std::trunc(mantissa))
+        return normalised(mantissa, exponent);
+    if (std::isnan(mantissa))
         return {};
     if (std::isinf(mantissa))
         return {std::copysign(kLargestMantissa, mantissa), kLargestExponent};
-    const double magnitude = std::fabs(mantissa);
-    if (magnitude >= 1.0 && magnitude < 10.0)
-        return {mantissa, exponent};
-    // An integer below 1e23 is an exact decimal, and one division by an exact power of ten gives the
-    // nearest mantissa: 116 -> 1.16.
-    if (magnitude < 1e23 && mantissa == std::trunc(mantissa))
-        return normalised(mantissa, exponent);
     // Anything else keeps the decimal digits the double stands for, as one multiplication would not:
     // 0.0001 * 1e4 is 1, but 3.3e-9 * 1e9 is 3.3000000000000003.
-    const DecimalDigits digits = digitsOf(mantissa);
-    const int64_t leadingExponent = digits.exponent + digitCount(digits.significand) - 1;
-    return normalised(leadingMantissa(digits), addExponents(exponent, leadingExponent));
+    const LeadingDigits leading = leadingDigitsOf(mantissa);
+    return normalised(leading.mantissa, addExponents(exponent, leading.exponent));
 }
 
 // [SECTION] Functions
@@ -357,9 +358,9 @@ double BigAmount::log10() const {
 
 BigAmount BigAmount::pow10(const BigAmount& power) {
     const BigAmount whole = power.floor();
-    // 10^(10^18) and beyond is past any exponent we keep; its inverse is as good as zero.
+    // 10^(10^18) and beyond is past maxExponent; its inverse is as good as zero.
     if (whole.exponent_ >= 18)
-        return whole.isNegative() ? BigAmount() : BigAmount(1.0, INT64_MAX);
+        return whole.isNegative() ? BigAmount() : largest();
     const double fraction = (power - whole).toDouble();
     const double mantissa = fraction == 0.0 ? 1.0 : std::pow(10.0, fraction);
     return normalised(mantissa, static_cast<int64_t>(whole.toDouble()));
@@ -466,6 +467,9 @@ std::string BigAmount::toParts() const {
 bool BigAmount::parse(const std::string& text, BigAmount& out) {
     Decimal decimal;
     if (!scanDecimal(text, decimal))
+        return false;
+    // Refused rather than stopped at the limit: a text beyond it is no amount the game holds.
+    if (decimal.exponent > maxExponent || decimal.exponent < -maxExponent)
         return false;
     // The mantissa may round up to 10 ("9.99999999999999999"); normalising takes care of it.
     out = decimal.digits.empty() ? BigAmount() : normalised(mantissaOf(decimal), decimal.exponent);

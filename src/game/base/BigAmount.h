@@ -1,6 +1,6 @@
 // BigAmount: the number type of every balance, price, output and rate. A double mantissa and a
 // signed 64-bit exponent of ten, normalised so that 1 <= |mantissa| < 10 (zero is 0 e 0), so
-// amounts can grow far past what a double holds.
+// amounts can grow far past what a double holds. The exponent stays within maxExponent either way.
 #pragma once
 
 #include <climits>
@@ -10,15 +10,25 @@
 class BigAmount {
 public:
     constexpr BigAmount() = default;
+
+    // The largest power of ten an amount reaches, either way: half the exponent's 64-bit range, so
+    // that the exponents of two amounts add and subtract without overflow. An amount stops there as
+    // the counts stop at theirs: a result past it is the largest amount of its sign (largest()),
+    // and one below 10^-maxExponent is zero. Saves hold any amount up to it.
+    static constexpr int64_t maxExponent = INT64_MAX / 2;
+    // 9.999999999999998e4611686018427387903: the largest double below 10, at maxExponent.
+    static constexpr BigAmount largest() { return {kLargestBelowTen, maxExponent}; }
     // Counts and multipliers convert implicitly, as in the rules. Every int32 is an exact
     // double, so this is what fromParts(value, 0) gives, inline.
     BigAmount(int32_t value) : BigAmount(fromInteger(value)) {}  // NOLINT
     explicit BigAmount(float value);
     explicit BigAmount(double value);
 
-    // From parts as stored; normalises. A NaN mantissa gives zero, an infinite one the largest double.
+    // From parts as stored; normalises, and stops at maxExponent. A NaN mantissa gives zero, an
+    // infinite one the largest double.
     static BigAmount fromParts(double mantissa, int64_t exponent);
-    // Parses a decimal such as "500", "0.25", "1.5e3" or "-2.5E-4"; false on anything else.
+    // Parses a decimal such as "500", "0.25", "1.5e3" or "-2.5E-4"; false on anything else, and on a
+    // power of ten beyond maxExponent either way.
     static bool parse(const std::string& text, BigAmount& out);
 
     double mantissa() const { return mantissa_; }
@@ -52,9 +62,9 @@ public:
         const double magnitude = magnitudeOf(sum);
         const uint64_t power = gap + static_cast<uint64_t>(magnitude >= kExactPowers[gap + 1]);
         const double scaled = sum / kExactPowers[power];
-        int64_t exponent = 0;
-        if (magnitudeOf(scaled) >= 1.0 && magnitudeOf(scaled) < 10.0 &&
-            !__builtin_add_overflow(smaller.exponent_, static_cast<int64_t>(power), &exponent))
+        // Both exponents are within maxExponent, so this cannot overflow; only the top can be passed.
+        const int64_t exponent = smaller.exponent_ + static_cast<int64_t>(power);
+        if (magnitudeOf(scaled) >= 1.0 && magnitudeOf(scaled) < 10.0 && exponent <= maxExponent)
             return {scaled, exponent};
         return normalised(sum, smaller.exponent_);
     }
@@ -68,10 +78,10 @@ public:
             return {};
         const double magnitude = magnitudeOf(product);
         const bool step = magnitude >= 10.0;
-        int64_t exponent = 0;
-        if (__builtin_add_overflow(a.exponent_, b.exponent_, &exponent) ||
-            __builtin_add_overflow(exponent, static_cast<int64_t>(step), &exponent))
-            return normalised(product, addExponents(a.exponent_, b.exponent_));
+        // Two exponents within maxExponent and a step sum to within the 64-bit range.
+        const int64_t exponent = a.exponent_ + b.exponent_ + static_cast<int64_t>(step);
+        if (!withinLimit(exponent))
+            return normalised(product, a.exponent_ + b.exponent_);
         // Both candidates are worked out beside the test, so the division need not wait for it.
         return {selectAtLeast(magnitude, 10.0, product / 10.0, product), exponent};
     }
@@ -83,10 +93,9 @@ public:
         const double quotient = a.mantissa_ / b.mantissa_;
         const double magnitude = magnitudeOf(quotient);
         const bool step = magnitude < 1.0;
-        int64_t exponent = 0;
-        if (__builtin_sub_overflow(a.exponent_, b.exponent_, &exponent) ||
-            __builtin_sub_overflow(exponent, static_cast<int64_t>(step), &exponent))
-            return normalised(quotient, subtractExponents(a.exponent_, b.exponent_));
+        const int64_t exponent = a.exponent_ - b.exponent_ - static_cast<int64_t>(step);
+        if (!withinLimit(exponent))
+            return normalised(quotient, a.exponent_ - b.exponent_);
         return {selectAtLeast(magnitude, 1.0, quotient, quotient * 10.0), exponent};
     }
 
@@ -150,22 +159,39 @@ private:
     // ends on x / 10^p, rounded once. (tests/BigAmountDifferential_test.cpp checks it.)
     static BigAmount normalised(double mantissa, int64_t exponent) {
         const double magnitude = magnitudeOf(mantissa);
-        if (magnitude >= 1.0 && magnitude < 10.0)
+        if (magnitude >= 1.0 && magnitude < 10.0 && withinLimit(exponent))
             return {mantissa, exponent};
         // (The bounds first keep a division off the way of what is further away.)
         int64_t stepped = 0;
         if (magnitude >= 10.0 && magnitude < 100.0) {
             const double down = mantissa / 10.0;
-            if (magnitudeOf(down) < 10.0 && !__builtin_add_overflow(exponent, 1, &stepped))
+            if (magnitudeOf(down) < 10.0 && !__builtin_add_overflow(exponent, 1, &stepped) &&
+                withinLimit(stepped))
                 return {down, stepped};
         } else if (magnitude < 1.0 && magnitude >= 0.1) {
             const double up = mantissa * 10.0;
-            if (magnitudeOf(up) >= 1.0 && !__builtin_sub_overflow(exponent, 1, &stepped))
+            if (magnitudeOf(up) >= 1.0 && !__builtin_sub_overflow(exponent, 1, &stepped) &&
+                withinLimit(stepped))
                 return {up, stepped};
         }
         return normalisedFully(mantissa, exponent);
     }
+    // Ends every way through limited().
     static BigAmount normalisedFully(double mantissa, int64_t exponent);
+    // A normalised mantissa at any exponent, stopped at maxExponent either way.
+    static BigAmount limited(double mantissa, int64_t exponent) {
+        if (withinLimit(exponent))
+            return {mantissa, exponent};
+        return exponent > 0 ? BigAmount(mantissa < 0.0 ? -kLargestBelowTen : kLargestBelowTen, maxExponent)
+                            : BigAmount();
+    }
+    // -maxExponent <= exponent <= maxExponent, in one comparison: the shift by maxExponent wraps
+    // everything outside past 2 maxExponent.
+    static constexpr bool withinLimit(int64_t exponent) {
+        return static_cast<uint64_t>(exponent) + static_cast<uint64_t>(maxExponent) <=
+               2 * static_cast<uint64_t>(maxExponent);
+    }
+    static constexpr double kLargestBelowTen = 9.999999999999998;
     // An integer's power of ten is its digit count less one, found from its bit length and one
     // comparison; one division by that exact power then lands in [1, 10), as normalised would.
     static BigAmount fromInteger(int32_t value) {

@@ -36,6 +36,28 @@ constexpr std::array<double, 23> kExactPowers = {1e0,  1e1,  1e2,  1e3,  1e4,  1
                                                  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                                  1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
+// 10^0 .. 10^19, every power of ten below 2^64.
+constexpr std::array<uint64_t, 20> kIntegerPowers = {1ull,
+                                                     10ull,
+                                                     100ull,
+                                                     1000ull,
+                                                     10000ull,
+                                                     100000ull,
+                                                     1000000ull,
+                                                     10000000ull,
+                                                     100000000ull,
+                                                     1000000000ull,
+                                                     10000000000ull,
+                                                     100000000000ull,
+                                                     1000000000000ull,
+                                                     10000000000000ull,
+                                                     100000000000000ull,
+                                                     1000000000000000ull,
+                                                     10000000000000000ull,
+                                                     100000000000000000ull,
+                                                     1000000000000000000ull,
+                                                     10000000000000000000ull};
+
 constexpr int kSignificandBits = 52;
 constexpr int kExponentBias = 1023;
 constexpr int kInfinitePower = 0x7FF;
@@ -44,6 +66,21 @@ constexpr double kInfinity = std::numeric_limits<double>::infinity();
 // The binary exponent of 10^q, less 63 plus the significand's offset: floor(q log2 10) + 63.
 int binaryPowerOfTen(int q) {
     return (((152170 + 65536) * q) >> 16) + 63;
+}
+
+// w (its top bit set) times the 128 leading bits of 5^q, the upper 128 bits of it.
+inline Product productWithPowerOfFive(uint64_t w, int q) {
+    const PowerOfFive& power = powersOfFive[static_cast<size_t>(q - smallestPowerOfFive)];
+    Product product = multiply(w, power.high);
+    // Only when the bits below the 55 that count are all ones can the low word carry into them.
+    constexpr uint64_t kBelowPrecision = std::numeric_limits<uint64_t>::max() >> (kSignificandBits + 3);
+    if ((product.high & kBelowPrecision) == kBelowPrecision) {
+        const Product second = multiply(w, power.low);
+        product.low += second.high;
+        if (second.high > product.low)
+            ++product.high;
+    }
+    return product;
 }
 
 // The nearest double to w x 10^q for any w > 0 that fits in 64 bits: w times the 128 leading bits
@@ -55,17 +92,7 @@ inline double multiplyByPowerOfTen(uint64_t w, int q) {
     if (q > largestPowerOfFive)
         return kInfinity;
     const int leadingZeros = std::countl_zero(w);
-    w <<= leadingZeros;
-    const PowerOfFive& power = powersOfFive[static_cast<size_t>(q - smallestPowerOfFive)];
-    Product product = multiply(w, power.high);
-    // Only when the bits below the 55 that count are all ones can the low word carry into them.
-    constexpr uint64_t kBelowPrecision = std::numeric_limits<uint64_t>::max() >> (kSignificandBits + 3);
-    if ((product.high & kBelowPrecision) == kBelowPrecision) {
-        const Product second = multiply(w, power.low);
-        product.low += second.high;
-        if (second.high > product.low)
-            ++product.high;
-    }
+    const Product product = productWithPowerOfFive(w << leadingZeros, q);
     const int upperBit = static_cast<int>(product.high >> 63);
     const int shift = upperBit + 64 - kSignificandBits - 3;
     uint64_t mantissa = product.high >> shift;
@@ -113,6 +140,76 @@ DecimalDigits shortest(T value) {
     return decimal;
 }
 
+// The bits of the nearest double to w x 10^-16 for w of 17 digits: as multiplyByPowerOfTen, less
+// what cannot happen here. The result is in [1, 10], so neither subnormal nor infinite, and never
+// halfway between two doubles (where w x 10^-16 is exact it is t / 2^16 with t below 2^20).
+inline uint64_t seventeenDigitsRead(uint64_t w) {
+    const int leadingZeros = __builtin_clzll(w);
+    const Product product = productWithPowerOfFive(w << leadingZeros, -16);
+    const int upperBit = static_cast<int>(product.high >> 63);
+    uint64_t mantissa = product.high >> (upperBit + 64 - kSignificandBits - 3);
+    mantissa = (mantissa + (mantissa & 1)) >> 1;
+    // The mantissa holds its leading bit, and rounding up may carry it into the exponent: adding it
+    // to the exponent less one takes both.
+    const int power2 = binaryPowerOfTen(-16) + upperBit - leadingZeros + kExponentBias;
+    return (static_cast<uint64_t>(power2 - 1) << kSignificandBits) + mantissa;
+}
+
+// fmt's search multiplies by the 128 leading bits of 10^k (those of 5^k) from a table of its own.
+// Ours holds the same bits for 5^-27 .. 5^55 (exact from 5^0 on, rounded up alike below it) and
+// one less in the last bit beyond them, where fmt's are rounded up and ours are not or are by the
+// other rule (checked entry by entry against fmt's full table for k in -292 .. 308).
+inline Product cachedPowerOfTen(int k) {
+    const PowerOfFive& power = powersOfFive[static_cast<size_t>(k - smallestPowerOfFive)];
+    const bool same = k >= -27 && k <= 55;
+    return {power.high, power.low + static_cast<uint64_t>(!same)};
+}
+
+// floor(e log10(2)) and floor(k log2(10)), exact over the exponents of doubles.
+inline int floorLog10OfPowerOfTwo(int e) {
+    return (e * 315653) >> 20;
+}
+inline int floorLog2OfPowerOfTen(int k) {
+    return (k * 1741647) >> 19;
+}
+
+// The shortest digits of a positive normal double by the common way of fmt's search (Dragonbox,
+// two digits of margin), step for step, on the table above, as significand x 10^exponent with
+// the trailing zeros left in: 16 or 17 digits (c x 2^e / 10^floor(e log10 2) lies in [1, 10)
+// for a significand c of 53 bits). False where the search takes one of its rarer ways (a power of
+// two, an interval's end that may be an integer or a tie to resolve, about one double in a
+// hundred); fmt's own search then decides. Which of its two ways the search ends by is a coin
+// toss for random doubles, so both are worked out and one is picked, rather than branched on.
+inline bool commonShortestDigits(uint64_t bits, uint64_t& significand, int& exponent) {
+    const uint64_t field = bits & ((uint64_t{1} << kSignificandBits) - 1);
+    const int binaryExponent = static_cast<int>(bits >> kSignificandBits) - kExponentBias - kSignificandBits;
+    const int minusK = floorLog10OfPowerOfTwo(binaryExponent) - 2;
+    if (field == 0 || -minusK > largestPowerOfFive)
+        return false;
+    const Product cache = cachedPowerOfTen(-minusK);
+    const int beta = binaryExponent + floorLog2OfPowerOfTen(-minusK);
+    const uint32_t delta = static_cast<uint32_t>(cache.high >> (63 - beta));
+    const uint64_t twice = (field | (uint64_t{1} << kSignificandBits)) << 1;
+    // The upper 128 bits of the 192-bit product of the interval's upper end and the power.
+    const uint64_t u = (twice | 1) << beta;
+    const Product upper = multiply(u, cache.high);
+    const uint64_t carried = multiply(u, cache.low).high;
+    const uint64_t middle = upper.low + carried;
+    const uint64_t z = upper.high + static_cast<uint64_t>(middle < carried);
+    const uint64_t big = multiply(z, 2361183241434822607ull).high >> 7;  // z / 1000
+    const uint32_t remainder = static_cast<uint32_t>(z - 1000 * big);
+    // The two-digit way: 656 = 2^16 / 100 + 1 divides by 100 and tells whether it was exact.
+    const uint32_t distance = (remainder - delta / 2 + 50) * 656;
+    const bool divisible = (distance & 0xFFFF) < 656;
+    const bool threeDigitWay = remainder < delta;
+    if ((middle == 0) | (remainder == delta) | (!threeDigitWay & divisible))
+        return false;
+    // The three-digit way's digits, one place further up, with a zero after them.
+    significand = big * 10 + ((distance >> 16) & (static_cast<uint32_t>(threeDigitWay) - 1));
+    exponent = minusK + 2;
+    return true;
+}
+
 // Powers of ten to strip trailing zeros with, largest first: up to 15 zeros in four tests.
 struct TrailingZeros {
     uint64_t power;
@@ -129,7 +226,14 @@ constexpr TrailingZeros kTrailingZeros[] = {{100'000'000, 8}, {10'000, 4}, {100,
 // 2.5 x 10^15 has 14), so it never matters whether they belong to it. The shortest digits are the
 // multiples of the largest 10^j inside it, and of those the nearest to the value, a tie to the
 // even one: what fmt's search finds (it has the same three rules).
-inline DecimalDigits mantissaDigits(double mantissa) {
+struct MantissaDigits {
+    DecimalDigits shortest;
+    // The same digits with their trailing zeros up to 17 digits, in units of 10^-16: one
+    // multiplication by a power of ten reads them at any scale, whatever their length.
+    uint64_t seventeen = 0;
+};
+
+inline MantissaDigits mantissaDigits(double mantissa) {
     const uint64_t bits = __builtin_bit_cast(uint64_t, mantissa);
     const uint64_t fieldMask = (uint64_t{1} << kSignificandBits) - 1;
     const uint64_t significand = (bits & fieldMask) | (uint64_t{1} << kSignificandBits);
@@ -162,25 +266,27 @@ inline DecimalDigits mantissaDigits(double mantissa) {
     const uint64_t nearest16 = whole16 + ((dropped > 5) | ((dropped == 5) & ((below1 != 0) | (whole16 & 1))));
     const bool shorter = lowest16 <= highest16;
     const uint64_t shorterMask = 0 - static_cast<uint64_t>(shorter);
-    DecimalDigits decimal;
-    decimal.negative = mantissa < 0.0;
-    decimal.significand = nearest17 ^ ((nearest17 ^ nearest16) & shorterMask);
-    decimal.exponent = -16 + static_cast<int>(shorter);
+    MantissaDigits found;
+    found.shortest.negative = mantissa < 0.0;
+    found.shortest.significand = nearest17 ^ ((nearest17 ^ nearest16) & shorterMask);
+    found.shortest.exponent = -16 + static_cast<int>(shorter);
+    found.seventeen = nearest17 ^ ((nearest17 ^ (nearest16 * 10)) & shorterMask);
     if (!(shorter & ((lowest16 + 9) / 10 <= highest16 / 10)))
-        return decimal;
+        return found;
     // 15 digits or fewer, as short decimals such as 1.25 have. The interval is narrower than 100
     // units, so it holds one multiple of 100 and no other multiple of any larger power: that one
     // is the digits, less its trailing zeros.
     uint64_t digits = highest16 / 10;
-    decimal.exponent = -14;
+    found.seventeen = digits * 100;
+    found.shortest.exponent = -14;
     for (const auto& [power, zeros] : kTrailingZeros) {
         if (digits % power == 0) {
             digits /= power;
-            decimal.exponent += zeros;
+            found.shortest.exponent += zeros;
         }
     }
-    decimal.significand = digits;
-    return decimal;
+    found.shortest.significand = digits;
+    return found;
 }
 
 inline double nearest(const DecimalDigits& decimal) {
@@ -203,13 +309,30 @@ inline double nearest(const DecimalDigits& decimal) {
 }  // namespace
 
 DecimalDigits shortestMantissaDigits(double mantissa) {
-    return mantissaDigits(mantissa);
+    return mantissaDigits(mantissa).shortest;
 }
 
 double nearestDoubleOfMantissa(double mantissa, int exponent) {
-    DecimalDigits digits = mantissaDigits(mantissa);
-    digits.exponent += exponent;
-    return nearest(digits);
+    const double magnitude = multiplyByPowerOfTen(mantissaDigits(mantissa).seventeen, exponent - 16);
+    return mantissa < 0.0 ? -magnitude : magnitude;
+}
+
+LeadingDigits leadingDigits(double value) {
+    const uint64_t bits = __builtin_bit_cast(uint64_t, value);
+    uint64_t significand = 0;  // 16 or 17 digits
+    int exponent = 0;
+    if (!commonShortestDigits(bits & ~(uint64_t{1} << 63), significand, exponent)) {
+        const DecimalDigits digits = shortest(value);
+        const int count = digitCount(digits.significand);
+        significand = digits.significand * kIntegerPowers[static_cast<size_t>(17 - count)];
+        exponent = digits.exponent + count - 17;
+    }
+    // As 17 digits, one multiplication by 10^-16 reads them as d0.d1d2..., whatever their length.
+    const bool sixteen = significand < kIntegerPowers[16];
+    // (Multiplied rather than picked: a branch would mispredict on every other double.)
+    const uint64_t magnitude = seventeenDigitsRead(significand * (1 + 9 * static_cast<uint64_t>(sixteen)));
+    return {__builtin_bit_cast(double, magnitude | (bits & (uint64_t{1} << 63))),
+            exponent + 16 - static_cast<int>(sixteen)};
 }
 
 DecimalDigits shortestDigits(double value) {
@@ -226,26 +349,6 @@ double nearestDouble(const DecimalDigits& decimal) {
 
 int digitCount(uint64_t n) {
     // From the bit length (log10(2) is about 1233/4096), then one comparison.
-    static constexpr uint64_t kPowers[20] = {1ull,
-                                             10ull,
-                                             100ull,
-                                             1000ull,
-                                             10000ull,
-                                             100000ull,
-                                             1000000ull,
-                                             10000000ull,
-                                             100000000ull,
-                                             1000000000ull,
-                                             10000000000ull,
-                                             100000000000ull,
-                                             1000000000000ull,
-                                             10000000000000ull,
-                                             100000000000000ull,
-                                             1000000000000000ull,
-                                             10000000000000000ull,
-                                             100000000000000000ull,
-                                             1000000000000000000ull,
-                                             10000000000000000000ull};
     const int estimate = static_cast<int>((std::bit_width(n | 1) * 1233) >> 12);
-    return estimate + (estimate < 20 && (n | 1) >= kPowers[estimate] ? 1 : 0);
+    return estimate + (estimate < 20 && (n | 1) >= kIntegerPowers[static_cast<size_t>(estimate)] ? 1 : 0);
 }

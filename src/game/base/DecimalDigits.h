@@ -17,6 +17,15 @@ DecimalDigits shortestDigits(float value);
 // The same for a mantissa, 1 <= |mantissa| < 10, found on 64-bit integers: its decimal exponent is
 // known, so it needs no table of powers and no search for the scale.
 DecimalDigits shortestMantissaDigits(double mantissa);
+// The shortest digits of a normal double (finite, nonzero, not subnormal) read as d0.d1d2...: the
+// nearest double to that (in [1, 10] with the sign, 10 itself where the digits round up), and the
+// power of ten of the first digit. What nearestDouble gives for shortestDigits moved to one digit
+// before the point, without stripping the trailing zeros in between.
+struct LeadingDigits {
+    double mantissa = 0.0;
+    int exponent = 0;
+};
+LeadingDigits leadingDigits(double value);
 // nearestDouble of the shortest digits of `mantissa` (1 <= |mantissa| < 10) times 10^exponent.
 double nearestDoubleOfMantissa(double mantissa, int exponent);
 

@@ -131,6 +131,9 @@ struct Traits<float> {
     }
 };
 
+static_assert(BigAmount::maxExponent == 4'611'686'018'427'387'903,
+              "the exponent fault's text names the bound");
+
 template <>
 struct Traits<BigAmount> {
     static constexpr const char* name = "BigAmount";
@@ -138,7 +141,7 @@ struct Traits<BigAmount> {
     static constexpr size_t size = 16;  // the mantissa's double, then the exponent
     static const char* fault(const BigAmount& v) { return partsFault(v.mantissa(), v.exponent()); }
     // 1 <= |mantissa| < 10, or zero as 0 e 0: the only parts an amount may be kept as; and an
-    // exponent within maxKeptExponent.
+    // exponent within BigAmount::maxExponent, where the arithmetic stops (so play never passes it).
     static const char* partsFault(double mantissa, int64_t exponent) {
         if (!std::isfinite(mantissa))
             return "is not a finite number";
@@ -147,8 +150,8 @@ struct Traits<BigAmount> {
             mantissa == 0.0 ? exponent == 0 && !std::signbit(mantissa) : magnitude >= 1.0 && magnitude < 10.0;
         if (!normalised)
             return "is not a normalised amount";
-        if (exponent > maxKeptExponent || exponent < -maxKeptExponent)
-            return "has an exponent beyond 1000000 either way";
+        if (exponent > BigAmount::maxExponent || exponent < -BigAmount::maxExponent)
+            return "has an exponent beyond 4611686018427387903 either way";
         return nullptr;
     }
     static void encode(const BigAmount& v, uint8_t* out) {

@@ -46,18 +46,13 @@ decltype(auto) visitFieldType(FieldType type, F&& f) {
     return f(std::type_identity<std::variant_alternative_t<I, FieldValue>>{});
 }
 
-// The largest power of ten a kept BigAmount may have, either way. Play stays within a few hundred
-// (each rebirth raises its price by half: 10^100 takes some 570 of them); a million is far above
-// that, and keeps the sums, products and quotients of any kept amounts well inside the 64-bit
-// exponent.
-inline constexpr int64_t maxKeptExponent = 1'000'000;
-
 // "bool", "int16", "int32", "float", "BigAmount", "DateTime".
 const char* fieldTypeName(FieldType type);
 
 // Why the value may be neither saved nor loaded (a NaN or infinite float, a BigAmount that is not
-// normalised or whose exponent is beyond maxKeptExponent, a date-time outside years 1-9999), as the end of a
-// sentence "field X ..."; null when it is valid. Every way in (bytes, text, JSON) applies this one rule.
+// normalised or whose exponent is beyond BigAmount::maxExponent, a date-time outside years 1-9999), as the
+// end of a sentence "field X ..."; null when it is valid. Every way in (bytes, text, JSON) applies this one
+// rule.
 const char* fieldValueFault(const FieldValue& value);
 
 // The save format: a type tag, then a value of a fixed number of little-endian bytes.

@@ -1,5 +1,6 @@
-// A save slot held in memory, for tests: it keeps the last record saved and counts the saves and
-// the loads.
+// A save slot held in memory, for tests: it keeps the last record saved and counts the saves (the
+// periodic ones and those of presses apart) and the loads. It has no backup, so every save is a
+// main one.
 #pragma once
 
 #include <optional>
@@ -18,6 +19,11 @@ public:
         ++saves;
         ++changes;
     }
+    void saveMain(const PlayerData& data) override {
+        saved = data;
+        ++mainSaves;
+        ++changes;
+    }
     uint64_t changeCount() const override { return changes; }
     // The slot emptied, as when the file is gone.
     void remove() {
@@ -26,7 +32,8 @@ public:
     }
 
     std::optional<PlayerData> saved;
-    int saves = 0;
+    int saves = 0;      // periodic
+    int mainSaves = 0;  // outside the rotation
     int loads = 0;
     uint64_t changes = 0;
 };

@@ -23,6 +23,7 @@ struct GpuKind {
     BigAmount utili;        // watts one unit consumes
     int32_t unlock = 1;     // below 2 = locked, 2 and above = unlocked
     BigAmount unlockValue;  // Cash price of unlocking the kind
+    friend bool operator==(const GpuKind&, const GpuKind&) = default;
 };
 
 struct EnergyKind {
@@ -32,16 +33,20 @@ struct EnergyKind {
     BigAmount prod;  // watts one unit produces, before multipliers
     int32_t unlock = 1;
     BigAmount unlockValue;
+    friend bool operator==(const EnergyKind&, const EnergyKind&) = default;
 };
 
 struct Area {
     std::array<GpuKind, gpuKindCount> gpus;
     std::array<EnergyKind, energyKindCount> energies;
+    friend bool operator==(const Area&, const Area&) = default;
 };
 
 class PlayerData {
 public:
     PlayerData();
+    // Field by field; a record holding a NaN differs even from itself.
+    friend bool operator==(const PlayerData&, const PlayerData&) = default;
 
     // Areas and kinds by their game numbers: area 1..7, GPU kind 1..10, energy kind 1..5.
     GpuKind& gpu(int area, int kind) { return areas[area - 1].gpus[kind - 1]; }

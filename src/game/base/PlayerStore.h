@@ -14,7 +14,12 @@ public:
     virtual bool exists() const = 0;
     // The saved record, falling back to the backup; nothing when neither yields one.
     virtual std::optional<PlayerData> load() = 0;
+    // The periodic save, in the rotation between the main file and the backup.
     virtual void save(const PlayerData& data) = 0;
+    // Writes the main file alone, outside the rotation: what a press changed is kept at once.
+    virtual void saveMain(const PlayerData& data) = 0;
+    // Whether the next save() writes the main file (false when its turn is the backup's).
+    virtual bool nextSaveWritesMain() const { return true; }
     // Moves on whenever what load() gives may have changed: the main file written, restored from
     // the backup or moved aside. A backup-only save or a failed write leaves it. Whoever follows
     // the save reloads only when it moves, instead of reading the file every frame.

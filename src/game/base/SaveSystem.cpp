@@ -57,6 +57,17 @@ bool SaveSystem::SaveExists(const std::string& key) const {
 }
 
 bool SaveSystem::SavePlayer(const PlayerData& Data, const std::string& name) {
+    if (!readyToSave(Data))
+        return false;
+    ++backUpCount;
+    return writeSave(Data, name, backUpCount % 4 == 0);
+}
+
+bool SaveSystem::SaveMainPlayer(const PlayerData& Data, const std::string& name) {
+    return readyToSave(Data) && writeSave(Data, name, false);
+}
+
+bool SaveSystem::readyToSave(const PlayerData& Data) {
     FileSystem& files = platform_.files;
     if (!files.createDirectories(savePath()) || !files.createDirectories(savePathBackUP())) {
         failing_[0] = failing_[1] = true;
@@ -70,8 +81,11 @@ bool SaveSystem::SavePlayer(const PlayerData& Data, const std::string& name) {
         logErrorOnce("save: not saved, as it could not be loaded again: " + invalid);
         return false;
     }
-    ++backUpCount;
-    const bool toBackup = backUpCount % 4 == 0;
+    return true;
+}
+
+bool SaveSystem::writeSave(const PlayerData& Data, const std::string& name, bool toBackup) {
+    FileSystem& files = platform_.files;
     const std::string path = fileOf(toBackup ? savePathBackUP() : savePath(), name);
     std::vector<uint8_t> record;
     const std::string line = codec_.encode(Data, &record);

@@ -48,6 +48,8 @@ public:
     // False when the file could not be written, or the record holds a value the loader would
     // reject (a NaN timer); "OfflineTime" and the files are then left as they were.
     bool SavePlayer(const PlayerData& Data, const std::string& name);
+    // The main file alone, outside the count of `backUpCount`: a press's change kept at once.
+    bool SaveMainPlayer(const PlayerData& Data, const std::string& name);
     // The main file's record, else the backup's. A file that fails in any layer is renamed aside
     // ("<file>.damaged-<UTC time>"), never deleted, before a new game can overwrite it.
     std::optional<PlayerData> LoadPlayer(const std::string& name);
@@ -56,6 +58,8 @@ public:
     bool exists() const override { return SaveExists(saveName); }
     std::optional<PlayerData> load() override { return LoadPlayer(saveName); }
     void save(const PlayerData& data) override { SavePlayer(data, saveName); }
+    void saveMain(const PlayerData& data) override { SaveMainPlayer(data, saveName); }
+    bool nextSaveWritesMain() const override { return (backUpCount + 1) % 4 != 0; }
     uint64_t changeCount() const override { return changeCount_; }
     void keepAside() override;
     bool saveFailing() const override { return failing_[0] || failing_[1]; }
@@ -125,6 +129,10 @@ private:
         std::optional<DecodedSave> decoded;
         std::vector<uint8_t> record;
     };
+    // The folders are there and the record is one the loader would take back.
+    bool readyToSave(const PlayerData& Data);
+    // One save into the backup folder or the saves folder, and "OfflineTime" after it.
+    bool writeSave(const PlayerData& Data, const std::string& name, bool toBackup);
     DecodedSave readSave(const std::string& path);
     std::string keepAside(const std::string& path, KeptCause cause = KeptCause::Damaged);
     // A free name to keep `path` aside under: "<path>.<cause>-<UTC time>", then "-2", "-3", ...

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "game/base/BaseSystem.h"
+#include "game/base/ServerTime.h"
 #include "game/dailyrewards/RewardKind.h"
 #include "host/AppHost.h"
 #include "host/Log.h"
@@ -48,7 +49,7 @@ void DailyRewards::Start() {
 }
 
 DateTime DailyRewards::now() const {
-    return host_.platform().clock.utcNow();
+    return serverTime ? serverTime->now() : host_.platform().clock.utcNow();
 }
 
 int32_t DailyRewards::currentStreak() const {
@@ -89,16 +90,13 @@ void DailyRewards::UpdateRewardsState() {
     canClaimReward = true;
     if (auto last = lastClaimTime()) {
         const DateTime current = now();
-        if (*last > current) {
-            // The clock was set back past the claim: the wait starts again from now, so it
-            // lasts one cooldown at most instead of until the clock catches up.
-            if (!reportedFutureClaim_) {
-                reportedFutureClaim_ = true;
-                host_.platform().log.info(
-                    "daily rewards: the last claim lies in the future; counted from now");
-            }
-            setLastClaimTime(current);
-            last = wholeSecond(current);
+        if (*last > current && !reportedFutureClaim_) {
+            // The clock was set back past the claim. Starting the wait again from now would give
+            // a claim for each turn of the clock back and forth; the claim's own time stands.
+            reportedFutureClaim_ = true;
+            host_.platform().log.info(
+                "daily rewards: the last claim lies in the future; the next one waits for it and the "
+                "cooldown");
         }
         const double hours = current.secondsSince(*last) / secondsPerHour;
         if (hours > claimDeadLine) {
@@ -143,9 +141,9 @@ void DailyRewards::ClaimReward() {
             if (const RewardKind* kind = rewardKind(reward.Type))
                 (baseSystem->*kind->add)(reward.Value);
         }
-        // The claim time is stored at once; the reward must reach the save as soon, or a kill
-        // before the next periodic save would keep the claim without its reward.
-        baseSystem->saveNextFrame();
+        // The reward reaches the main file before the claim time is stored: a kill between the
+        // two can at worst let the day be claimed again, never keep the claim without its reward.
+        baseSystem->saveNow();
     }
     setLastClaimTime(now());
     setCurrentStreak((streak + 1) % maxStreakCount);

@@ -1,6 +1,8 @@
 // DailyRewards: the daily streak. Once per cooldown the player claims the next day's reward; the
 // streak goes on after the last day with the first, and falls back to the first day when a claim
 // is overdue past the deadline. The streak and the last claim's time live in the preferences.
+// Time is the server's clock as the price answers taught it (ServerTime), the device's only while
+// none was ever learned; a claim that lies ahead of that time is waited for, plus the cooldown.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +21,7 @@
 
 class AppHost;
 class BaseSystem;
+class ServerTime;
 
 class DailyRewards : public Controller, public HasState {
 public:
@@ -31,6 +34,7 @@ public:
     void Start() override;
 
     BaseSystem* baseSystem = nullptr;
+    ServerTime* serverTime = nullptr;  // without one, the device clock
     Label* status = nullptr;
     Label* statustime = nullptr;
     Button* claimBtn = nullptr;

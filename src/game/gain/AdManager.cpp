@@ -69,7 +69,10 @@ bool AdManager::advertReady() const {
 }
 
 void AdManager::showAdvert(std::function<void()> onReward) {
-    service()->show(*rewardedAd, whileAlive(std::move(onReward)));
+    // The reward comes from the service, not from a press, and is kept as a press's change is.
+    service()->show(*rewardedAd, whileAlive([this, onReward = std::move(onReward)] {
+        basesystem->keepChanges(onReward);
+    }));
 }
 
 AdManager::Refusal AdManager::boostRefusal() const {

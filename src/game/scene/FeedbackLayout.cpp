@@ -16,9 +16,7 @@ void layoutFeedback(SceneBuilder& build, ActionFeedback& feedback) {
 void layoutSellGuard(SceneBuilder& build, SceneManager& scene, SellGuard& guard) {
     guard.sellButton = build.tree().findAs<Button>("BaseSystem.SellBitcoin");
     guard.noPriceNote =
-        &build.label("SellGuard.noPriceNote", scene.Trade, "no-price",
-                     "Selling opens once the Bitcoin price has arrived, so no BTC is sold for "
-                     "nothing.");
+        &build.label("SellGuard.noPriceNote", scene.Trade, "no-price", SellGuard::waitingNote);
 }
 
 void layoutWarningSpace(SceneBuilder& build, EnergyWarningSpace& space) {

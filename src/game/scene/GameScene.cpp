@@ -27,6 +27,7 @@
 #include "game/base/BitcoinUpdater.h"
 #include "game/base/MemoryPlayerStore.h"
 #include "game/base/SaveSystem.h"
+#include "game/base/ServerTime.h"
 #include "game/dailyrewards/DailyRewards.h"
 #include "game/gain/AdManager.h"
 #include "game/scene/Layout.h"
@@ -125,6 +126,10 @@ std::unique_ptr<Screen> buildGameScene(AppHost& host, const GameSceneConfig& con
                                              audio ? audio->makeSource("music") : nullptr,
                                              audio ? audio->makeSource("effects") : nullptr));
 
+    // Every handler, registered now or later, is a press whose change of the record is saved in
+    // its frame.
+    screen->setAroundHandlers(
+        [&baseSystem](const std::function<void()>& run) { baseSystem.keepChanges(run); });
     baseSystem.Scenemanager = &sceneManager;
     baseSystem.Bitcoinupdater = &bitcoinUpdater;
     baseSystem.ProMax = &proMax;
@@ -150,6 +155,10 @@ std::unique_ptr<Screen> buildGameScene(AppHost& host, const GameSceneConfig& con
     unlockProduct.scene = &sceneManager;
     unlockProduct.DefaultColor = settingColor(config.settings, "unlockDefaultColor");
     unlockProduct.ActiveColor = settingColor(config.settings, "unlockActiveColor");
+    // The price answers teach it the server's clock; the daily rewards go by it.
+    auto serverTime = std::make_shared<ServerTime>(host.platform().clock, host.platform().preferences);
+    screen->keep(serverTime);
+    bitcoinUpdater.serverTime = serverTime.get();
     bitcoinUpdater.refreshInterval = static_cast<float>(config.settings.number("refreshInterval"));
     bitcoinUpdater.priceUrl = config.settings.text(config.nativePriceAddress ? "nativePriceUrl" : "priceUrl");
 
@@ -169,6 +178,7 @@ std::unique_ptr<Screen> buildGameScene(AppHost& host, const GameSceneConfig& con
 
     storeUp.Basesystem = &baseSystem;
     dailyRewards.baseSystem = &baseSystem;
+    dailyRewards.serverTime = serverTime.get();
     setUpDailyRewards(dailyRewards, config.settings, host.platform().log);
 
     layoutPanels(build, sceneManager);

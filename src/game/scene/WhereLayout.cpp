@@ -1,5 +1,5 @@
 // Where the player is: each area shop's header names its area, and the map marks the card of the
-// area on screen.
+// area on screen (in place of its travel button).
 #include <string>
 
 #include "game/AreaMarks.h"
@@ -24,5 +24,7 @@ void layoutMapMarks(SceneBuilder& build, AreaMarks& marks) {
                                   "You are here");
         here.setShown(false);
         marks.here[area - 1] = &here;
+        marks.travel[area - 1] =
+            dynamic_cast<Button*>(build.tree().find("SceneManager.GoArea" + std::to_string(area)));
     }
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <string_view>
 
 // The multi handle and the number of transfers on it; shared with the requests so that one
 // outliving the client can still detach itself.
@@ -26,7 +27,7 @@ struct CurlHttpClient::Transfers {
 
 class CurlHttpClient::Request : public HttpRequest {
 public:
-    Request(std::shared_ptr<Transfers> transfers, const std::string& url, long timeoutMs);
+    Request(std::shared_ptr<Transfers> transfers, const HttpCall& call, long timeoutMs);
     ~Request() override;
     Request(const Request&) = delete;
     Request& operator=(const Request&) = delete;
@@ -42,6 +43,7 @@ public:
 
 private:
     static size_t receive(char* data, size_t size, size_t count, void* self);
+    static size_t receiveHeader(char* data, size_t size, size_t count, void* self);
     void detach();
 
     std::shared_ptr<Transfers> transfers_;
@@ -50,20 +52,41 @@ private:
     bool done_ = false;
     bool tooLarge_ = false;
     std::string body_;
+    std::string sent_;  // curl reads the body from here while the transfer runs
+    curl_slist* sentHeaders_ = nullptr;
+    HttpHeaders headers_;
+    size_t headerBytes_ = 0;
     char errorText_[CURL_ERROR_SIZE] = {};
     HttpResponse response_;
 };
 
-CurlHttpClient::Request::Request(std::shared_ptr<Transfers> transfers, const std::string& url, long timeoutMs)
-    : transfers_(std::move(transfers)) {
+CurlHttpClient::Request::Request(std::shared_ptr<Transfers> transfers, const HttpCall& call, long timeoutMs)
+    : transfers_(std::move(transfers)), sent_(call.body) {
     easy_ = transfers_->multi ? curl_easy_init() : nullptr;
     if (!easy_) {
         response_ = HttpResponse::failure("cannot start an HTTP request");
         done_ = true;
         return;
     }
-    curl_easy_setopt(easy_, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(easy_, CURLOPT_HTTPGET, 1L);
+    curl_easy_setopt(easy_, CURLOPT_URL, call.url.c_str());
+    if (call.method == "GET") {
+        curl_easy_setopt(easy_, CURLOPT_HTTPGET, 1L);
+    } else if (call.method == "HEAD") {
+        curl_easy_setopt(easy_, CURLOPT_NOBODY, 1L);
+    } else {
+        curl_easy_setopt(easy_, CURLOPT_CUSTOMREQUEST, call.method.c_str());
+    }
+    if (!sent_.empty() || (call.method != "GET" && call.method != "HEAD")) {
+        curl_easy_setopt(easy_, CURLOPT_POSTFIELDS, sent_.data());
+        curl_easy_setopt(easy_, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(sent_.size()));
+    }
+    // An empty "Expect:" keeps curl from waiting a second for a 100 Continue before a large body.
+    sentHeaders_ = curl_slist_append(sentHeaders_, "Expect:");
+    for (const auto& [name, value] : call.headers)
+        sentHeaders_ = curl_slist_append(sentHeaders_, (name + ": " + value).c_str());
+    curl_easy_setopt(easy_, CURLOPT_HTTPHEADER, sentHeaders_);
+    curl_easy_setopt(easy_, CURLOPT_HEADERFUNCTION, &Request::receiveHeader);
+    curl_easy_setopt(easy_, CURLOPT_HEADERDATA, this);
     curl_easy_setopt(easy_, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy_, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy_, CURLOPT_TIMEOUT_MS, timeoutMs);
@@ -84,6 +107,7 @@ CurlHttpClient::Request::~Request() {
     detach();
     if (easy_)
         curl_easy_cleanup(easy_);
+    curl_slist_free_all(sentHeaders_);
 }
 
 void CurlHttpClient::Request::detach() {
@@ -105,6 +129,33 @@ size_t CurlHttpClient::Request::receive(char* data, size_t size, size_t count, v
     return bytes;
 }
 
+size_t CurlHttpClient::Request::receiveHeader(char* data, size_t size, size_t count, void* self) {
+    auto& request = *static_cast<Request*>(self);
+    const size_t bytes = size * count;
+    request.headerBytes_ += bytes;
+    if (request.headerBytes_ > maxBodyBytes) {
+        request.tooLarge_ = true;
+        return 0;
+    }
+    std::string_view line(data, bytes);
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+        line.remove_suffix(1);
+    if (line.starts_with("HTTP/")) {
+        request.headers_.clear();  // a new answer's head (after a 100 Continue): only the last counts
+        return bytes;
+    }
+    const size_t colon = line.find(':');
+    if (colon == std::string_view::npos || colon == 0)
+        return bytes;
+    std::string_view value = line.substr(colon + 1);
+    while (!value.empty() && (value.front() == ' ' || value.front() == '\t'))
+        value.remove_prefix(1);
+    while (!value.empty() && (value.back() == ' ' || value.back() == '\t'))
+        value.remove_suffix(1);
+    request.headers_.emplace_back(std::string(line.substr(0, colon)), std::string(value));
+    return bytes;
+}
+
 void CurlHttpClient::Request::finish(CURLcode result) {
     long status = 0;
     curl_easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &status);
@@ -117,7 +168,7 @@ void CurlHttpClient::Request::finish(CURLcode result) {
     } else if (status == 0) {
         response_ = HttpResponse::failure("no HTTP answer");
     } else {
-        response_ = HttpResponse::answer(static_cast<int>(status), std::move(body_));
+        response_ = HttpResponse::answer(static_cast<int>(status), std::move(body_), std::move(headers_));
     }
 }
 
@@ -150,8 +201,8 @@ CurlHttpClient::CurlHttpClient(double timeoutSeconds)
 
 CurlHttpClient::~CurlHttpClient() = default;
 
-std::unique_ptr<HttpRequest> CurlHttpClient::get(const std::string& url) {
-    auto request = std::make_unique<Request>(transfers_, url, timeoutMs_);
+std::unique_ptr<HttpRequest> CurlHttpClient::send(const HttpCall& call) {
+    auto request = std::make_unique<Request>(transfers_, call, timeoutMs_);
     transfers_->pump();  // sends it now rather than at the next poll
     return request;
 }

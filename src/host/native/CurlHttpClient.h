@@ -15,7 +15,7 @@ public:
     CurlHttpClient(const CurlHttpClient&) = delete;
     CurlHttpClient& operator=(const CurlHttpClient&) = delete;
 
-    std::unique_ptr<HttpRequest> get(const std::string& url) override;
+    std::unique_ptr<HttpRequest> send(const HttpCall& call) override;
 
     // Waits up to `seconds` for network activity while a request is in flight, then moves the
     // transfers on; returns at once when none is. For front ends that step frames faster than

@@ -13,12 +13,14 @@ NativePreferences::NativePreferences(std::string file) : file_(std::move(file)) 
     const std::filesystem::path path(file_);
     removeDeadTemporaries(path.parent_path().empty() ? "." : path.parent_path().string(),
                           path.filename().string());
-    std::ifstream in(file_, std::ios::binary);
-    if (!in)
+    std::error_code error;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(file_, error)))
         return;
-    std::ostringstream text;
-    text << in.rdbuf();
-    const nlohmann::json parsed = nlohmann::json::parse(text.str(), nullptr, false);
+    // Looked at before it is read, as the saves are: a FIFO or a device in its place counts as
+    // damaged, and a few keys never come near the cap.
+    const auto text = readRegularFile(file_, FileSystem::maxFileBytes);
+    const nlohmann::json parsed = text ? nlohmann::json::parse(*text, nullptr, false)
+                                       : nlohmann::json(nlohmann::json::value_t::discarded);
     if (parsed.is_discarded() || !parsed.is_object()) {
         // Kept under a name of its own: a later damage must not replace an earlier copy.
         std::string aside = file_ + ".damaged";

@@ -7,8 +7,9 @@
 
 class NativePreferences : public MemoryPreferences {
 public:
-    // Reads the file if it exists; a damaged file is kept aside as "<file>.damaged" and the store
-    // starts empty. The temporaries of the file's writes that were killed midway are removed.
+    // Reads the file if it exists; a damaged one (not JSON, not a regular file, over 4 MiB) is
+    // kept aside as "<file>.damaged" and the store starts empty. The temporaries of the file's
+    // writes that were killed midway are removed.
     explicit NativePreferences(std::string file);
     bool lastWriteFailed() const { return lastWriteFailed_; }
 

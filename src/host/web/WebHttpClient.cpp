@@ -2,23 +2,64 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
+#include <string>
+
 #include "host/web/JsText.h"
 #include "host/web/WebHttpRequest.h"
 
 // clang-format off
-EM_JS(int, tycoonHttpStart, (const char* url, int length, double timeoutSeconds), {
-    return tycoonHost.httpStart(tycoonHost.utf8Text(url, length), timeoutSeconds);
+// Header lines go as "Name: value" lines; the body as bytes.
+EM_JS(int, tycoonHttpStart, (const char* method, int methodLength, const char* url, int urlLength,
+                             const char* headers, int headersLength, const char* body, int bodyLength,
+                             double timeoutSeconds), {
+    return tycoonHost.httpStart(tycoonHost.utf8Text(url, urlLength), timeoutSeconds, {
+        method: tycoonHost.utf8Text(method, methodLength),
+        headers: tycoonHost.utf8Text(headers, headersLength),
+        body: bodyLength > 0 ? tycoonHost.bytesText(body, bodyLength) : null,
+    });
 });
 // -1 while in flight; then the status, 0 when no answer came.
 EM_JS(int, tycoonHttpStatus, (int id), { return tycoonHost.httpStatus(id); });
 EM_JS(uint8_t*, tycoonHttpBody, (int id), { return tycoonHost.toBlock(tycoonHost.httpBody(id)); });
 EM_JS(uint8_t*, tycoonHttpError, (int id), { return tycoonHost.toBlock(tycoonHost.httpError(id)); });
+EM_JS(uint8_t*, tycoonHttpHeaders, (int id), {
+    return tycoonHost.toBlockBytes(new TextEncoder().encode(tycoonHost.httpHeaders(id)));
+});
 EM_JS(void, tycoonHttpDrop, (int id), { tycoonHost.httpDrop(id); });
 // clang-format on
 
-std::unique_ptr<HttpRequest> WebHttpClient::get(const std::string& url) {
+namespace {
+
+std::string headerLines(const HttpHeaders& headers) {
+    std::string lines;
+    for (const auto& [name, value] : headers)
+        lines += name + ": " + value + "\n";
+    return lines;
+}
+
+HttpHeaders parseHeaderLines(const std::string& lines) {
+    HttpHeaders headers;
+    size_t start = 0;
+    while (start < lines.size()) {
+        const size_t end = std::min(lines.find('\n', start), lines.size());
+        const std::string line = lines.substr(start, end - start);
+        const size_t colon = line.find(": ");
+        if (colon != std::string::npos && colon > 0)
+            headers.emplace_back(line.substr(0, colon), line.substr(colon + 2));
+        start = end + 1;
+    }
+    return headers;
+}
+
+}  // namespace
+
+std::unique_ptr<HttpRequest> WebHttpClient::send(const HttpCall& call) {
+    const std::string headers = headerLines(call.headers);
     return std::make_unique<WebHttpRequest>(
-        tycoonHttpStart(url.data(), static_cast<int>(url.size()), timeoutSeconds_));
+        tycoonHttpStart(call.method.data(), static_cast<int>(call.method.size()), call.url.data(),
+                        static_cast<int>(call.url.size()), headers.data(), static_cast<int>(headers.size()),
+                        call.body.data(), static_cast<int>(call.body.size()), timeoutSeconds_));
 }
 
 WebHttpRequest::~WebHttpRequest() {
@@ -34,7 +75,8 @@ bool WebHttpRequest::done() {
     if (status == 0) {
         response_ = HttpResponse::failure(takeJsBlock(tycoonHttpError(id_)).value_or(""));
     } else {
-        response_ = HttpResponse::answer(status, takeJsBlock(tycoonHttpBody(id_)).value_or(""));
+        response_ = HttpResponse::answer(status, takeJsBlock(tycoonHttpBody(id_)).value_or(""),
+                                         parseHeaderLines(takeJsBlock(tycoonHttpHeaders(id_)).value_or("")));
     }
     tycoonHttpDrop(id_);
     done_ = true;

@@ -1,0 +1,202 @@
+// Every press reaches storage at once, on a phone and a desktop screen: a purchase, a daily claim,
+// a store purchase and a rebirth, each followed by a reload straight after the click (a player's
+// comes 30 ms or more later), by the tab hidden and then its process killed, or by the process
+// killed as soon as the press shows on screen. The game that comes back holds the press.
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import path from 'node:path';
+import {
+  afterAnimations,
+  amount,
+  artifacts,
+  closeWelcomeBack,
+  el,
+  fixtureSaveLine,
+  saveFixture,
+  saveKey,
+  seedStorage,
+  serveSettings,
+  startStack,
+  text,
+  viewports,
+  waitForText,
+} from './harness.mjs';
+
+let stack;
+before(async () => {
+  stack = await startStack();
+});
+after(async () => {
+  await stack?.stop();
+});
+
+// A game with the Cash for a rebirth, 100 Diamonds, no GPU, nothing claimed, amounts in the suffix
+// notation and no time away to credit.
+const startingGame = {
+  Cash: '2e7',
+  Rebirthprice: '1e7',
+  RebirthIncome: '1e0',
+  RebirthNum: 0,
+  Diamond: '1e2',
+  BTC: '0e0',
+  GPU1Num: 0,
+  mining2x: 1,
+  cryptonotationType: 0,
+  offlineProgressCheck: false,
+  gameTimeBottomAd: false,
+};
+
+const openStore = async (page) => {
+  await el(page, 'SceneManager.StoreOpen').click();
+  await el(page, 'SceneManager.Store').waitFor({ state: 'visible' });
+};
+
+// Each press: the way to its button, the press itself, and what shows that the game holds it
+// (on the page it was made on, and again on the page that comes back).
+const presses = [
+  {
+    name: 'a purchase',
+    async open() {},
+    async press(page) {
+      await el(page, 'ProductionMaxBuy.GPU1Button').click();
+    },
+    async holds(page) {
+      await waitForText(page, 'BaseSystem.GPUNum1', { is: '1' });
+    },
+  },
+  {
+    name: 'a daily claim',
+    async open(page) {
+      await openStore(page);
+      await el(page, 'GameScene.Store.DailyRewardsOpen').click();
+      await el(page, 'SceneManager.DailyRewards').waitFor({ state: 'visible' });
+    },
+    async press(page) {
+      await el(page, 'DailyRewards.claimBtn').click();
+    },
+    async holds(page) {
+      await waitForText(page, 'BaseSystem.Diamond', { is: '150' });
+      // The countdown on the store's button: the claim time was kept too.
+      await waitForText(page, 'DailyRewards.statustime', { has: ':' });
+    },
+  },
+  {
+    name: 'a store purchase',
+    async open(page) {
+      this.diamonds = amount(await text(page, 'BaseSystem.Diamond'));
+      await openStore(page);
+      await el(page, 'GameScene.Store.2xMiningPotionsOpen').click();
+      await el(page, 'SceneManager.Potions2xMining').waitFor({ state: 'visible' });
+    },
+    async press(page) {
+      await el(page, 'SceneManager.Potions2xMining.2xMiningStore').click();
+    },
+    async holds(page) {
+      await waitForText(page, 'BaseSystem.Diamond', { is: String(this.diamonds - 50) });
+    },
+  },
+  {
+    name: 'a rebirth',
+    async open(page) {
+      await el(page, 'SceneManager.RebirthOpen').click();
+      await el(page, 'SceneManager.Rebirth').waitFor({ state: 'visible' });
+    },
+    async press(page) {
+      await el(page, 'RebirthSystem.RebirthButtonFalse').click();
+    },
+    async holds(page) {
+      // A rebirth starts the farm again from $500.
+      await waitForText(page, 'BaseSystem.Cash', { is: '500' });
+    },
+  },
+];
+
+// A fresh browser on `startingGame`.
+async function openGame(viewport) {
+  const browser = await stack.open(viewport, { serviceWorkers: 'block' });
+  await serveSettings(browser.context, saveFixture.settings);
+  await seedStorage(browser.page, stack.url, {
+    [saveKey]: fixtureSaveLine(startingGame),
+    'tycoon:pref:BTCStart2': 'i:1',
+  });
+  await browser.page.goto(stack.url);
+  await el(browser.page, 'BaseSystem.Cash').waitFor();
+  await closeWelcomeBack(browser.page);
+  return browser;
+}
+
+// Ends the page's process as a crash or the system would: no pagehide, no unload. The game opens
+// again in a new tab of the same browser.
+async function killAndReopen(browser) {
+  const { context, page } = browser;
+  const cdp = await context.newCDPSession(page);
+  const crashed = page.waitForEvent('crash');
+  cdp.send('Page.crash').catch(() => {}); // never answered: the page is gone
+  await crashed;
+  await page.close();
+  browser.page = await context.newPage();
+  await browser.page.goto(stack.url);
+  await el(browser.page, 'BaseSystem.Cash').waitFor();
+}
+
+// How each press's page ends, and whether the game's frames are held from just before the press
+// (so only what the page saves on its way out can keep it): reloaded straight after the press;
+// hidden (the tab put in the background), then killed; or killed once a frame has shown the press.
+const ends = {
+  'reloaded at once': {
+    holdFrames: true,
+    async end(browser) {
+      await browser.page.reload();
+      await el(browser.page, 'BaseSystem.Cash').waitFor();
+    },
+  },
+  'hidden, then killed': {
+    holdFrames: true,
+    async end(browser) {
+      // What a switch to another tab or app tells the page; the headless browser never hides it.
+      await browser.page.evaluate(() => {
+        Object.defineProperty(document, 'hidden', { configurable: true, get: () => true });
+        document.dispatchEvent(new Event('visibilitychange'));
+      });
+      await killAndReopen(browser);
+    },
+  },
+  'killed once it shows': {
+    holdFrames: false,
+    async end(browser, press) {
+      await press.holds(browser.page);
+      await killAndReopen(browser);
+    },
+  },
+};
+
+for (const [name, viewport] of Object.entries(viewports)) {
+  for (const [end, { holdFrames, end: endPage }] of Object.entries(ends)) {
+    describe(`presses kept, ${end}, ${name} (${viewport.width}x${viewport.height})`, () => {
+      let browser;
+      before(async () => {
+        browser = await openGame(viewport);
+      });
+      after(async () => {
+        assert.deepEqual(browser.errors, [], 'no errors in the console');
+        await browser.context.close();
+      });
+
+      for (const press of presses) {
+        test(`${press.name} is there after the page is ${end}`, async () => {
+          await press.open(browser.page);
+          if (holdFrames) {
+            await afterAnimations(browser.page); // the button's sheet has risen: it takes the click
+            await browser.page.evaluate(() => globalThis.tycoonPage.holdFrames());
+          }
+          await press.press(browser.page);
+          await endPage(browser, press);
+          await closeWelcomeBack(browser.page);
+          await press.holds(browser.page);
+          const file = `presses-${press.name}-${end}-${name}.png`.replace(/[ ,]+/g, '-');
+          await browser.page.screenshot({ path: path.join(artifacts, file) });
+        });
+      }
+    });
+  }
+}
