@@ -4,8 +4,7 @@
 
 #include "FakeUpstream.h"
 #include "RawHttp.h"
-#include "WebFolder.h"
-#include "server/FakeServerClock.h"
+#include "ServerFixture.h"
 #include "server/PriceText.h"
 
 #include <gmock/gmock.h>
@@ -32,59 +31,15 @@ using testing::Not;
 const std::string coinbaseAnswer = R"({"data":{"amount":"67012.50","base":"BTC","currency":"USD"}})";
 const std::string krakenAnswer = R"({"error":[],"result":{"XXBTZUSD":{"c":["67001.7","0.1"]}}})";
 
-// The server's log lines as they come; the line for a request is written just after its answer,
-// so a test waits for the lines it expects.
-class CapturedLog {
-public:
-    void add(std::string_view line) {
-        std::lock_guard lock(mutex_);
-        lines_.emplace_back(line);
-        added_.notify_all();
-    }
-
-    std::vector<std::string> linesStartingWith(std::string_view start, std::size_t expected) {
-        std::unique_lock lock(mutex_);
-        std::vector<std::string> found;
-        added_.wait_for(lock, 5s, [&] {
-            found.clear();
-            std::copy_if(lines_.begin(), lines_.end(), std::back_inserter(found),
-                         [&](const std::string& line) { return line.starts_with(start); });
-            return found.size() >= expected;
-        });
-        return found;
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable added_;
-    std::vector<std::string> lines_;
-};
-
-class TycoonServerTest : public testing::Test {
+class TycoonServerTest : public ServerFixture {
 protected:
-    TycoonServerTest() : log_([this](std::string_view line) { captured_.add(line); }) {
+    TycoonServerTest() {
         coinbase_.answer(200, coinbaseAnswer);
         kraken_.answer(200, krakenAnswer);
-        options_.port = 0;
-        options_.webDir = web_.root();
         options_.historyFile = web_.root().parent_path() / "history" / "prices.sqlite";
         options_.sources = {"coinbase", "kraken"};
         options_.sourceUrls = {{"coinbase", coinbase_.baseUrl()}, {"kraken", kraken_.baseUrl()}};
         options_.upstreamTimeout = 1000ms;
-    }
-
-    ~TycoonServerTest() override {
-        if (server_) {
-            server_->stop();
-            thread_.join();
-        }
-    }
-
-    void start() {
-        server_ = std::make_unique<TycoonServer>(options_, log_, clock_);
-        port_ = server_->bind();
-        ASSERT_GT(port_, 0);
-        thread_ = std::thread([this] { server_->run(); });
     }
 
     httplib::Result get(const std::string& path) {
@@ -92,15 +47,7 @@ protected:
         return client.Get(path);
     }
 
-    WebFolder web_;
     FakeUpstream coinbase_, kraken_;
-    ServerOptions options_;
-    CapturedLog captured_;
-    ServerLog log_;
-    FakeServerClock clock_;
-    std::unique_ptr<TycoonServer> server_;
-    std::thread thread_;
-    int port_ = -1;
 };
 
 TEST_F(TycoonServerTest, AnswersThePriceInTheShapeTheGameReads) {
@@ -154,11 +101,7 @@ TEST_F(TycoonServerTest, WithEverySourceFailingTheNewestKeptPriceIsServedAsStale
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (server_) {
-            server_->stop();
-            thread_.join();
-            server_.reset();
-        }
+        stopServer();
         std::filesystem::remove_all(options_.historyFile.parent_path());
         coinbase_.answer(200, coinbaseAnswer);
         options_.staleMaxAge = c.staleMaxAge;
@@ -451,11 +394,10 @@ TEST_F(TycoonServerTest, LogsOneLinePerRequestWithoutTheQuery) {
 }
 
 TEST_F(TycoonServerTest, StopsBeforeItHasStartedServing) {
-    server_ = std::make_unique<TycoonServer>(options_, log_, clock_);
-    ASSERT_GT(server_->bind(), 0);
-    server_->stop();
-    EXPECT_TRUE(server_->run());
-    server_.reset();
+    TycoonServer early(options_, log_, clock_);
+    ASSERT_GT(early.bind(), 0);
+    early.stop();
+    EXPECT_TRUE(early.run());
 }
 
 // 200 clients, 25 requests each: every answer well formed, and the sources asked once per cache

@@ -208,7 +208,8 @@ void adVerb(Context& c, const Args& a) {
     }
 }
 
-// Saves and every other write fail while the storage is full; the in-memory data folder only.
+// Saves, preferences and every other write fail while the storage is full; the in-memory data
+// folder only.
 void storageVerb(Context& c, const Args& a) {
     if (a.first != "full" && a.first != "ok")
         fail(2, "storage takes full or ok");
@@ -216,6 +217,7 @@ void storageVerb(Context& c, const Args& a) {
     if (!memory)
         fail(2, "storage full works on the in-memory data folder (a script without --data)");
     memory->failWrites = a.first == "full";
+    c.preferences->failWrites = memory->failWrites;
 }
 
 void backVerb(Context& c, const Args&) {

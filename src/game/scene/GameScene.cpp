@@ -239,7 +239,7 @@ std::unique_ptr<Screen> buildGameScene(AppHost& host, const GameSceneConfig& con
         saveSystem->errorColor = settingColor(config.settings, "saveErrorColor");
         layoutSave(build, sceneManager, *saveSystem);
         registerHandlerTable(*screen, *saveSystem);
-        auto& saveNotice = screen->add<SaveNotice>(*saveSystem);
+        auto& saveNotice = screen->add<SaveNotice>(*saveSystem, host.platform().preferences);
         layoutSaveNotice(build, saveNotice);
         registerHandlerTable(*screen, saveNotice);
         auto& keptGames = screen->add<KeptGames>(host, *saveSystem);
