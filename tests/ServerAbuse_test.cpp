@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <fstream>
 #include <future>
 #include <memory>
 #include <mutex>
@@ -212,6 +213,20 @@ TEST_F(ServerAbuseTest, CutsAHeadThatDripsPastItsDeadline) {
     EXPECT_TRUE(received.closed);
     EXPECT_EQ(received.bytes, "") << "no answer to half a request";
     EXPECT_LT(Clock::now() - sent, 2s);
+}
+
+// A large file goes out by sendfile, waiting whenever the client's socket is full: a client that
+// stops reading is cut off at the same deadline as one that stops sending.
+TEST_F(ServerAbuseTest, CutsAClientThatStopsReadingALargeFile) {
+    options_.headerTimeout = 300ms;
+    std::ofstream(web_.root() / "large.bin", std::ios::binary) << std::string(16 << 20, 'x');
+    start();
+    LoopbackSocket socket(port_);
+    ASSERT_TRUE(socket.send("GET /large.bin HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"));
+    ASSERT_TRUE(waitForOpen(1));
+    const auto sent = Clock::now();
+    EXPECT_TRUE(waitForOpen(0));
+    EXPECT_LT(Clock::now() - sent, 3s);
 }
 
 TEST_F(ServerAbuseTest, ClosesAKeptAliveConnectionThatStaysIdle) {

@@ -152,6 +152,8 @@ TEST_F(TycoonServerTest, AStalePriceGivesWayToAFreshOneOnceASourceAnswers) {
 }
 
 TEST_F(TycoonServerTest, EveryAnswerCarriesTheServersDate) {
+    // Large enough to go out by sendfile after a head of its own.
+    std::ofstream(web_.root() / "large.bin", std::ios::binary) << std::string(256 * 1024, 'x');
     start();
     // 2026-03-01T12:00:00Z, the fake clock's start, was a Sunday; a minute and a half later.
     clock_.advance(90s);
@@ -165,6 +167,7 @@ TEST_F(TycoonServerTest, EveryAnswerCarriesTheServersDate) {
     const Case cases[] = {
         {"the price", "GET /v2/assets/bitcoin" + end, 200},
         {"a file", "GET /index.html" + end, 200},
+        {"a large file", "GET /large.bin" + end, 200},
         {"a missing file", "GET /nothing-here" + end, 404},
         {"another method", "DELETE /v2/assets/bitcoin" + end, 405},
         {"a refused head", "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: chunked\r\n\r\n", 400},
@@ -273,6 +276,34 @@ TEST_F(TycoonServerTest, HeadAnswersLikeGetWithoutABody) {
         EXPECT_THAT(answer.head, HasSubstr("Content-Type: ")) << path;
         EXPECT_EQ(answer.body, "") << path;
     }
+}
+
+// Large files go out by sendfile after their head, in many calls when the socket fills (24 MiB is
+// more than loopback buffers hold): whole, and the connection goes on after them.
+TEST_F(TycoonServerTest, SendsALargeFileWholeAndKeepsTheConnection) {
+    std::string large;
+    for (int i = 0; large.size() < (24 << 20); ++i) {
+        large += std::to_string(i) + ",";
+    }
+    std::ofstream(web_.root() / "large.bin", std::ios::binary) << large;
+    start();
+    httplib::Client client("127.0.0.1", port_);
+    client.set_keep_alive(true);
+    for (int round = 0; round < 3; ++round) {
+        const auto result = client.Get("/large.bin");
+        ASSERT_TRUE(result) << round;
+        EXPECT_EQ(result->status, 200) << round;
+        EXPECT_EQ(result->get_header_value("Content-Length"), std::to_string(large.size())) << round;
+        EXPECT_TRUE(result->body == large) << round << ": " << result->body.size() << " bytes";
+        const auto small = client.Get("/app.js");
+        ASSERT_TRUE(small) << round;
+        EXPECT_EQ(small->body, WebFolder::contentOf("app.js")) << round;
+    }
+    const auto head =
+        rawRequest(port_, "HEAD /large.bin HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+    EXPECT_EQ(head.status, 200);
+    EXPECT_THAT(head.head, HasSubstr("Content-Length: " + std::to_string(large.size())));
+    EXPECT_EQ(head.body, "");
 }
 
 TEST_F(TycoonServerTest, RefusesOtherMethods) {
@@ -497,6 +528,22 @@ TEST_F(CompressedFilesTest, AnswersAConditionalRequestWith304) {
 TEST_F(CompressedFilesTest, AContentVersionedNameIsKeptForAYear) {
     EXPECT_EQ(header(ask("/app.0123abcd.js", ""), "Cache-Control"), "public, max-age=31536000, immutable");
     EXPECT_EQ(header(ask("/", ""), "Cache-Control"), "no-cache");
+}
+
+// The files are kept in memory; a build that rewrites them while the server runs is picked up
+// within a second, with new tags, so a browser holding the old one gets the new bytes.
+TEST_F(CompressedFilesTest, ARebuiltFileIsSentWithItsNewTag) {
+    const auto before = ask("/game.wasm", "Accept-Encoding: br\r\n");
+    ASSERT_EQ(before.body, "brotli bytes");
+    std::ofstream(web_.root() / "game.wasm", std::ios::binary) << "a rebuilt game";
+    std::ofstream(web_.root() / "game.wasm.br", std::ios::binary) << "rebuilt brotli";
+    clock_.advance(1s);
+    const auto after =
+        ask("/game.wasm", "Accept-Encoding: br\r\nIf-None-Match: " + header(before, "ETag") + "\r\n");
+    EXPECT_EQ(after.status, 200);
+    EXPECT_EQ(after.body, "rebuilt brotli");
+    EXPECT_NE(header(after, "ETag"), header(before, "ETag"));
+    EXPECT_EQ(header(after, "X-Uncompressed-Length"), "14");
 }
 
 }  // namespace
