@@ -163,10 +163,7 @@ private:
     void savePeriodically(float deltaTime);
     // What follows every save: "OfflineTime" now holds a time, so the catch-ups may read it.
     void markSaved();
-    // Production / consumption when the energy falls short; nothing when it covers the GPUs.
-    std::optional<BigAmount> energyRatio() const;
-    // Hardware units owned in all areas, counted without overflow.
-    int64_t slotsInUse() const;
+    float algorithmFactor() const;
 
     AppHost& host_;
     PlayerStore& store_;

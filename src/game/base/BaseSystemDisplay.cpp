@@ -7,6 +7,7 @@
 #include "game/base/BaseSystem.h"
 #include "game/base/BitcoinUpdater.h"
 #include "game/base/CryptoMethods.h"
+#include "game/base/Economics.h"
 #include "game/base/GameSummary.h"
 
 namespace {
@@ -121,8 +122,8 @@ void BaseSystem::writeEnergyFigures(RowLabels& labels, int area, int kind) {
 void BaseSystem::writeExchange() {
     // The amounts the sell button pays.
     const double price = Bitcoinupdater ? Bitcoinupdater->bitcoinValue : 0.0;
-    const BigAmount value = Data.BTC * BigAmount(price) * Data.RebirthIncome;
-    const BigAmount commission = value / BigAmount(5);
+    const BigAmount value = Economics::SaleValue(Data, Data.BTC, price);
+    const BigAmount commission = Economics::SaleCommission(value);
     setText(ExchangeBTCText, money(value, "F0") + " Cash");
     setText(ExchangeBTC20Text, "-" + money(commission, "F0") + " (20% Commision)");
     setText(TotalMultiExcBTCText, "= " + money(value - commission, "F0") + " Cash");

@@ -4,6 +4,7 @@
 #include "game/SceneManager.h"
 #include "game/base/BaseSystem.h"
 #include "game/base/Counts.h"
+#include "game/base/Economics.h"
 #include "game/base/KindIds.h"
 
 namespace {
@@ -47,9 +48,7 @@ void BaseSystem::trade(bool buying, KindRecord kind) {
         Data.Cash += kind.sell * batch;
         return;
     }
-    // One pool of slots for every GPU and energy source of every area; and a count stops at 2^31-1
-    // (refused like a purchase without slots).
-    const bool fits = countSumFits(kind.num, n) && TotalSlot() <= Data.SlotLimit - batch;
+    const bool fits = Economics::BatchFits(Data, kind.num, n);
     const BigAmount price = kind.cost * batch;
     if (!fits || Data.Cash < price) {
         if (Scenemanager && Scenemanager->Inventoryorenough)
