@@ -150,8 +150,7 @@ ActionFeedback::Outcome ActionFeedback::describeRefusal(const std::string& handl
     const Press p = parsePress(handler, id);
     const PlayerData& now = baseSystem->Data;
     // The batch the handler tried: a mode outside the three trades one unit, as the shop does.
-    const int32_t modeUnits =
-        ProductionMaxBuy::modeQuantity(baseSystem->ProMax ? baseSystem->ProMax->BuyMode : 0);
+    const int32_t modeUnits = baseSystem->batchSize();
     const int32_t n = modeUnits > 0 ? modeUnits : 1;
     const std::string batch = std::to_string(n) + " " + thing(p);
 

@@ -125,7 +125,7 @@ void RebirthSystem::writeQuestion() {
         for (const EnergyKind& energy : area.energies)
             energies += energy.num;
     }
-    const double price = basesystem->Bitcoinupdater ? basesystem->Bitcoinupdater->bitcoinValue : 0.0;
+    const double price = basesystem->bitcoinPrice();
     setText(confirmCash, CryptoMethods::NotationMethod(d.Cash, "F2"));
     setText(confirmBTC, btcAmountText(d.BTC));
     setText(confirmBTCValue, price > 0

@@ -1,8 +1,5 @@
 #include "game/base/BaseSystem.h"
 
-#include "game/Algorithms.h"
-#include "game/SceneManager.h"
-#include "game/base/BitcoinUpdater.h"
 #include "game/base/CryptoMethods.h"
 #include "game/base/Economics.h"
 #include "game/base/PlayerStore.h"
@@ -25,7 +22,8 @@ void BaseSystem::Start() {
     if (auto loaded = store_.load())
         Data = *loaded;
     CryptoMethods::CryptoNotationSettings = Data.cryptonotationType;
-    for (const auto* catchUp : {&offlineEarningsCatchUp, &speedBoostCatchUp, &potionsCatchUp}) {
+    for (const auto* catchUp :
+         {&wiring_.offlineEarningsCatchUp, &wiring_.speedBoostCatchUp, &wiring_.potionsCatchUp}) {
         if (*catchUp)
             (*catchUp)();
     }
@@ -43,8 +41,7 @@ void BaseSystem::Update(float deltaTime) {
         if (store_.exists())
             store_.keepAside();
         FullReset();
-        if (Scenemanager && Scenemanager->PermissionNew)
-            Scenemanager->PermissionNew->setShown(true);
+        wiring_.welcome->setShown(true);
     }
     // After the balances and the first-run check, before the accrual: the panels show the
     // figures this frame starts from.
@@ -83,22 +80,39 @@ BigAmount BaseSystem::TotalSlot() const {
 }
 
 BigAmount BaseSystem::ComputeBTCPerSecond() const {
-    return Economics::ComputeBTCPerSecond(Data, algorithmFactor());
+    return Economics::ComputeBTCPerSecond(Data, wiring_.algorithmFactor());
 }
 
 BigAmount BaseSystem::WithMiningMultipliers(const BigAmount& raw) const {
-    return Economics::WithMiningMultipliers(Data, raw, algorithmFactor());
+    return Economics::WithMiningMultipliers(Data, raw, wiring_.algorithmFactor());
 }
 
-float BaseSystem::algorithmFactor() const {
-    return algorithms ? algorithms->currentAlgoValue : 1.0f;
+std::vector<std::string> BaseSystem::unwired() const {
+    const Wiring& w = wiring_;
+    const std::pair<const char*, bool> links[] = {
+        {"welcome", w.welcome != nullptr},         {"refusal", w.refusal != nullptr},
+        {"gamePanel", w.gamePanel != nullptr},     {"tradePanel", w.tradePanel != nullptr},
+        {"energyPanel", w.energyPanel != nullptr}, {"algorithmFactor", bool(w.algorithmFactor)},
+        {"batchSize", bool(w.batchSize)},          {"bitcoinPrice", bool(w.bitcoinPrice)},
+    };
+    std::vector<std::string> missing;
+    for (const auto& [name, set] : links) {
+        if (!set)
+            missing.push_back(name);
+    }
+    for (const auto& family : w.shopPanels) {
+        for (const Panel* panel : family) {
+            if (!panel)
+                missing.push_back("shopPanels");
+        }
+    }
+    return missing;
 }
 
 void BaseSystem::OtherButton(const std::string& otherID) {
     if (otherID != "SellBitcoin")
         return;
-    const double price = Bitcoinupdater ? Bitcoinupdater->bitcoinValue : 0.0;
-    Data.Cash += SaleCash(Data.BTC, price);
+    Data.Cash += SaleCash(Data.BTC, wiring_.bitcoinPrice());
     Data.BTC = BigAmount();
 }
 

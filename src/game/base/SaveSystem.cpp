@@ -3,10 +3,10 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "game/base/BaseSystem.h"
 #include "game/base/CryptoMethods.h"
 #include "game/base/GameComparison.h"
 #include "game/base/OfflineTime.h"
+#include "game/base/PlayerData.h"
 #include "game/base/RecordFormat.h"
 #include "host/FileSystem.h"
 #include "host/Log.h"
@@ -259,7 +259,7 @@ void SaveSystem::importNow() {
         // Another file than the game's own: the live game goes aside, as the next save replaces it.
         const std::string folder = incoming.id == 0 ? savePath() : std::string();
         const std::string aside = asideName(mainFile, KeptCause::Import);
-        const std::string line = baseSystem ? codec_.encode(baseSystem->Data) : std::string();
+        const std::string line = liveRecord ? codec_.encode(*liveRecord) : std::string();
         const std::string live = line.empty() ? files.readFile(mainFile).value_or("") : line + "\n";
         written =
             (folder.empty() || files.createDirectories(folder)) &&
@@ -285,13 +285,13 @@ GameSummary SaveSystem::liveSummary() const {
     const auto saved = platform_.preferences.hasKey(OfflineTime::key)
                            ? OfflineTime::parse(platform_.preferences.getString(OfflineTime::key))
                            : std::nullopt;
-    return GameSummary::of(baseSystem ? baseSystem->Data : PlayerData(), saved);
+    return GameSummary::of(liveRecord ? *liveRecord : PlayerData(), saved);
 }
 
 void SaveSystem::makeLive(PlayerData record) {
-    if (baseSystem) {
-        baseSystem->Data = std::move(record);
-        CryptoMethods::CryptoNotationSettings = baseSystem->Data.cryptonotationType;
+    if (liveRecord) {
+        *liveRecord = std::move(record);
+        CryptoMethods::CryptoNotationSettings = liveRecord->cryptonotationType;
     }
     if (onImported)
         onImported();

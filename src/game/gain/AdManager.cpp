@@ -146,7 +146,7 @@ void AdManager::Update(float deltaTime) {
     }
     if (AdSliderFill)
         AdSliderFill->setFill(data.gameSpeedTimer / boostCap);
-    const SceneManager* scene = basesystem->Scenemanager;
+    const SceneManager* scene = Scenemanager;
     if (!scene || !scene->Ad5MinRewarded || !scene->Ad5MinRewarded->shown())
         return;
     const std::string gain = fiveMinuteGainText();

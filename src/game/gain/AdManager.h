@@ -17,6 +17,7 @@ class AppHost;
 class AdService;
 class BaseSystem;
 class RewardedAd;
+class SceneManager;
 
 class AdManager : public Controller {
 public:
@@ -27,6 +28,7 @@ public:
     void Update(float deltaTime) override;
 
     BaseSystem* basesystem = nullptr;
+    SceneManager* Scenemanager = nullptr;
     Label* TimeText = nullptr;
     Image* AdSliderFill = nullptr;
     Label* Ad5MinRewarded = nullptr;

@@ -130,12 +130,6 @@ std::unique_ptr<Screen> buildGameScene(AppHost& host, const GameSceneConfig& con
     // its frame.
     screen->setAroundHandlers(
         [&baseSystem](const std::function<void()>& run) { baseSystem.keepChanges(run); });
-    baseSystem.Scenemanager = &sceneManager;
-    baseSystem.Bitcoinupdater = &bitcoinUpdater;
-    baseSystem.ProMax = &proMax;
-    baseSystem.algorithms = &algorithms;
-    // After the offline earnings and the advert timer's catch-up, which come first when they exist.
-    baseSystem.potionsCatchUp = [&potions] { potions.GameTimerOfflineAd(); };
     potions.baseystem = &baseSystem;
     xp.Basesystem = &baseSystem;
     xp.otherScene = &otherSceneM;
@@ -147,8 +141,7 @@ std::unique_ptr<Screen> buildGameScene(AppHost& host, const GameSceneConfig& con
     mapSystem.Scenemanager = &sceneManager;
     offlineManager.baseSystem = &baseSystem;
     adManager.basesystem = &baseSystem;
-    baseSystem.offlineEarningsCatchUp = [&offlineManager] { offlineManager.LoadOfflineProduction(); };
-    baseSystem.speedBoostCatchUp = [&adManager] { adManager.GameTimerOfflineAd(); };
+    adManager.Scenemanager = &sceneManager;
     proMax.Scenemanager = &sceneManager;
     changeBuySell.sceneManager = &sceneManager;
     unlockProduct.Basesystem = &baseSystem;
@@ -229,8 +222,22 @@ std::unique_ptr<Screen> buildGameScene(AppHost& host, const GameSceneConfig& con
     layoutHelp(build, help);
     layoutFeedback(build, actionFeedback);
     registerHandlerTable(*screen, actionFeedback);
+    baseSystem.wire({
+        .welcome = sceneManager.PermissionNew,
+        .refusal = sceneManager.Inventoryorenough,
+        .gamePanel = sceneManager.GameP,
+        .tradePanel = sceneManager.Trade,
+        .energyPanel = sceneManager.Energy,
+        .shopPanels = {sceneManager.Gamegpu, sceneManager.Gameenergy},
+        .algorithmFactor = [&algorithms] { return algorithms.currentAlgoValue; },
+        .batchSize = [&proMax] { return ProductionMaxBuy::modeQuantity(proMax.BuyMode); },
+        .bitcoinPrice = [&bitcoinUpdater] { return bitcoinUpdater.bitcoinValue; },
+        .offlineEarningsCatchUp = [&offlineManager] { offlineManager.LoadOfflineProduction(); },
+        .speedBoostCatchUp = [&adManager] { adManager.GameTimerOfflineAd(); },
+        .potionsCatchUp = [&potions] { potions.GameTimerOfflineAd(); },
+    });
     if (saveSystem) {
-        saveSystem->baseSystem = &baseSystem;
+        saveSystem->liveRecord = &baseSystem.Data;
         saveSystem->onImported = [&unlockProduct, &storeUp] {
             unlockProduct.ApplyAllStates();
             storeUp.Save();
