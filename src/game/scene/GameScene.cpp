@@ -181,35 +181,21 @@ std::unique_ptr<Screen> buildGameScene(AppHost& host, const GameSceneConfig& con
     layoutHud(build, baseSystem);
     layoutTrade(build, sceneManager, bitcoinUpdater);
     layoutSellGuard(build, sceneManager, sellGuard);
-    registerHandlerTable(*screen, sceneManager);
-    registerHandlerTable(*screen, baseSystem);
     layoutShops(build, sceneManager, baseSystem, proMax, changeBuySell, unlockProduct);
     layoutDisplay(build, sceneManager, baseSystem, proMax, changeBuySell);
     layoutWarningSpace(build, warningSpace);
-    registerHandlerTable(*screen, proMax);
-    registerHandlerTable(*screen, changeBuySell);
-    registerHandlerTable(*screen, unlockProduct);
     layoutStore(build, sceneManager, storeUp, dailyRewards);
-    registerHandlerTable(*screen, storeUp);
     layoutDailyRewards(build, sceneManager, dailyRewards);
-    registerHandlerTable(*screen, dailyRewards);
     layoutRebirth(build, sceneManager, rebirthSystem);
-    registerHandlerTable(*screen, rebirthSystem);
     layoutMap(build, sceneManager, mapSystem);
     layoutMapMarks(build, areaMarks);
     layoutAlgorithms(build, sceneManager, algorithms);
-    registerHandlerTable(*screen, algorithms);
     layoutOfflineGain(build, sceneManager, offlineManager);
-    registerHandlerTable(*screen, offlineManager);
     layoutAdverts(build, sceneManager, adManager);
-    registerHandlerTable(*screen, adManager);
     layoutShell(build, otherSceneM, sceneManager);
-    registerHandlerTable(*screen, otherSceneM);
     layoutPotions(build, sceneManager, potions);
-    registerHandlerTable(*screen, potions);
     layoutXp(build, xp);
     layoutImage(build, sceneManager, imageController);
-    registerHandlerTable(*screen, imageController);
     screen->keep(layoutSound(build, sceneManager, soundManager));
     registerHandlerTable(*screen, soundManager);
     farm.baseSystem = &baseSystem;
@@ -221,7 +207,6 @@ std::unique_ptr<Screen> buildGameScene(AppHost& host, const GameSceneConfig& con
     help.scene = &sceneManager;
     layoutHelp(build, help);
     layoutFeedback(build, actionFeedback);
-    registerHandlerTable(*screen, actionFeedback);
     baseSystem.wire({
         .welcome = sceneManager.PermissionNew,
         .refusal = sceneManager.Inventoryorenough,
@@ -245,13 +230,10 @@ std::unique_ptr<Screen> buildGameScene(AppHost& host, const GameSceneConfig& con
         saveSystem->doneColor = settingColor(config.settings, "saveDoneColor");
         saveSystem->errorColor = settingColor(config.settings, "saveErrorColor");
         layoutSave(build, sceneManager, *saveSystem);
-        registerHandlerTable(*screen, *saveSystem);
         auto& saveNotice = screen->add<SaveNotice>(*saveSystem);
         layoutSaveNotice(build, saveNotice);
-        registerHandlerTable(*screen, saveNotice);
         auto& keptGames = screen->add<KeptGames>(host, *saveSystem);
         layoutKeptGames(build, sceneManager, keptGames);
-        registerHandlerTable(*screen, keptGames);
     }
     return screen;
 }
