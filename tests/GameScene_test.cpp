@@ -12,6 +12,7 @@
 #include "game/OfflineManager.h"
 #include "game/StoreUp.h"
 #include "game/base/PlayerFields.h"
+#include "game/base/SaveSystem.h"
 #include "game/dailyrewards/DailyRewards.h"
 #include "game/dailyrewards/RewardKind.h"
 #include "game/gain/AdManager.h"
@@ -69,6 +70,17 @@ TEST_F(GameSceneTest, EveryButtonCallsARegisteredHandlerWithAnIdItActsOn) {
                              "RebirthSystem", "Algorithms", "OfflineManager", "AdManager"}) {
         EXPECT_EQ(controllersChecked.count(name), 1u) << "no button of " << name << " was checked";
     }
+}
+
+TEST_F(GameSceneTest, EveryControllerIsHandedWhatItNeeds) {
+    ASSERT_GE(host->screen()->controllers().size(), 27u);
+    for (const auto& c : host->screen()->controllers())
+        EXPECT_EQ(c->unwired(), std::vector<std::string>{}) << c->name();
+    // The save system imports into and keeps aside the live record, and sets the unlocked rows up
+    // again after an import.
+    const auto& save = controller<SaveSystem>("SaveSystem");
+    EXPECT_EQ(save.liveRecord, &data());
+    EXPECT_TRUE(save.onImported);
 }
 
 TEST_F(GameSceneTest, EveryHandlerIsRegisteredUnderItsControllersName) {

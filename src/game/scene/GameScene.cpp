@@ -85,95 +85,68 @@ std::unique_ptr<Screen> buildGameScene(AppHost& host, const GameSceneConfig& con
         screen->keep(memory);
     }
 
-    // Controllers in the order their steps run; the central controller loads the record first.
+    // [SECTION] Controllers, in the order their steps run, each handed the controllers it reads
+    // at construction; the central controller loads the record first, so everything after it
+    // reads the loaded record.
     auto& sceneManager = screen->add<SceneManager>(host);
     auto& baseSystem = screen->add<BaseSystem>(host, *store);
     auto& algorithms = screen->add<Algorithms>(host);
     auto& bitcoinUpdater = screen->add<BitcoinUpdater>(host);
     auto& proMax = screen->add<ProductionMaxBuy>(*store);
-    auto& changeBuySell = screen->add<ChangeBuySell>();
-    auto& unlockProduct = screen->add<UnlockProduct>();  // after BaseSystem: reads the loaded record
-    auto& storeUp = screen->add<StoreUp>();              // after BaseSystem: reads the loaded record
-    auto& dailyRewards = screen->add<DailyRewards>(host);
-    auto& rebirthSystem = screen->add<RebirthSystem>(host);
-    auto& mapSystem = screen->add<MapSystem>();
-    auto& offlineManager = screen->add<OfflineManager>(host);  // after BaseSystem: reads the loaded record
-    auto& adManager = screen->add<AdManager>(host, config.settings.text("adUnitId"));
-    auto& otherSceneM =
-        screen->add<OtherSceneM>(host, config.settings.text("socialUrl"), config.settings.text("storeUrl"));
-    auto& potions = screen->add<PotionsSystem>(host);
-    auto& xp = screen->add<XpController>();
-    auto& farm = screen->add<FarmView>(host);
-    auto& help = screen->add<HelpTexts>();
+    auto& changeBuySell = screen->add<ChangeBuySell>(sceneManager);
+    auto& unlockProduct = screen->add<UnlockProduct>(baseSystem, sceneManager);
+    auto& storeUp = screen->add<StoreUp>(sceneManager, baseSystem);
+    auto& dailyRewards = screen->add<DailyRewards>(host, baseSystem);
+    auto& rebirthSystem = screen->add<RebirthSystem>(host, baseSystem, sceneManager);
+    auto& mapSystem = screen->add<MapSystem>(baseSystem, sceneManager);
+    auto& offlineManager = screen->add<OfflineManager>(host, baseSystem, sceneManager);
+    auto& adManager =
+        screen->add<AdManager>(host, config.settings.text("adUnitId"), baseSystem, sceneManager);
+    auto& otherSceneM = screen->add<OtherSceneM>(host, config.settings.text("socialUrl"),
+                                                 config.settings.text("storeUrl"), sceneManager);
+    auto& potions = screen->add<PotionsSystem>(host, baseSystem, sceneManager);
+    auto& xp = screen->add<XpController>(baseSystem, otherSceneM);
+    auto& farm = screen->add<FarmView>(host, baseSystem, sceneManager);
+    auto& help = screen->add<HelpTexts>(baseSystem, bitcoinUpdater, sceneManager);
     auto& imageController = screen->add<ImageController>(host, config.settings.text("privacyUrl"),
                                                          config.settings.text("termsUrl"));
-    // The guidance and feedback around the game's own rules; after BaseSystem: they read the record.
-    auto& actionFeedback = screen->add<ActionFeedback>(host);
-    auto& firstSaleHint = screen->add<FirstSaleHint>(host.platform().preferences);
-    auto& sellGuard = screen->add<SellGuard>();
-    auto& warningSpace = screen->add<EnergyWarningSpace>(host);
-    auto& areaMarks = screen->add<AreaMarks>();
-    // Every press of a button from here on is told to the feedback, which says what it did.
-    build.pressWatch = [&actionFeedback](const Button& button, const std::function<void()>& press) {
-        actionFeedback.watch(button, press);
-    };
-    imageController.activationDelay = static_cast<float>(config.settings.number("imageActivationDelay"));
-    imageController.deactivationDelay = static_cast<float>(config.settings.number("imageDeactivationDelay"));
+    // The guidance and feedback around the game's own rules.
+    auto& actionFeedback =
+        screen->add<ActionFeedback>(host, baseSystem, dailyRewards, offlineManager, adManager);
+    auto& firstSaleHint = screen->add<FirstSaleHint>(host.platform().preferences, baseSystem);
+    auto& sellGuard = screen->add<SellGuard>(bitcoinUpdater);
+    auto& warningSpace = screen->add<EnergyWarningSpace>(host, baseSystem);
+    auto& areaMarks = screen->add<AreaMarks>(sceneManager);
     // The first screen's sound manager lives on; a later screen's removes itself.
     Audio* audio = host.platform().audio;
     SoundManager& soundManager = SoundManager::Awake(
         host, std::make_unique<SoundManager>(host.platform().preferences,
                                              audio ? audio->makeSource("music") : nullptr,
                                              audio ? audio->makeSource("effects") : nullptr));
+    registerHandlerTable(*screen, soundManager);
 
-    // Every handler, registered now or later, is a press whose change of the record is saved in
-    // its frame.
-    screen->setAroundHandlers(
-        [&baseSystem](const std::function<void()>& run) { baseSystem.keepChanges(run); });
-    potions.baseystem = &baseSystem;
-    xp.Basesystem = &baseSystem;
-    xp.otherScene = &otherSceneM;
-    sceneManager.algorithms = &algorithms;
+    // [SECTION] Settings
+    imageController.activationDelay = static_cast<float>(config.settings.number("imageActivationDelay"));
+    imageController.deactivationDelay = static_cast<float>(config.settings.number("imageDeactivationDelay"));
     algorithms.changeValuesInterval = static_cast<float>(config.settings.number("changeValuesInterval"));
-    rebirthSystem.basesystem = &baseSystem;
-    rebirthSystem.Scenemanager = &sceneManager;
-    mapSystem.baseSystem = &baseSystem;
-    mapSystem.Scenemanager = &sceneManager;
-    offlineManager.baseSystem = &baseSystem;
-    adManager.basesystem = &baseSystem;
-    adManager.Scenemanager = &sceneManager;
-    proMax.Scenemanager = &sceneManager;
-    changeBuySell.sceneManager = &sceneManager;
-    unlockProduct.Basesystem = &baseSystem;
-    unlockProduct.scene = &sceneManager;
     unlockProduct.DefaultColor = settingColor(config.settings, "unlockDefaultColor");
     unlockProduct.ActiveColor = settingColor(config.settings, "unlockActiveColor");
+    farm.enoughColor = settingColor(config.settings, "farmPowerColor");
+    farm.shortColor = settingColor(config.settings, "farmShortColor");
     // The price answers teach it the server's clock; the daily rewards go by it.
     auto serverTime = std::make_shared<ServerTime>(host.platform().clock, host.platform().preferences);
     screen->keep(serverTime);
     bitcoinUpdater.serverTime = serverTime.get();
     bitcoinUpdater.refreshInterval = static_cast<float>(config.settings.number("refreshInterval"));
     bitcoinUpdater.priceUrl = config.settings.text(config.nativePriceAddress ? "nativePriceUrl" : "priceUrl");
-
-    actionFeedback.baseSystem = &baseSystem;
-    actionFeedback.rewards.baseSystem = &baseSystem;
-    actionFeedback.rewards.dailyRewards = &dailyRewards;
-    actionFeedback.rewards.offline = &offlineManager;
-    actionFeedback.rewards.ads = &adManager;
-    actionFeedback.onOutcome = [&firstSaleHint](const ActionFeedback::Outcome& outcome) {
-        if (outcome.kind == ActionFeedback::Kind::BitcoinSold)
-            firstSaleHint.FirstSaleMade();
-    };
-    firstSaleHint.baseSystem = &baseSystem;
-    sellGuard.updater = &bitcoinUpdater;
-    warningSpace.baseSystem = &baseSystem;
-    areaMarks.scene = &sceneManager;
-
-    storeUp.Basesystem = &baseSystem;
-    dailyRewards.baseSystem = &baseSystem;
     dailyRewards.serverTime = serverTime.get();
     setUpDailyRewards(dailyRewards, config.settings, host.platform().log);
 
+    // [SECTION] Elements
+    // Every press of a button from here on is told to the feedback, which says what it did.
+    build.pressWatch = [&actionFeedback](const Button& button, const std::function<void()>& press) {
+        actionFeedback.watch(button, press);
+    };
     layoutPanels(build, sceneManager);
     layoutShopHeaders(build, sceneManager);
     layoutGuide(build, sceneManager);
@@ -197,16 +170,20 @@ std::unique_ptr<Screen> buildGameScene(AppHost& host, const GameSceneConfig& con
     layoutXp(build, xp);
     layoutImage(build, sceneManager, imageController);
     screen->keep(layoutSound(build, sceneManager, soundManager));
-    registerHandlerTable(*screen, soundManager);
-    farm.baseSystem = &baseSystem;
-    farm.enoughColor = settingColor(config.settings, "farmPowerColor");
-    farm.shortColor = settingColor(config.settings, "farmShortColor");
     layoutFarm(build, sceneManager, farm);
-    help.baseSystem = &baseSystem;
-    help.bitcoinUpdater = &bitcoinUpdater;
-    help.scene = &sceneManager;
     layoutHelp(build, help);
     layoutFeedback(build, actionFeedback);
+
+    // [SECTION] Wiring: what a controller is handed once the elements and the controllers after it
+    // exist (checked by the wiring test through each controller's unwired())
+    // Every handler is a press whose change of the record is saved in its frame.
+    screen->setAroundHandlers(
+        [&baseSystem](const std::function<void()>& run) { baseSystem.keepChanges(run); });
+    proMax.Scenemanager = &sceneManager;
+    actionFeedback.onOutcome = [&firstSaleHint](const ActionFeedback::Outcome& outcome) {
+        if (outcome.kind == ActionFeedback::Kind::BitcoinSold)
+            firstSaleHint.FirstSaleMade();
+    };
     baseSystem.wire({
         .welcome = sceneManager.PermissionNew,
         .refusal = sceneManager.Inventoryorenough,
