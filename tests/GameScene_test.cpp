@@ -76,11 +76,8 @@ TEST_F(GameSceneTest, EveryControllerIsHandedWhatItNeeds) {
     ASSERT_GE(host->screen()->controllers().size(), 27u);
     for (const auto& c : host->screen()->controllers())
         EXPECT_EQ(c->unwired(), std::vector<std::string>{}) << c->name();
-    // The save system imports into and keeps aside the live record, and sets the unlocked rows up
-    // again after an import.
-    const auto& save = controller<SaveSystem>("SaveSystem");
-    EXPECT_EQ(save.liveRecord, &data());
-    EXPECT_TRUE(save.onImported);
+    // The save system imports into and keeps aside the live record itself, not a copy.
+    EXPECT_EQ(controller<SaveSystem>("SaveSystem").liveRecord, &data());
 }
 
 TEST_F(GameSceneTest, EveryHandlerIsRegisteredUnderItsControllersName) {

@@ -281,6 +281,15 @@ void SaveSystem::sayImport(const char* text, bool worked) {
     importMessage->setColor(worked ? doneColor : errorColor);
 }
 
+std::vector<std::string> SaveSystem::unwired() const {
+    std::vector<std::string> missing;
+    if (!liveRecord)
+        missing.push_back("liveRecord");
+    if (!onImported)
+        missing.push_back("onImported");
+    return missing;
+}
+
 GameSummary SaveSystem::liveSummary() const {
     const auto saved = platform_.preferences.hasKey(OfflineTime::key)
                            ? OfflineTime::parse(platform_.preferences.getString(OfflineTime::key))

@@ -90,6 +90,8 @@ public:
     // Called after an import replaced the live record: what the screen set up from the old record
     // at creation (the unlocked rows) is set up again from the new one.
     std::function<void()> onImported;
+    // On a game screen both are handed over at wiring.
+    std::vector<std::string> unwired() const override;
     std::string objectName = saveName;
     InputField* importValue = nullptr;
     InputField* exportValue = nullptr;
