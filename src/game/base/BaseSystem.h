@@ -31,8 +31,8 @@ public:
     // controllers above the record know, as callbacks
     struct Wiring {
         Panel* welcome = nullptr;  // shown on a first run (SceneManager.PermissionNew)
-        Panel* refusal =
-            nullptr;  // a purchase without the slots or the Cash (SceneManager.Inventoryorenough)
+        // Shown when a purchase lacks the slots or the Cash (SceneManager.Inventoryorenough).
+        Panel* refusal = nullptr;
         Panel* gamePanel = nullptr;    // holds the slot counter (SceneManager.GameP)
         Panel* tradePanel = nullptr;   // SceneManager.Trade
         Panel* energyPanel = nullptr;  // SceneManager.Energy
