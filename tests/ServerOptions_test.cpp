@@ -90,8 +90,10 @@ TEST(ServerOptions, RefusesBadValuesNamingTheOption) {
         std::string message;
     };
     for (const Case& c :
-         {Case{{"--verbose"}, "unknown option '--verbose'"}, Case{{"--port"}, "--port wants a value"},
-          Case{{"--port", "65536"}, "--port wants a number"}, Case{{"--port", "-1"}, "--port wants a number"},
+         {Case{{"--verbose"}, "unknown option '--verbose'"},
+          Case{{"--port"}, "--port wants a value"},
+          Case{{"--port", "65536"}, "--port wants a number"},
+          Case{{"--port", "-1"}, "--port wants a number"},
           Case{{"--sources", "coinbase,,kraken"}, "unknown source ''"},
           Case{{"--sources", "kraken,kraken"}, "'kraken' is listed twice"},
           Case{{"--source-url", "coinbase"}, "--source-url wants NAME=URL"},
@@ -100,7 +102,8 @@ TEST(ServerOptions, RefusesBadValuesNamingTheOption) {
           Case{{"--cache-seconds", "3601"}, "--cache-seconds wants seconds from 0 to 3600"},
           Case{{"--cache-seconds", "nan"}, "--cache-seconds wants seconds"},
           Case{{"--upstream-timeout", "0.05"}, "--upstream-timeout wants seconds from 0.1"},
-          Case{{"--host", ""}, "--host wants an address"}, Case{{"--history", ""}, "--history wants a file"},
+          Case{{"--host", ""}, "--host wants an address"},
+          Case{{"--history", ""}, "--history wants a file"},
           Case{{"--history-days", "0"}, "--history-days wants a number from 1"},
           Case{{"--history-days", "2.5"}, "--history-days wants a number from 1"},
           Case{{"--stale-max-age", "-1"}, "--stale-max-age wants seconds from 0 to 2592000"},
