@@ -24,6 +24,12 @@ struct MidGame {
     BaseSystem base{host, store};
 
     MidGame() {
+        // The figures of the controllers above the record, as the game screen hands them over.
+        BaseSystem::Wiring wiring;
+        wiring.algorithmFactor = [] { return 1.0f; };
+        wiring.batchSize = [] { return 1; };
+        wiring.bitcoinPrice = [] { return 60000.0; };
+        base.wire(std::move(wiring));
         PlayerData& d = base.Data;
         for (int a = 1; a <= areaCount; ++a) {
             for (int k = 1; k <= gpuKindCount; ++k)

@@ -189,6 +189,36 @@ struct StartUp : GameFixture {
     void SetUp() override {}  // each test starts the game itself
 };
 
+// A central controller no screen has wired names each panel and callback it still lacks.
+TEST(BaseSystemWiring, NamesWhatTheScreenHasNotHandedItYet) {
+    MemoryPreferences preferences;
+    MemoryFileSystem files;
+    FakeClock clock;
+    Random random;
+    Log log;
+    MemoryPlayerStore store;
+    AppHost host{Platform{preferences, files, clock, random, log}};
+    BaseSystem base{host, store};
+    const std::vector<std::string> all = {"welcome",     "refusal",         "gamePanel", "tradePanel",
+                                          "energyPanel", "algorithmFactor", "batchSize", "bitcoinPrice"};
+    std::vector<std::string> expected = all;
+    expected.insert(expected.end(), 14, "shopPanels");
+    EXPECT_EQ(base.unwired(), expected);
+
+    // Handed all but one shop panel and the price.
+    ElementTree tree;
+    Panel* panel = &tree.make<Panel>("Test.Panel");
+    BaseSystem::Wiring wiring;
+    wiring.welcome = wiring.refusal = wiring.gamePanel = wiring.tradePanel = wiring.energyPanel = panel;
+    for (auto& family : wiring.shopPanels)
+        family.fill(panel);
+    wiring.shopPanels[1][6] = nullptr;
+    wiring.algorithmFactor = [] { return 1.0f; };
+    wiring.batchSize = [] { return 1; };
+    base.wire(std::move(wiring));
+    EXPECT_EQ(base.unwired(), (std::vector<std::string>{"bitcoinPrice", "shopPanels"}));
+}
+
 TEST_F(StartUp, LoadsTheSavedRecord) {
     PlayerData saved;
     saved.Cash = BigAmount(12345);

@@ -12,6 +12,7 @@
 #include "game/OfflineManager.h"
 #include "game/StoreUp.h"
 #include "game/base/PlayerFields.h"
+#include "game/base/SaveSystem.h"
 #include "game/dailyrewards/DailyRewards.h"
 #include "game/dailyrewards/RewardKind.h"
 #include "game/gain/AdManager.h"
@@ -67,6 +68,14 @@ TEST_F(GameSceneTest, EveryButtonCallsARegisteredHandlerWithAnIdItActsOn) {
                              "RebirthSystem", "Algorithms", "OfflineManager", "AdManager"}) {
         EXPECT_EQ(controllersChecked.count(name), 1u) << "no button of " << name << " was checked";
     }
+}
+
+TEST_F(GameSceneTest, EveryControllerIsHandedWhatItNeeds) {
+    ASSERT_GE(host->screen()->controllers().size(), 27u);
+    for (const auto& c : host->screen()->controllers())
+        EXPECT_EQ(c->unwired(), std::vector<std::string>{}) << c->name();
+    // The save system imports into and keeps aside the live record itself, not a copy.
+    EXPECT_EQ(controller<SaveSystem>("SaveSystem").liveRecord, &data());
 }
 
 TEST_F(GameSceneTest, EveryHandlerIsRegisteredUnderItsControllersName) {

@@ -99,11 +99,11 @@ void ActionFeedback::watch(const Button& button, const std::function<void()>& pr
         return;
     }
     const Press p = parsePress(button.handler(), button.handlerId());
-    if (p.what == Press::Other || !baseSystem) {
+    if (p.what == Press::Other) {
         press();
         return;
     }
-    const PlayerData before = baseSystem->Data;
+    const PlayerData before = baseSystem.Data;
     press();
     const Outcome outcome = describe(button.handler(), button.handlerId(), before);
     if (outcome.kind == Kind::None)
@@ -116,9 +116,9 @@ void ActionFeedback::watch(const Button& button, const std::function<void()>& pr
 ActionFeedback::Outcome ActionFeedback::describe(const std::string& handler, const std::string& id,
                                                  const PlayerData& before) const {
     const Press p = parsePress(handler, id);
-    if (!baseSystem || p.what == Press::Other)
+    if (p.what == Press::Other)
         return {};
-    const PlayerData& now = baseSystem->Data;
+    const PlayerData& now = baseSystem.Data;
     const BigAmount cashChange = now.Cash - before.Cash;
 
     if (p.what == Press::SellBitcoin) {
@@ -150,21 +150,20 @@ ActionFeedback::Outcome ActionFeedback::describe(const std::string& handler, con
 ActionFeedback::Outcome ActionFeedback::describeRefusal(const std::string& handler,
                                                         const std::string& id) const {
     const Press p = parsePress(handler, id);
-    const PlayerData& now = baseSystem->Data;
+    const PlayerData& now = baseSystem.Data;
     // The batch the handler tried: a mode outside the three trades one unit, as the shop does.
-    const int32_t modeUnits =
-        ProductionMaxBuy::modeQuantity(baseSystem->ProMax ? baseSystem->ProMax->BuyMode : 0);
+    const int32_t modeUnits = baseSystem.batchSize();
     const int32_t n = modeUnits > 0 ? modeUnits : 1;
     const std::string batch = std::to_string(n) + " " + thing(p);
 
     // The shop tests the slots first, then the Cash.
-    const BigAmount freeSlots = now.SlotLimit - baseSystem->TotalSlot();
+    const BigAmount freeSlots = now.SlotLimit - baseSystem.TotalSlot();
     if (freeSlots < BigAmount(n)) {
         if (freeSlots > BigAmount(0)) {
             const char* slots = freeSlots == BigAmount(1) ? " free slot for " : " free slots for ";
             return {Kind::Refused, "Only " + CryptoMethods::NotationMethod(freeSlots, "F0") + slots + batch};
         }
-        const std::string inUse = baseSystem->SlotLimit ? " (" + baseSystem->SlotLimit->text() + ")" : "";
+        const std::string inUse = baseSystem.SlotLimit ? " (" + baseSystem.SlotLimit->text() + ")" : "";
         return {Kind::Refused, "No free slots left" + inUse};
     }
     const BigAmount price = viewOf(now, p.family, p.area, p.kind).cost * BigAmount(n);

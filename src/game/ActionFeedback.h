@@ -22,12 +22,14 @@ class PlayerData;
 
 class ActionFeedback : public Controller {
 public:
-    explicit ActionFeedback(AppHost& host) : host_(host) {}
+    ActionFeedback(AppHost& host, BaseSystem& base, DailyRewards& daily, OfflineManager& offline,
+                   AdManager& ads)
+        : baseSystem(base), rewards(base, daily, offline, ads), host_(host) {}
     const char* name() const override { return "ActionFeedback"; }
 
-    BaseSystem* baseSystem = nullptr;
+    BaseSystem& baseSystem;
+    RewardFeedback rewards;
     Label* message = nullptr;  // empty while there is nothing to say
-    RewardFeedback rewards;    // set up with the screen, as this is
 
     // Real-time seconds a message stays.
     static constexpr double showSeconds = 4.0;

@@ -3,9 +3,9 @@
 #include "game/SceneManager.h"
 
 void AreaMarks::Update(float) {
-    if (!scene || !scene->Maps || !scene->Maps->shown())
+    if (!scene.Maps || !scene.Maps->shown())
         return;
-    const int current = scene->currentAreaOnScreen();
+    const int current = scene.currentAreaOnScreen();
     for (int area = 1; area <= areaCount; ++area) {
         if (Label* mark = here[area - 1])
             mark->setShown(area == current);

@@ -12,10 +12,11 @@ class SceneManager;
 
 class AreaMarks : public Controller {
 public:
+    explicit AreaMarks(SceneManager& sceneManager) : scene(sceneManager) {}
     const char* name() const override { return "AreaMarks"; }
     void Update(float deltaTime) override;
 
-    SceneManager* scene = nullptr;
+    SceneManager& scene;
     // The "you are here" mark of each area's map card, by area (index area - 1).
     std::array<Label*, areaCount> here{};
     // Each card's "Go there" button, by area.

@@ -15,7 +15,7 @@ void ChangeBuySell::ToggleBuySell() {
     const bool selling = isBuyMode;  // the press turns buying into selling and back
     for (int area = 1; area <= areaCount; ++area) {
         // The area's GPU panel stays on under its energy panel, so this switches both shops.
-        Panel* gpuPanel = sceneManager ? sceneManager->gpuPanel(area) : nullptr;
+        Panel* gpuPanel = sceneManager.gpuPanel(area);
         if (!gpuPanel || !gpuPanel->shown())
             continue;
         for (Family family : families) {

@@ -14,9 +14,10 @@ class SceneManager;
 
 class ChangeBuySell : public Controller {
 public:
+    explicit ChangeBuySell(SceneManager& scene) : sceneManager(scene) {}
     const char* name() const override { return "ChangeBuySell"; }
 
-    SceneManager* sceneManager = nullptr;
+    SceneManager& sceneManager;
     Label* BuySellText = nullptr;
 
     // One kind's buy row and sell row, by family, area and kind: GPU7BuyA3, GPU7SellA3,

@@ -9,6 +9,6 @@ void EnergyWarningSpace::Start() {
 }
 
 void EnergyWarningSpace::Check() {
-    if (space && baseSystem)
-        space->setShown(baseSystem->TotalEnergy() < baseSystem->EnergyUtilization());
+    if (space)
+        space->setShown(baseSystem.TotalEnergy() < baseSystem.EnergyUtilization());
 }

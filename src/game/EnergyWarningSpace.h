@@ -13,14 +13,14 @@ class BaseSystem;
 
 class EnergyWarningSpace : public Controller {
 public:
-    explicit EnergyWarningSpace(AppHost& host) : host_(host) {}
+    EnergyWarningSpace(AppHost& host, BaseSystem& base) : baseSystem(base), host_(host) {}
     const char* name() const override { return "EnergyWarningSpace"; }
     // Checks now and then at the blink's pace, on the game clock like the blink.
     void Start() override;
 
     static constexpr double checkInterval = 0.5;
 
-    BaseSystem* baseSystem = nullptr;
+    BaseSystem& baseSystem;
     Panel* space = nullptr;
 
     void Check();

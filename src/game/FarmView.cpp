@@ -51,20 +51,16 @@ float FarmView::motionSpeed(const BigAmount& production, const BigAmount& demand
 }
 
 int FarmView::shownArea() const {
-    if (scene) {
-        for (int area = 1; area <= areaCount; ++area) {
-            const Panel* gpu = scene->gpuPanel(area);
-            const Panel* energy = scene->energyPanel(area);
-            if ((gpu && gpu->shown()) || (energy && energy->shown()))
-                return area;
-        }
+    for (int area = 1; area <= areaCount; ++area) {
+        const Panel* gpu = scene.gpuPanel(area);
+        const Panel* energy = scene.energyPanel(area);
+        if ((gpu && gpu->shown()) || (energy && energy->shown()))
+            return area;
     }
     return lastArea_ == 0 ? 1 : lastArea_;
 }
 
 void FarmView::Update(float /*deltaTime*/) {
-    if (!baseSystem)
-        return;
     const int area = shownArea();
     if (area != lastArea_) {
         lastArea_ = area;
@@ -76,7 +72,7 @@ void FarmView::Update(float /*deltaTime*/) {
 }
 
 void FarmView::writeUnits(int area) {
-    const PlayerData& data = baseSystem->Data;
+    const PlayerData& data = baseSystem.Data;
     for (int k = 1; k <= gpuKindCount; ++k) {
         const int32_t owned = data.gpu(area, k).num;
         writeUnit(racks[k - 1], owned, rackCounts_[k - 1], rackFill(owned));
@@ -89,8 +85,8 @@ void FarmView::writeUnits(int area) {
 
 void FarmView::writePower() {
     // Energy is pooled over the areas, so the bar and the motion are the whole farm's.
-    const BigAmount production = baseSystem->TotalEnergy();
-    const BigAmount demand = baseSystem->EnergyUtilization();
+    const BigAmount production = baseSystem.TotalEnergy();
+    const BigAmount demand = baseSystem.EnergyUtilization();
     if (motion)
         motion->setFill(motionSpeed(production, demand, host_.timeScale() > 0));
     if (production == lastProduction_ && demand == lastDemand_)

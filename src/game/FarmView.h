@@ -23,12 +23,13 @@ public:
     // The motion moves in steps this coarse, so a slowly changing share does not restart it.
     static constexpr float motionStep = 0.05f;
 
-    explicit FarmView(AppHost& host) : host_(host) {}
+    FarmView(AppHost& host, BaseSystem& base, SceneManager& sceneManager)
+        : baseSystem(base), scene(sceneManager), host_(host) {}
     const char* name() const override { return "FarmView"; }
     void Update(float deltaTime) override;
 
-    BaseSystem* baseSystem = nullptr;
-    SceneManager* scene = nullptr;
+    BaseSystem& baseSystem;
+    SceneManager& scene;
 
     struct Unit {
         Image* picture = nullptr;  // a rack or a generator; shown while any is owned

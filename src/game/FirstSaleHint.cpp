@@ -38,9 +38,9 @@ void FirstSaleHint::FirstSaleMade() {
 void FirstSaleHint::showSteps() {
     if (hint)
         hint->setShown(!done_);
-    if (done_ || !baseSystem)
+    if (done_)
         return;
-    const bool mining = ownsAnyGpu(baseSystem->Data);
+    const bool mining = ownsAnyGpu(baseSystem.Data);
     if (buyStep)
         buyStep->setShown(!mining);
     if (sellStep)

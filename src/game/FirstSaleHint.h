@@ -12,14 +12,14 @@ class Preferences;
 
 class FirstSaleHint : public Controller {
 public:
-    explicit FirstSaleHint(Preferences& preferences) : preferences_(preferences) {}
+    FirstSaleHint(Preferences& preferences, BaseSystem& base) : baseSystem(base), preferences_(preferences) {}
     const char* name() const override { return "FirstSaleHint"; }
     void Start() override;
     void Update(float deltaTime) override;
 
     static constexpr const char* doneKey = "hintFirstSaleDone";
 
-    BaseSystem* baseSystem = nullptr;
+    BaseSystem& baseSystem;
     Panel* hint = nullptr;      // the hint as a whole
     Label* buyStep = nullptr;   // while no GPU is owned
     Label* sellStep = nullptr;  // once a GPU mines

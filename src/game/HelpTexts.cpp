@@ -35,18 +35,18 @@ std::string HelpTexts::durationText(double seconds) {
 }
 
 std::string HelpTexts::gpuText(int area, int kind, double price) const {
-    const GpuKind& gpu = baseSystem->Data.gpu(area, kind);
+    const GpuKind& gpu = baseSystem.Data.gpu(area, kind);
     // What one more unit adds now: every bonus, and the pooled energy's slow-down when short.
-    BigAmount perUnit = baseSystem->WithMiningMultipliers(gpu.power);
-    const BigAmount production = baseSystem->TotalEnergy();
-    const BigAmount demand = baseSystem->EnergyUtilization();
+    BigAmount perUnit = baseSystem.WithMiningMultipliers(gpu.power);
+    const BigAmount production = baseSystem.TotalEnergy();
+    const BigAmount demand = baseSystem.EnergyUtilization();
     const bool shortage = production < demand;
     if (shortage)
         perUnit *= production / demand;
     std::string text = "Each draws " + CryptoMethods::EnergyWatt(gpu.utili, "F0") + " and mines " +
                        CryptoMethods::NotationMethod(perUnit, "F5") + " BTC/s with your bonuses" +
                        (shortage ? ", slowed by the energy shortage. " : ". ");
-    const BigAmount cashPerSecond = baseSystem->SaleCash(perUnit, price);
+    const BigAmount cashPerSecond = baseSystem.SaleCash(perUnit, price);
     if (!(price > 0) || !(cashPerSecond > BigAmount()))
         return text + "Its payback time shows once the BTC price has arrived.";
     const double seconds = (gpu.cost / cashPerSecond).toDouble();
@@ -54,19 +54,15 @@ std::string HelpTexts::gpuText(int area, int kind, double price) const {
 }
 
 int HelpTexts::shownArea() const {
-    if (scene) {
-        for (int area = 1; area <= areaCount; ++area) {
-            const Panel* gpu = scene->gpuPanel(area);
-            if (gpu && gpu->shown())
-                return area;
-        }
+    for (int area = 1; area <= areaCount; ++area) {
+        const Panel* gpu = scene.gpuPanel(area);
+        if (gpu && gpu->shown())
+            return area;
     }
     return 0;
 }
 
 void HelpTexts::Update(float deltaTime) {
-    if (!baseSystem)
-        return;
     sinceRefresh_ += deltaTime;
     const int area = shownArea();
     if (area == lastArea_ && sinceRefresh_ < refreshInterval)
@@ -79,7 +75,7 @@ void HelpTexts::Update(float deltaTime) {
 void HelpTexts::refresh() {
     if (lastArea_ == 0)
         return;
-    const double price = bitcoinUpdater ? bitcoinUpdater->bitcoinValue : 0.0;
+    const double price = bitcoinUpdater.bitcoinValue;
     for (int kind = 1; kind <= gpuKindCount; ++kind) {
         if (Label* label = gpuHelp[lastArea_ - 1][kind - 1])
             label->setText(gpuText(lastArea_, kind, price));

@@ -20,12 +20,14 @@ public:
     // Seconds of play between two refreshes of the shown area's GPU texts.
     static constexpr float refreshInterval = 1.0f;
 
+    HelpTexts(BaseSystem& base, BitcoinUpdater& updaterRef, SceneManager& sceneManager)
+        : baseSystem(base), bitcoinUpdater(updaterRef), scene(sceneManager) {}
     const char* name() const override { return "HelpTexts"; }
     void Update(float deltaTime) override;
 
-    BaseSystem* baseSystem = nullptr;
-    BitcoinUpdater* bitcoinUpdater = nullptr;
-    SceneManager* scene = nullptr;
+    BaseSystem& baseSystem;
+    BitcoinUpdater& bitcoinUpdater;
+    SceneManager& scene;
     // Per area and GPU kind: the row's explanation ("<row>.Help").
     std::array<std::array<Label*, gpuKindCount>, areaCount> gpuHelp{};
 

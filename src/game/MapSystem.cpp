@@ -7,13 +7,13 @@
 static_assert(MapSystem::rebirthsNeeded.size() == areaCount);
 
 BigAmount MapSystem::PerSecCalculateArea(int area) const {
-    return baseSystem ? baseSystem->AreaCoinsPerS(area) : BigAmount();
+    return baseSystem.AreaCoinsPerS(area);
 }
 
 void MapSystem::Update(float) {
-    if (!baseSystem || !Scenemanager || !Scenemanager->Maps || !Scenemanager->Maps->shown())
+    if (!Scenemanager.Maps || !Scenemanager.Maps->shown())
         return;
-    const PlayerData& d = baseSystem->Data;
+    const PlayerData& d = baseSystem.Data;
     if (mapRebirth)
         mapRebirth->setText(CryptoMethods::NotationMethod(BigAmount(d.RebirthNum), "F0"));
     for (int area = 1; area <= areaCount; ++area)
@@ -34,5 +34,5 @@ void MapSystem::writeArea(int area) {
     const BigAmount raw = PerSecCalculateArea(area);
     // The decimals follow the raw output, so a small farm keeps its four even when boosted.
     const char* format = raw < BigAmount(0.01) ? "F4" : "F2";
-    label->setText(CryptoMethods::NotationMethod(baseSystem->WithMiningMultipliers(raw), format) + "  /s");
+    label->setText(CryptoMethods::NotationMethod(baseSystem.WithMiningMultipliers(raw), format) + "  /s");
 }

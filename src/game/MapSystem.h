@@ -15,11 +15,12 @@ class SceneManager;
 
 class MapSystem : public Controller {
 public:
+    MapSystem(BaseSystem& base, SceneManager& scene) : baseSystem(base), Scenemanager(scene) {}
     const char* name() const override { return "MapSystem"; }
     void Update(float deltaTime) override;
 
-    BaseSystem* baseSystem = nullptr;
-    SceneManager* Scenemanager = nullptr;
+    BaseSystem& baseSystem;
+    SceneManager& Scenemanager;
 
     Label* mapRebirth = nullptr;
     // mapsArea1Income ... mapsArea7Income, by area (index area - 1).

@@ -27,9 +27,7 @@ std::string twoDigits(int64_t value) {
 }  // namespace
 
 void OfflineManager::Start() {
-    if (!baseSystem)
-        return;
-    const BigAmount& diamond = baseSystem->Data.Diamond;
+    const BigAmount& diamond = baseSystem.Data.Diamond;
     setText(DiamondValue, diamond > BigAmount(100000) ? CryptoMethods::NotationMethod(diamond, "F0")
                                                       : diamond.toFormat("F0"));
 }
@@ -48,7 +46,7 @@ std::string OfflineManager::TimeAwayText(float seconds) {
 }
 
 void OfflineManager::LoadOfflineProduction() {
-    if (!baseSystem || !baseSystem->Data.offlineProgressCheck)
+    if (!baseSystem.Data.offlineProgressCheck)
         return;
     const Platform& platform = host_.platform();
     // A save in the future (the clock set back) already counts as no time away.
@@ -58,13 +56,12 @@ void OfflineManager::LoadOfflineProduction() {
             "offline earnings: the time of the last save is missing or unreadable; nothing is credited");
         return;
     }
-    if (sceneManager)
-        setShown(sceneManager->OfflineGain, true);
+    setShown(sceneManager.OfflineGain, true);
 
     const float t = static_cast<float>(*away);
     setText(timeAwayText, TimeAwayText(t));
 
-    PlayerData& data = baseSystem->Data;
+    PlayerData& data = baseSystem.Data;
     const BigAmount gain = data.BTCPerSecond * BigAmount(t / 10.0f) / BigAmount(100);
     data.BTC += gain;
     // Three times a gain above 1 keeps the single gain's two decimals.
@@ -88,15 +85,13 @@ std::string OfflineManager::gainText(const BigAmount& gain) {
 OfflineManager::TripleRefusal OfflineManager::tripleRefusal() const {
     if (CryptoMethods::readsAsZero(gainText(coinsGains)))
         return TripleRefusal::NothingToTriple;
-    if (!baseSystem || baseSystem->Data.Diamond < BigAmount(triplePrice))
+    if (baseSystem.Data.Diamond < BigAmount(triplePrice))
         return TripleRefusal::TooFewDiamonds;
     return TripleRefusal::None;
 }
 
 void OfflineManager::Offline3xGain() {
-    if (!baseSystem)
-        return;
-    PlayerData& data = baseSystem->Data;
+    PlayerData& data = baseSystem.Data;
     const TripleRefusal refusal = tripleRefusal();
     if (refusal == TripleRefusal::NothingToTriple)
         return;
@@ -105,20 +100,17 @@ void OfflineManager::Offline3xGain() {
         data.BTC += coinsGains * BigAmount(2);
         return;
     }
-    if (!sceneManager)
-        return;
-    setShown(sceneManager->EnoughDiamond, true);
-    setShown(sceneManager->OfflineGain, false);
-    setShown(sceneManager->OfflineGain3xConfirm, false);
-    setShown(sceneManager->OfflineGain3xOk, false);
+    setShown(sceneManager.EnoughDiamond, true);
+    setShown(sceneManager.OfflineGain, false);
+    setShown(sceneManager.OfflineGain3xConfirm, false);
+    setShown(sceneManager.OfflineGain3xOk, false);
 }
 
 void OfflineManager::ConfirmOffline3xGain() {
     // Not even the done panel for nothing.
     if (tripleRefusal() == TripleRefusal::NothingToTriple)
         return;
-    if (sceneManager)
-        sceneManager->GameAndClose("OfflineGain3xYes");
+    sceneManager.GameAndClose("OfflineGain3xYes");
     Offline3xGain();
 }
 

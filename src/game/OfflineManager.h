@@ -18,12 +18,13 @@ class SceneManager;
 
 class OfflineManager : public Controller, public HasState {
 public:
-    explicit OfflineManager(AppHost& host) : host_(host) {}
+    OfflineManager(AppHost& host, BaseSystem& base, SceneManager& scene)
+        : baseSystem(base), sceneManager(scene), host_(host) {}
     const char* name() const override { return "OfflineManager"; }
     void Start() override;
 
-    BaseSystem* baseSystem = nullptr;
-    SceneManager* sceneManager = nullptr;
+    BaseSystem& baseSystem;
+    SceneManager& sceneManager;
     Label* timeAwayText = nullptr;
     Label* GainsText = nullptr;
     Label* GainsText1 = nullptr;

@@ -14,8 +14,7 @@ void OtherSceneM::Start() {
 void OtherSceneM::Update(float) {
     if (!host_.backKeyDown())
         return;
-    if (Scenemanager)
-        Scenemanager->GameS();
+    Scenemanager.GameS();
     if (exitPanel)
         exitPanel->setShown(true);
 }

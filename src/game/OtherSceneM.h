@@ -14,13 +14,16 @@ class SceneManager;
 
 class OtherSceneM : public Controller {
 public:
-    OtherSceneM(AppHost& host, std::string socialUrl, std::string storeUrl)
-        : host_(host), socialUrl_(std::move(socialUrl)), storeUrl_(std::move(storeUrl)) {}
+    OtherSceneM(AppHost& host, std::string socialUrl, std::string storeUrl, SceneManager& scene)
+        : Scenemanager(scene),
+          host_(host),
+          socialUrl_(std::move(socialUrl)),
+          storeUrl_(std::move(storeUrl)) {}
     const char* name() const override { return "OtherSceneM"; }
     void Start() override;
     void Update(float deltaTime) override;
 
-    SceneManager* Scenemanager = nullptr;
+    SceneManager& Scenemanager;
     Panel* exitPanel = nullptr;
     Panel* noInternetWarning = nullptr;
 

@@ -53,7 +53,7 @@ void PotionsSystem::PotionsUSE(const std::string& PotionsID) {
     for (const PotionKind& kind : kinds()) {
         if (PotionsID != kind.useId)
             continue;
-        PlayerData& data = baseystem->Data;
+        PlayerData& data = baseystem.Data;
         if (data.*kind.amount >= 1) {
             data.*kind.amount -= 1;
             data.*kind.timer += useSeconds;
@@ -94,9 +94,9 @@ void PotionsSystem::writePanel(const PlayerData& data) {
 }
 
 void PotionsSystem::Update(float deltaTime) {
-    PlayerData& data = baseystem->Data;
+    PlayerData& data = baseystem.Data;
     // The panel shows the incomes as they stand before this frame's countdown.
-    if (scenemanager && scenemanager->Potions && scenemanager->Potions->shown())
+    if (scenemanager.Potions && scenemanager.Potions->shown())
         writePanel(data);
     for (size_t i = 0; i < kinds().size(); ++i) {
         const PotionKind& kind = kinds()[i];
@@ -115,7 +115,7 @@ void PotionsSystem::Update(float deltaTime) {
 }
 
 void PotionsSystem::GameTimerOfflineAd() {
-    PlayerData& data = baseystem->Data;
+    PlayerData& data = baseystem.Data;
     if (!data.gameTimeBottomAd)
         return;  // never saved: no time away to charge
     const std::optional<double> away =

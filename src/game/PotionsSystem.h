@@ -37,7 +37,8 @@ inline constexpr int potionKindCount = 9;
 
 class PotionsSystem : public Controller, public HasState {
 public:
-    explicit PotionsSystem(AppHost& host) : host_(host) {}
+    PotionsSystem(AppHost& host, BaseSystem& base, SceneManager& scene)
+        : baseystem(base), scenemanager(scene), host_(host) {}
     const char* name() const override { return "PotionsSystem"; }
     void Update(float deltaTime) override;
 
@@ -46,8 +47,8 @@ public:
     // Seconds one use adds to its kind's timer.
     static constexpr float useSeconds = 1800.0f;
 
-    BaseSystem* baseystem = nullptr;
-    SceneManager* scenemanager = nullptr;
+    BaseSystem& baseystem;
+    SceneManager& scenemanager;
     Label* TotalMiningMulti = nullptr;
     Label* EnergyMiningMulti = nullptr;
     Label* EXPMiningMulti = nullptr;

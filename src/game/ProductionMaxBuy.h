@@ -26,7 +26,12 @@ public:
 
     // The record as last saved; never written back.
     PlayerData Data;
+    // Whose panels say which rows are on screen; without one (the snapshot on its own) only the
+    // snapshot is kept. Handed over at wiring.
     SceneManager* Scenemanager = nullptr;
+    std::vector<std::string> unwired() const override {
+        return Scenemanager ? std::vector<std::string>{} : std::vector<std::string>{"Scenemanager"};
+    }
 
     // One kind's row controls, by family, area and kind: its buy and sell buttons (GPU3ButtonA4,
     // GPU3ButtonSellA4, Energy5ButtonA7, Energy5ButtonSellA7) and its batch label (gpu10A2,

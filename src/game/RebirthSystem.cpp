@@ -22,9 +22,9 @@ std::string multiplierText(const BigAmount& value) {
 }  // namespace
 
 void RebirthSystem::RebirthButton(const std::string& rebirthID) {
-    if (rebirthID != "Rebirth" || !basesystem)
+    if (rebirthID != "Rebirth")
         return;
-    PlayerData& d = basesystem->Data;
+    PlayerData& d = basesystem.Data;
     if (d.Cash >= d.Rebirthprice) {
         rebirth();
         return;
@@ -37,13 +37,13 @@ void RebirthSystem::RebirthButton(const std::string& rebirthID) {
 }
 
 bool RebirthSystem::cashCoversPrice() const {
-    return basesystem && basesystem->Data.Cash >= basesystem->Data.Rebirthprice;
+    return basesystem.Data.Cash >= basesystem.Data.Rebirthprice;
 }
 
 void RebirthSystem::AskRebirth(const std::string& rebirthID) {
-    if (rebirthID != "Rebirth" || !basesystem)
+    if (rebirthID != "Rebirth")
         return;
-    Panel* question = Scenemanager ? Scenemanager->RebirthConfirm : nullptr;
+    Panel* question = Scenemanager.RebirthConfirm;
     if (!cashCoversPrice() || !question) {
         RebirthButton(rebirthID);
         return;
@@ -53,7 +53,7 @@ void RebirthSystem::AskRebirth(const std::string& rebirthID) {
 }
 
 void RebirthSystem::rebirth() {
-    PlayerData& d = basesystem->Data;
+    PlayerData& d = basesystem.Data;
     // The farms start again from the starting kit; prices, unlocks and everything else stay.
     for (Area& area : d.areas) {
         for (GpuKind& gpu : area.gpus)
@@ -86,23 +86,21 @@ void RebirthSystem::CloseTime() {
 }
 
 void RebirthSystem::Update(float) {
-    if (!basesystem || !Scenemanager)
-        return;
-    if (Panel* question = Scenemanager->RebirthConfirm; question && question->shown()) {
+    if (Panel* question = Scenemanager.RebirthConfirm; question && question->shown()) {
         // Answered (the rebirth leaves Cash far below the next price), or no longer a question.
         if (cashCoversPrice())
             writeQuestion();
         else
             question->setShown(false);
     }
-    if (Scenemanager->Rebirth && Scenemanager->Rebirth->shown())
+    if (Scenemanager.Rebirth && Scenemanager.Rebirth->shown())
         writeRebirthPanel();
-    if (Scenemanager->Trade && Scenemanager->Trade->shown())
-        setText(TradeCRebirthMulti, multiplierText(basesystem->Data.RebirthIncome));
+    if (Scenemanager.Trade && Scenemanager.Trade->shown())
+        setText(TradeCRebirthMulti, multiplierText(basesystem.Data.RebirthIncome));
 }
 
 void RebirthSystem::writeRebirthPanel() {
-    const PlayerData& d = basesystem->Data;
+    const PlayerData& d = basesystem.Data;
     setText(CCashIRebirth, multiplierText(d.RebirthIncome));
     setText(FCashIRebirth, multiplierText(d.RebirthIncome * BigAmount(1.3)));
     setText(CExpRebirth, multiplierText(d.RebirthExpBonus));
@@ -116,7 +114,7 @@ void RebirthSystem::writeRebirthPanel() {
 }
 
 void RebirthSystem::writeQuestion() {
-    const PlayerData& d = basesystem->Data;
+    const PlayerData& d = basesystem.Data;
     int64_t gpus = 0;
     int64_t energies = 0;
     for (const Area& area : d.areas) {
@@ -125,11 +123,11 @@ void RebirthSystem::writeQuestion() {
         for (const EnergyKind& energy : area.energies)
             energies += energy.num;
     }
-    const double price = basesystem->Bitcoinupdater ? basesystem->Bitcoinupdater->bitcoinValue : 0.0;
+    const double price = basesystem.bitcoinPrice();
     setText(confirmCash, CryptoMethods::NotationMethod(d.Cash, "F2"));
     setText(confirmBTC, btcAmountText(d.BTC));
     setText(confirmBTCValue, price > 0
-                                 ? CryptoMethods::NotationMethod(basesystem->SaleCash(d.BTC, price), "F2")
+                                 ? CryptoMethods::NotationMethod(basesystem.SaleCash(d.BTC, price), "F2")
                                  : std::string(noPriceText));
     setText(confirmHardware,
             CryptoMethods::NotationMethod(BigAmount(static_cast<double>(gpus)), "F0") + " GPUs, " +

@@ -18,12 +18,13 @@ class SceneManager;
 
 class RebirthSystem : public Controller, public HasState {
 public:
-    explicit RebirthSystem(AppHost& host) : host_(host) {}
+    RebirthSystem(AppHost& host, BaseSystem& base, SceneManager& scene)
+        : basesystem(base), Scenemanager(scene), host_(host) {}
     const char* name() const override { return "RebirthSystem"; }
     void Update(float deltaTime) override;
 
-    BaseSystem* basesystem = nullptr;
-    SceneManager* Scenemanager = nullptr;
+    BaseSystem& basesystem;
+    SceneManager& Scenemanager;
 
     // The rebirth panel: now and after the next rebirth, and the progress towards its price.
     Label* CCashIRebirth = nullptr;

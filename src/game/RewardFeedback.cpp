@@ -58,25 +58,19 @@ bool RewardFeedback::speaksFor(const std::string& handler) {
 
 RewardFeedback::Before RewardFeedback::before() const {
     Before b;
-    if (baseSystem)
-        b.data = baseSystem->Data;
-    if (dailyRewards) {
-        b.streak = dailyRewards->currentStreak();
-        b.canClaim = dailyRewards->canClaimReward;
-    }
-    if (offline)
-        b.triple = offline->tripleRefusal();
-    if (ads) {
-        b.boost = ads->boostRefusal();
-        b.fiveMinute = ads->fiveMinuteRefusal();
-    }
+    b.data = baseSystem.Data;
+    b.streak = dailyRewards.currentStreak();
+    b.canClaim = dailyRewards.canClaimReward;
+    b.triple = offline.tripleRefusal();
+    b.boost = ads.boostRefusal();
+    b.fiveMinute = ads.fiveMinuteRefusal();
     return b;
 }
 
 std::string RewardFeedback::describe(const std::string& handler, const std::string& id,
                                      const Before& before) const {
     const Row* row = rowOf(handler);
-    if (!row || !baseSystem)
+    if (!row)
         return "";
     return (this->*row->describe)(handler, id, before);
 }
@@ -87,7 +81,7 @@ std::string RewardFeedback::store(const std::string& handler, const std::string&
     const StoreOffer* offer = findStoreOffer(shortName.c_str(), id);
     if (!offer)
         return "";
-    const PlayerData& now = baseSystem->Data;
+    const PlayerData& now = baseSystem.Data;
     const std::string price = std::to_string(offer->price);
     if (now.Diamond < before.data.Diamond) {
         std::string text = std::string("Bought ") + offer->title + " for " + price + " Diamonds";
@@ -104,7 +98,7 @@ std::string RewardFeedback::potion(const std::string& /*handler*/, const std::st
     for (const PotionKind& kind : PotionsSystem::kinds()) {
         if (id != kind.useId)
             continue;
-        const PlayerData& now = baseSystem->Data;
+        const PlayerData& now = baseSystem.Data;
         if (now.*kind.amount < before.data.*kind.amount)
             return std::string(kind.title) + " potion used: " + PotionsSystem::timerText(now.*kind.timer) +
                    " left";
@@ -115,22 +109,20 @@ std::string RewardFeedback::potion(const std::string& /*handler*/, const std::st
 
 std::string RewardFeedback::dailyClaim(const std::string& /*handler*/, const std::string& /*id*/,
                                        const Before& before) const {
-    if (!dailyRewards)
-        return "";
     if (!before.canClaim) {
-        const std::string wait = dailyRewards->status ? dailyRewards->status->text() : "";
+        const std::string wait = dailyRewards.status ? dailyRewards.status->text() : "";
         return "The next reward is not ready yet" + (wait.empty() ? "" : ": come back in " + wait);
     }
     const size_t day = static_cast<size_t>(before.streak);
-    if (day >= dailyRewards->rewards.size())
+    if (day >= dailyRewards.rewards.size())
         return "";
-    return "Day " + std::to_string(day + 1) + " claimed: " + rewardText(dailyRewards->rewards[day]);
+    return "Day " + std::to_string(day + 1) + " claimed: " + rewardText(dailyRewards.rewards[day]);
 }
 
 std::string RewardFeedback::triple(const std::string& /*handler*/, const std::string& /*id*/,
                                    const Before& before) const {
     using T = OfflineManager::TripleRefusal;
-    const PlayerData& now = baseSystem->Data;
+    const PlayerData& now = baseSystem.Data;
     switch (before.triple) {
         case T::NothingToTriple:
             return "Nothing to triple: nothing was mined while you were away";

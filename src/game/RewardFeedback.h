@@ -16,10 +16,13 @@ class DailyRewards;
 
 class RewardFeedback {
 public:
-    BaseSystem* baseSystem = nullptr;
-    DailyRewards* dailyRewards = nullptr;
-    OfflineManager* offline = nullptr;
-    AdManager* ads = nullptr;
+    RewardFeedback(BaseSystem& base, DailyRewards& daily, OfflineManager& offlineManager,
+                   AdManager& adManager)
+        : baseSystem(base), dailyRewards(daily), offline(offlineManager), ads(adManager) {}
+    BaseSystem& baseSystem;
+    DailyRewards& dailyRewards;
+    OfflineManager& offline;
+    AdManager& ads;
 
     // What a describer compares with: the state as it stood just before the press.
     struct Before {

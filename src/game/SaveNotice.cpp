@@ -19,9 +19,9 @@ void SaveNotice::Update(float) {
 }
 
 void SaveNotice::ExportGame() {
-    if (!exportValue || !save_.baseSystem)
+    if (!exportValue || !save_.liveRecord)
         return;
-    exportValue->setText(save_.codec().encode(save_.baseSystem->Data));
+    exportValue->setText(save_.codec().encode(*save_.liveRecord));
     exportValue->setShown(true);
 }
 

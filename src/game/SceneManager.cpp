@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "game/Algorithms.h"
 #include "game/OverlayPanels.h"
 #include "host/AppHost.h"
 
@@ -141,8 +140,7 @@ void run(SceneManager& scene, const PanelStep& step) {
             scene.GameS();
             break;
         case Act::HideAlgorithmInfo:
-            if (scene.algorithms && scene.algorithms->InfoObject)
-                scene.algorithms->InfoObject->setShown(false);
+            setShown(scene.algorithmInfo, false);
             break;
     }
 }

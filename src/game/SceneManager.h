@@ -14,7 +14,6 @@
 #include "host/HandlerTable.h"
 
 class AppHost;
-class Algorithms;
 
 class SceneManager : public Controller {
 public:
@@ -22,7 +21,8 @@ public:
     const char* name() const override { return "SceneManager"; }
     void Start() override;
 
-    Algorithms* algorithms = nullptr;
+    // Algorithms.InfoObject, the redraw notice a press of the tab bar puts away.
+    Panel* algorithmInfo = nullptr;
 
     Panel* GameP = nullptr;
     Panel* Settings = nullptr;

@@ -3,11 +3,11 @@
 #include "game/base/BitcoinUpdater.h"
 
 void SellGuard::apply() {
-    const bool priced = updater && updater->priceSellable();
+    const bool priced = updater.priceSellable();
     if (sellButton)
         sellButton->setEnabled(priced);
     if (noPriceNote) {
         noPriceNote->setShown(!priced);
-        noPriceNote->setText(updater && updater->serviceSilent() ? silentNote : waitingNote);
+        noPriceNote->setText(updater.serviceSilent() ? silentNote : waitingNote);
     }
 }

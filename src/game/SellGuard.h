@@ -11,11 +11,12 @@ class BitcoinUpdater;
 
 class SellGuard : public Controller {
 public:
+    explicit SellGuard(BitcoinUpdater& bitcoinUpdater) : updater(bitcoinUpdater) {}
     const char* name() const override { return "SellGuard"; }
     void Start() override { apply(); }
     void Update(float) override { apply(); }
 
-    BitcoinUpdater* updater = nullptr;
+    BitcoinUpdater& updater;
     Button* sellButton = nullptr;  // BaseSystem.SellBitcoin
     Label* noPriceNote = nullptr;  // shown while the button is off
 

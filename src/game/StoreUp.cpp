@@ -45,31 +45,28 @@ void StoreUp::PotionsStore(const std::string& PotionsID) {
 
 void StoreUp::buy(const std::string& handler, const std::string& id) {
     const StoreOffer* offer = findStoreOffer(handler.c_str(), id);
-    if (!offer || !Basesystem)
+    if (!offer)
         return;
-    PlayerData& data = Basesystem->Data;
+    PlayerData& data = Basesystem.Data;
     const BigAmount price(offer->price);
     if (data.Diamond < price) {
         // The confirmation stays open behind the notice; nothing is charged.
-        if (Scenemanager)
-            setShown(Scenemanager->EnoughDiamond, true);
+        setShown(Scenemanager.EnoughDiamond, true);
         return;
     }
     // Diamonds are whole: the big number's subtraction leaves 49.99999999999982 of 5050 - 5000,
     // which would then fail to buy an offer of 50.
     data.Diamond = (data.Diamond - price + BigAmount(0.5)).floor();
     apply(*offer);
-    if (!Scenemanager)
-        return;
-    setShown(Scenemanager->*offer->confirmation, false);
+    setShown(Scenemanager.*offer->confirmation, false);
     if (offer->ownedMarker)
         setShown(this->*offer->ownedMarker, true);
     if (offer->effect != StoreEffect::Potion)
-        setShown(Scenemanager->Store, true);
+        setShown(Scenemanager.Store, true);
 }
 
 void StoreUp::apply(const StoreOffer& offer) {
-    PlayerData& data = Basesystem->Data;
+    PlayerData& data = Basesystem.Data;
     switch (offer.effect) {
         case StoreEffect::InstantBtc:
             // The rate itself stays: the production tick recomputes it every frame.
@@ -86,23 +83,21 @@ void StoreUp::apply(const StoreOffer& offer) {
 }
 
 BigAmount StoreUp::instantGain(const StoreOffer& offer) const {
-    const BigAmount& rate = Basesystem->Data.BTCPerSecond;
+    const BigAmount& rate = Basesystem.Data.BTCPerSecond;
     return rate == BigAmount() ? BigAmount(offer.fixedGain) : rate * BigAmount(offer.amount);
 }
 
 void StoreUp::Save() {
-    if (!Basesystem)
-        return;
     for (const StoreOffer& offer : storeOffers) {
         if (offer.ownedMarker)
-            setShown(this->*offer.ownedMarker, Basesystem->Data.*offer.counter > 1);
+            setShown(this->*offer.ownedMarker, Basesystem.Data.*offer.counter > 1);
     }
 }
 
 void StoreUp::Update(float) {
-    if (!Basesystem || !Scenemanager || !Scenemanager->Store || !Scenemanager->Store->shown())
+    if (!Scenemanager.Store || !Scenemanager.Store->shown())
         return;
-    const PlayerData& data = Basesystem->Data;
+    const PlayerData& data = Basesystem.Data;
     for (const StoreOffer& offer : storeOffers) {
         if (offer.effect == StoreEffect::InstantBtc)
             setText(this->*offer.gainLabel, "+" + CryptoMethods::NotationMethod(instantGain(offer), "F2"));

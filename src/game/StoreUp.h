@@ -18,12 +18,13 @@ struct StoreOffer;
 
 class StoreUp : public Controller {
 public:
+    StoreUp(SceneManager& scene, BaseSystem& base) : Scenemanager(scene), Basesystem(base) {}
     const char* name() const override { return "StoreUp"; }
     void Start() override { Save(); }
     void Update(float deltaTime) override;
 
-    SceneManager* Scenemanager = nullptr;
-    BaseSystem* Basesystem = nullptr;
+    SceneManager& Scenemanager;
+    BaseSystem& Basesystem;
 
     Label* DiamondSText = nullptr;
     Label* BTCSText = nullptr;

@@ -38,9 +38,9 @@ void UnlockProduct::ApplyAllStates() {
 void UnlockProduct::unlock(Family family, int area, const std::string& id) {
     const FamilyTable& table = familyTable(family);
     const int kind = KindIds::kindOf(id, table.unlockId, firstLockedKind, table.kindCount);
-    if (kind == 0 || !Basesystem)
+    if (kind == 0)
         return;
-    PlayerData& data = Basesystem->Data;
+    PlayerData& data = Basesystem.Data;
     const KindRecord record = table.record(data, area, kind);
     // Too little Cash does nothing, without a notice: the grey button already says so.
     if (data.Cash < record.unlockValue)
@@ -54,12 +54,10 @@ void UnlockProduct::unlock(Family family, int area, const std::string& id) {
 }
 
 void UnlockProduct::applyStates(Family family, int area) {
-    if (!Basesystem)
-        return;
     const FamilyTable& table = familyTable(family);
     for (int kind = firstLockedKind; kind <= table.kindCount; ++kind) {
         const int32_t* state =
-            intFieldByName(Basesystem->Data, table.unlockSavedStem + std::to_string(kind) + areaSuffix(area));
+            intFieldByName(Basesystem.Data, table.unlockSavedStem + std::to_string(kind) + areaSuffix(area));
         if (!state)
             continue;
         LockedKind& elements = lockedKinds.at(family, area, kind);
@@ -69,18 +67,16 @@ void UnlockProduct::applyStates(Family family, int area) {
 }
 
 void UnlockProduct::Update(float) {
-    if (!scene || !Basesystem)
-        return;
     for (Family family : familiesInTurn) {
         for (int area = 1; area <= areaCount; ++area) {
-            if (Panel* panel = scene->shopPanel(family, area); panel && panel->shown())
+            if (Panel* panel = scene.shopPanel(family, area); panel && panel->shown())
                 showPrices(family, area);
         }
     }
 }
 
 void UnlockProduct::showPrices(Family family, int area) {
-    PlayerData& data = Basesystem->Data;
+    PlayerData& data = Basesystem.Data;
     const FamilyTable& table = familyTable(family);
     for (int kind = firstLockedKind; kind <= table.kindCount; ++kind) {
         const BigAmount& price = table.record(data, area, kind).unlockValue;

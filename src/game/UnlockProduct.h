@@ -18,14 +18,15 @@ class SceneManager;
 
 class UnlockProduct : public Controller {
 public:
+    UnlockProduct(BaseSystem& base, SceneManager& sceneManager) : Basesystem(base), scene(sceneManager) {}
     const char* name() const override { return "UnlockProduct"; }
     void Start() override;
     // Every state applier, energy areas 1-7 then GPU areas 1-7: what the creation step runs.
     void ApplyAllStates();
     void Update(float deltaTime) override;
 
-    BaseSystem* Basesystem = nullptr;
-    SceneManager* scene = nullptr;
+    BaseSystem& Basesystem;
+    SceneManager& scene;
 
     // The elements of one lockable kind: its shop row (GPUP7A3, EnergyP3A7), its unlock button
     // (UnlockGPUP7A3, UnlockEnergyP3A7), the button's image (UnlockGPUP7BA3, UnlockEnergyP3BA7)

@@ -8,9 +8,9 @@
 
 void XpController::Update(float) {
     // The game stands still under the no-internet warning, and so does the experience.
-    if (otherScene && otherScene->noInternetWarning && otherScene->noInternetWarning->shown())
+    if (otherScene.noInternetWarning && otherScene.noInternetWarning->shown())
         return;
-    PlayerData& data = Basesystem->Data;
+    PlayerData& data = Basesystem.Data;
     // Per frame, not per second: the game asks the host for a fixed 60 frames a second.
     data.CurrentXp +=
         data.BTCPerSecond * BigAmount(data.exp2x) * data.RebirthExpBonus * BigAmount(data.Huge30xEXP);
@@ -18,7 +18,7 @@ void XpController::Update(float) {
 }
 
 void XpController::ExperienceController() {
-    PlayerData& data = Basesystem->Data;
+    PlayerData& data = Basesystem.Data;
     if (LevelText)
         LevelText->setText("lvl " + std::to_string(data.Level));
     if (XpProgressBar)

@@ -12,11 +12,12 @@ class OtherSceneM;
 
 class XpController : public Controller, public HasState {
 public:
+    XpController(BaseSystem& base, OtherSceneM& shell) : Basesystem(base), otherScene(shell) {}
     const char* name() const override { return "XpController"; }
     void Update(float deltaTime) override;
 
-    BaseSystem* Basesystem = nullptr;
-    OtherSceneM* otherScene = nullptr;
+    BaseSystem& Basesystem;
+    OtherSceneM& otherScene;
     Label* LevelText = nullptr;
     Image* XpProgressBar = nullptr;
 

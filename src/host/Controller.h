@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 class Controller {
 public:
@@ -13,4 +14,7 @@ public:
     virtual void Start() {}
     // Once per frame, with the frame's time in seconds already scaled by the game clock's speed.
     virtual void Update(float deltaTime) { (void)deltaTime; }
+    // The names of what the screen's wiring hands this controller after its construction (panels,
+    // callbacks) and has not handed it yet; the wiring test asks every controller of a screen.
+    virtual std::vector<std::string> unwired() const { return {}; }
 };

@@ -1,5 +1,5 @@
 // A controller's named handlers as one table: each row a handler's name, the member function it
-// calls and the ids it acts on. The screen wiring registers the rows under "Controller.Name"; the
+// calls and the ids it acts on. Screen::add registers the rows under "Controller.Name"; the
 // wiring test, the runner's `call` and the web front end find them there, ids included.
 #pragma once
 
@@ -41,14 +41,9 @@ HandlerRow<C> plainHandler(std::string name, void (C::*fn)()) {
     return {std::move(name), [fn](C& c, const std::string&) { (c.*fn)(); }, HandlerIds::None, {}};
 }
 
-// Registers every row of `C::handlerTable()` for `controller`, under "<controller name>.<row name>".
+// Registers every row of `C::handlerTable()` for a controller that lives outside the screen (the
+// sound manager kept across screens); Screen::add does this for the screen's own controllers.
 template <class C>
 void registerHandlerTable(Screen& screen, C& controller) {
-    const std::string prefix = std::string(controller.name()) + ".";
-    for (const HandlerRow<C>& row : C::handlerTable()) {
-        auto call = row.call;
-        screen.addHandler(
-            prefix + row.name, [&controller, call](const std::string& id) { call(controller, id); },
-            row.takes, row.ids);
-    }
+    screen.addHandlers(controller, C::handlerTable());
 }

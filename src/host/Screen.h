@@ -26,12 +26,16 @@ public:
     ElementTree& elements() { return elements_; }
     Timers& timers() { return timers_; }
 
-    // Adds a controller; creation and per-frame steps run in the order of these calls.
+    // Adds a controller; creation and per-frame steps run in the order of these calls. A
+    // controller with a handler table (host/HandlerTable.h) has its handlers registered here, so
+    // none can be left out.
     template <class T, class... Args>
     T& add(Args&&... args) {
         auto controller = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *controller;
         controllers_.push_back(std::move(controller));
+        if constexpr (requires { T::handlerTable(); })
+            addHandlers(ref, T::handlerTable());
         return ref;
     }
     const std::vector<std::unique_ptr<Controller>>& controllers() const { return controllers_; }
@@ -50,6 +54,17 @@ public:
     };
     void addHandler(const std::string& name, Handler handler, HandlerIds takes = HandlerIds::None,
                     std::vector<std::string> ids = {});
+    // Registers each row of a controller's handler table under "<controller name>.<row name>".
+    template <class C, class Rows>
+    void addHandlers(C& controller, const Rows& rows) {
+        const std::string prefix = std::string(controller.name()) + ".";
+        for (const auto& row : rows) {
+            auto call = row.call;
+            addHandler(
+                prefix + row.name, [&controller, call](const std::string& id) { call(controller, id); },
+                row.takes, row.ids);
+        }
+    }
     const Handler* handler(const std::string& name) const;
     const NamedHandler* namedHandler(const std::string& name) const;
     const std::map<std::string, NamedHandler>& handlers() const { return handlers_; }

@@ -4,7 +4,7 @@
 
 #include "cli/RunnerContext.h"
 #include "game/MapSystem.h"
-#include "game/base/BitcoinUpdater.h"
+#include "game/base/BaseSystem.h"
 
 const PlayerData& SimGame::data() const {
     return context_.base().Data;
@@ -15,8 +15,7 @@ const BaseSystem& SimGame::base() const {
 }
 
 double SimGame::price() const {
-    const BitcoinUpdater* updater = context_.base().Bitcoinupdater;
-    return updater ? updater->bitcoinValue : 0.0;
+    return context_.base().bitcoinPrice();
 }
 
 void SimGame::call(const std::string& handler, const std::string& id) {

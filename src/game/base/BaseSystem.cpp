@@ -1,9 +1,7 @@
 #include "game/base/BaseSystem.h"
 
-#include "game/Algorithms.h"
-#include "game/SceneManager.h"
-#include "game/base/BitcoinUpdater.h"
 #include "game/base/CryptoMethods.h"
+#include "game/base/Economics.h"
 #include "game/base/PlayerStore.h"
 #include "host/AppHost.h"
 #include "host/Preferences.h"
@@ -24,7 +22,8 @@ void BaseSystem::Start() {
     if (auto loaded = store_.load())
         Data = *loaded;
     CryptoMethods::CryptoNotationSettings = Data.cryptonotationType;
-    for (const auto* catchUp : {&offlineEarningsCatchUp, &speedBoostCatchUp, &potionsCatchUp}) {
+    for (const auto* catchUp :
+         {&wiring_.offlineEarningsCatchUp, &wiring_.speedBoostCatchUp, &wiring_.potionsCatchUp}) {
         if (*catchUp)
             (*catchUp)();
     }
@@ -42,8 +41,7 @@ void BaseSystem::Update(float deltaTime) {
         if (store_.exists())
             store_.keepAside();
         FullReset();
-        if (Scenemanager && Scenemanager->PermissionNew)
-            Scenemanager->PermissionNew->setShown(true);
+        wiring_.welcome->setShown(true);
     }
     // After the balances and the first-run check, before the accrual: the panels show the
     // figures this frame starts from.
@@ -53,148 +51,73 @@ void BaseSystem::Update(float deltaTime) {
     savePeriodically(deltaTime);
 }
 
-namespace {
-
-// A potion's income field and the value it holds while the potion runs (0 when idle).
-struct PotionIncome {
-    int32_t PlayerData::*field;
-    int32_t running;
-};
-
-using D = PlayerData;
-// clang-format off
-constexpr PotionIncome miningIncomes[] = {
-    {&D::Mining2xIncome, 2}, {&D::Mining3xIncome, 3}, {&D::Mining5xIncome, 5}, {&D::Mining10xIncome, 10},
-    {&D::Huge30xIncomeMining, 30},
-};
-constexpr PotionIncome energyIncomes[] = {
-    {&D::Energy2xIncome, 2}, {&D::Energy3xIncome, 3}, {&D::Energy5xIncome, 5}, {&D::Energy10xIncome, 10},
-    {&D::Huge30xIncomeEnergy, 30},
-};
-// clang-format on
-
-// The sum of the incomes once any of them runs, else 1. Summed in 64 bits: a record may hold any
-// income up to the 32-bit limits.
-template <size_t N>
-int32_t potionFactor(const PlayerData& d, const PotionIncome (&incomes)[N]) {
-    bool active = false;
-    int64_t sum = 0;
-    for (const PotionIncome& income : incomes) {
-        active = active || d.*income.field == income.running;
-        sum += d.*income.field;
-    }
-    return active ? clampedCount(sum) : 1;
-}
-
-}  // namespace
-
 int32_t BaseSystem::MiningPotionFactor(const PlayerData& d) {
-    return potionFactor(d, miningIncomes);
+    return Economics::MiningPotionFactor(d);
 }
 
 int32_t BaseSystem::EnergyPotionFactor(const PlayerData& d) {
-    return potionFactor(d, energyIncomes);
+    return Economics::EnergyPotionFactor(d);
 }
 
 BigAmount BaseSystem::TotalEnergy() const {
-    const BigAmount factor(EnergyPotionFactor(Data));
-    const BigAmount permanent(Data.energy2x);
-    BigAmount total;
-    for (const Area& area : Data.areas) {
-        for (const EnergyKind& e : area.energies) {
-            if (e.num < 1)
-                continue;
-            total += BigAmount(e.num) * e.prod * permanent * factor;
-        }
-    }
-    return total;
+    return Economics::TotalEnergy(Data);
 }
 
 BigAmount BaseSystem::EnergyUtilization() const {
-    BigAmount total;
-    for (const Area& area : Data.areas) {
-        for (const GpuKind& g : area.gpus)
-            total += BigAmount(g.num) * g.utili;
-    }
-    return total;
-}
-
-namespace {
-
-// Adds one area's GPU output to `total`, each GPU slowed by `ratio` when energy is short (null
-// when it is not).
-void addAreaGpuOutput(BigAmount& total, const Area& area, const BigAmount* ratio) {
-    for (const GpuKind& g : area.gpus) {
-        if (g.num < 1)
-            continue;
-        BigAmount term = g.power * BigAmount(g.num);
-        total += ratio ? term * *ratio : term;
-    }
-}
-
-}  // namespace
-
-std::optional<BigAmount> BaseSystem::energyRatio() const {
-    const BigAmount production = TotalEnergy();
-    const BigAmount consumption = EnergyUtilization();
-    if (!(production < consumption))
-        return std::nullopt;
-    return production / consumption;
+    return Economics::EnergyUtilization(Data);
 }
 
 BigAmount BaseSystem::GPUTotalCoinsPerS() const {
-    // Energy is pooled: a shortfall slows every GPU of every area by the same ratio.
-    const std::optional<BigAmount> ratio = energyRatio();
-    BigAmount total;
-    for (const Area& area : Data.areas)
-        addAreaGpuOutput(total, area, ratio ? &*ratio : nullptr);
-    return total;
+    return Economics::GPUTotalCoinsPerS(Data);
 }
 
 BigAmount BaseSystem::AreaCoinsPerS(int area) const {
-    const std::optional<BigAmount> ratio = energyRatio();
-    BigAmount total;
-    addAreaGpuOutput(total, Data.areas[area - 1], ratio ? &*ratio : nullptr);
-    return total;
-}
-
-int64_t BaseSystem::slotsInUse() const {
-    int64_t units = 0;
-    for (const Area& area : Data.areas) {
-        for (const GpuKind& g : area.gpus)
-            units += g.num;
-        for (const EnergyKind& e : area.energies)
-            units += e.num;
-    }
-    return units;
+    return Economics::AreaCoinsPerS(Data, area);
 }
 
 BigAmount BaseSystem::TotalSlot() const {
-    // Counted in 64 bits and kept whole: past 2^31 units a 32-bit total would wrap below the limit.
-    return BigAmount(static_cast<double>(slotsInUse()));
+    return Economics::TotalSlot(Data);
 }
 
 BigAmount BaseSystem::ComputeBTCPerSecond() const {
-    return WithMiningMultipliers(GPUTotalCoinsPerS());
+    return Economics::ComputeBTCPerSecond(Data, wiring_.algorithmFactor());
 }
 
 BigAmount BaseSystem::WithMiningMultipliers(const BigAmount& raw) const {
-    const float algorithm = algorithms ? algorithms->currentAlgoValue : 1.0f;
-    return raw * BigAmount(Data.gameSpeedIncome) * Data.RebirthIncome * BigAmount(Data.mining2x) *
-           BigAmount(algorithm) * BigAmount(MiningPotionFactor(Data));
+    return Economics::WithMiningMultipliers(Data, raw, wiring_.algorithmFactor());
+}
+
+std::vector<std::string> BaseSystem::unwired() const {
+    const Wiring& w = wiring_;
+    const std::pair<const char*, bool> links[] = {
+        {"welcome", w.welcome != nullptr},         {"refusal", w.refusal != nullptr},
+        {"gamePanel", w.gamePanel != nullptr},     {"tradePanel", w.tradePanel != nullptr},
+        {"energyPanel", w.energyPanel != nullptr}, {"algorithmFactor", bool(w.algorithmFactor)},
+        {"batchSize", bool(w.batchSize)},          {"bitcoinPrice", bool(w.bitcoinPrice)},
+    };
+    std::vector<std::string> missing;
+    for (const auto& [name, set] : links) {
+        if (!set)
+            missing.push_back(name);
+    }
+    for (const auto& family : w.shopPanels) {
+        for (const Panel* panel : family) {
+            if (!panel)
+                missing.push_back("shopPanels");
+        }
+    }
+    return missing;
 }
 
 void BaseSystem::OtherButton(const std::string& otherID) {
     if (otherID != "SellBitcoin")
         return;
-    const double price = Bitcoinupdater ? Bitcoinupdater->bitcoinValue : 0.0;
-    Data.Cash += SaleCash(Data.BTC, price);
+    Data.Cash += SaleCash(Data.BTC, wiring_.bitcoinPrice());
     Data.BTC = BigAmount();
 }
 
 BigAmount BaseSystem::SaleCash(const BigAmount& btc, double price) const {
-    const BigAmount value = btc * BigAmount(price) * Data.RebirthIncome;
-    return value - value / BigAmount(5);  // a fifth goes as commission
+    return Economics::SaleCash(Data, btc, price);
 }
 
 void BaseSystem::FullReset() {

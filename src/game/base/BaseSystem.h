@@ -19,10 +19,6 @@
 
 class AppHost;
 class PlayerStore;
-class SceneManager;
-class BitcoinUpdater;
-class ProductionMaxBuy;
-class Algorithms;
 
 class BaseSystem : public Controller {
 public:
@@ -31,11 +27,31 @@ public:
     void Start() override;
     void Update(float deltaTime) override;
 
-    // [SECTION] References set up with the screen
-    SceneManager* Scenemanager = nullptr;
-    BitcoinUpdater* Bitcoinupdater = nullptr;
-    ProductionMaxBuy* ProMax = nullptr;
-    Algorithms* algorithms = nullptr;
+    // [SECTION] What the screen hands it at wiring: the panels it writes or shows, and what the
+    // controllers above the record know, as callbacks
+    struct Wiring {
+        Panel* welcome = nullptr;  // shown on a first run (SceneManager.PermissionNew)
+        // Shown when a purchase lacks the slots or the Cash (SceneManager.Inventoryorenough).
+        Panel* refusal = nullptr;
+        Panel* gamePanel = nullptr;    // holds the slot counter (SceneManager.GameP)
+        Panel* tradePanel = nullptr;   // SceneManager.Trade
+        Panel* energyPanel = nullptr;  // SceneManager.Energy
+        // Each area's shop by family (SceneManager.Gamegpu..., SceneManager.Gameenergy...).
+        std::array<std::array<Panel*, areaCount>, familyCount> shopPanels{};
+        std::function<float()> algorithmFactor;  // the hash algorithm's factor on the mining rate
+        std::function<int32_t()> batchSize;      // units a shop press trades; 0 outside the three modes
+        std::function<double()> bitcoinPrice;    // USD per BTC, 0 before the first answer
+        // The catch-ups that measure the time away from "OfflineTime", run in this order right after
+        // the record is loaded or made.
+        std::function<void()> offlineEarningsCatchUp;  // OfflineManager.LoadOfflineProduction
+        std::function<void()> speedBoostCatchUp;       // AdManager.GameTimerOfflineAd
+        std::function<void()> potionsCatchUp;          // PotionsSystem.GameTimerOfflineAd
+    };
+    void wire(Wiring wiring) { wiring_ = std::move(wiring); }
+    std::vector<std::string> unwired() const override;
+    // The shop's batch (0 outside the three modes) and the price, as the wiring hands them over.
+    int32_t batchSize() const { return wiring_.batchSize(); }
+    double bitcoinPrice() const { return wiring_.bitcoinPrice(); }
 
     PlayerData Data;
     float SaveTimer = 0;
@@ -52,12 +68,6 @@ public:
     void saveNow();
     // A press changed the record and the main file does not hold it yet.
     bool changesPending() const { return changesPending_; }
-
-    // The catch-ups that measure the time away from "OfflineTime", run in this order right after
-    // the record is loaded or made (each set up with the screen by its controller's wiring).
-    std::function<void()> offlineEarningsCatchUp;  // OfflineManager.LoadOfflineProduction
-    std::function<void()> speedBoostCatchUp;       // AdManager.GameTimerOfflineAd
-    std::function<void()> potionsCatchUp;          // PotionsSystem.GameTimerOfflineAd
 
     // [SECTION] Balance labels
     Label* BTC = nullptr;
@@ -163,13 +173,10 @@ private:
     void savePeriodically(float deltaTime);
     // What follows every save: "OfflineTime" now holds a time, so the catch-ups may read it.
     void markSaved();
-    // Production / consumption when the energy falls short; nothing when it covers the GPUs.
-    std::optional<BigAmount> energyRatio() const;
-    // Hardware units owned in all areas, counted without overflow.
-    int64_t slotsInUse() const;
 
     AppHost& host_;
     PlayerStore& store_;
+    Wiring wiring_;
     bool changesPending_ = false;
     uint64_t ownSaves_ = 0;  // saveNow calls, so a press that saved itself is not saved twice
 };

@@ -2,11 +2,9 @@
 // energy warning's blink and the colour of the energy balance.
 #include <iterator>
 
-#include "game/ProductionMaxBuy.h"
-#include "game/SceneManager.h"
 #include "game/base/BaseSystem.h"
-#include "game/base/BitcoinUpdater.h"
 #include "game/base/CryptoMethods.h"
+#include "game/base/Economics.h"
 #include "game/base/GameSummary.h"
 
 namespace {
@@ -51,22 +49,19 @@ void BaseSystem::writeBalanceLabels() {
 }
 
 void BaseSystem::writePanelLabels() {
-    if (!Scenemanager)
-        return;
-    const SceneManager& scene = *Scenemanager;
-    if (shown(scene.GameP))
+    if (shown(wiring_.gamePanel))
         writeSlotLabel();
     // 0 for a mode outside the three: the price labels then keep their text.
-    const int32_t quantity = ProductionMaxBuy::modeQuantity(ProMax ? ProMax->BuyMode : 0);
+    const int32_t quantity = wiring_.batchSize();
     for (Family family : families) {
         for (int area = 1; area <= areaCount; ++area) {
-            if (shown(scene.shopPanel(family, area)))
+            if (shown(wiring_.shopPanels[familyIndex(family)][area - 1]))
                 writeShop(family, area, quantity);
         }
     }
-    if (shown(scene.Trade))
+    if (shown(wiring_.tradePanel))
         writeExchange();
-    if (shown(scene.Energy))
+    if (shown(wiring_.energyPanel))
         writeEnergyOverview();
 }
 
@@ -120,9 +115,8 @@ void BaseSystem::writeEnergyFigures(RowLabels& labels, int area, int kind) {
 
 void BaseSystem::writeExchange() {
     // The amounts the sell button pays.
-    const double price = Bitcoinupdater ? Bitcoinupdater->bitcoinValue : 0.0;
-    const BigAmount value = Data.BTC * BigAmount(price) * Data.RebirthIncome;
-    const BigAmount commission = value / BigAmount(5);
+    const BigAmount value = Economics::SaleValue(Data, Data.BTC, wiring_.bitcoinPrice());
+    const BigAmount commission = Economics::SaleCommission(value);
     setText(ExchangeBTCText, money(value, "F0") + " Cash");
     setText(ExchangeBTC20Text, "-" + money(commission, "F0") + " (20% Commision)");
     setText(TotalMultiExcBTCText, "= " + money(value - commission, "F0") + " Cash");

@@ -1,9 +1,8 @@
 // BaseSystem's trading: the fourteen buy/sell handlers of the area shops, written once. A batch
 // is bought only whole (slots and Cash) and sold only whole (units owned).
-#include "game/ProductionMaxBuy.h"
-#include "game/SceneManager.h"
 #include "game/base/BaseSystem.h"
 #include "game/base/Counts.h"
+#include "game/base/Economics.h"
 #include "game/base/KindIds.h"
 
 namespace {
@@ -36,7 +35,7 @@ void BaseSystem::buySell(Family family, int area, const std::string& id) {
 
 void BaseSystem::trade(bool buying, KindRecord kind) {
     // Any mode outside the three trades one unit.
-    const int32_t modeUnits = ProductionMaxBuy::modeQuantity(ProMax ? ProMax->BuyMode : 0);
+    const int32_t modeUnits = wiring_.batchSize();
     const int32_t n = modeUnits > 0 ? modeUnits : 1;
     const BigAmount batch(n);
     if (!buying) {
@@ -47,13 +46,10 @@ void BaseSystem::trade(bool buying, KindRecord kind) {
         Data.Cash += kind.sell * batch;
         return;
     }
-    // One pool of slots for every GPU and energy source of every area; and a count stops at 2^31-1
-    // (refused like a purchase without slots).
-    const bool fits = countSumFits(kind.num, n) && TotalSlot() <= Data.SlotLimit - batch;
+    const bool fits = Economics::BatchFits(Data, kind.num, n);
     const BigAmount price = kind.cost * batch;
     if (!fits || Data.Cash < price) {
-        if (Scenemanager && Scenemanager->Inventoryorenough)
-            Scenemanager->Inventoryorenough->setShown(true);
+        wiring_.refusal->setShown(true);
         return;
     }
     Data.Cash -= price;

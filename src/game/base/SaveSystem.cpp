@@ -3,10 +3,10 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "game/base/BaseSystem.h"
 #include "game/base/CryptoMethods.h"
 #include "game/base/GameComparison.h"
 #include "game/base/OfflineTime.h"
+#include "game/base/PlayerData.h"
 #include "game/base/RecordFormat.h"
 #include "host/FileSystem.h"
 #include "host/Log.h"
@@ -255,7 +255,7 @@ void SaveSystem::importNow() {
         // Another file than the game's own: the live game goes aside, as the next save replaces it.
         const std::string folder = incoming.id == 0 ? savePath() : std::string();
         const std::string aside = asideName(mainFile, KeptCause::Import);
-        const std::string line = baseSystem ? codec_.encode(baseSystem->Data) : std::string();
+        const std::string line = liveRecord ? codec_.encode(*liveRecord) : std::string();
         const std::string live = line.empty() ? files.readFile(mainFile).value_or("") : line + "\n";
         written =
             (folder.empty() || files.createDirectories(folder)) &&
@@ -284,9 +284,9 @@ bool SaveSystem::replaceWithText(const std::string& text, KeptCause cause) {
 }
 
 std::string SaveSystem::liveSaveText() const {
-    if (!baseSystem || !RecordFormat::invalidValue(baseSystem->Data).empty())
+    if (!liveRecord || !RecordFormat::invalidValue(*liveRecord).empty())
         return {};
-    return codec_.encode(baseSystem->Data);
+    return codec_.encode(*liveRecord);
 }
 
 std::optional<PlayerData> SaveSystem::readSaveText(const std::string& text) const {
@@ -319,17 +319,26 @@ void SaveSystem::sayImport(const char* text, bool worked) {
     importMessage->setColor(worked ? doneColor : errorColor);
 }
 
+std::vector<std::string> SaveSystem::unwired() const {
+    std::vector<std::string> missing;
+    if (!liveRecord)
+        missing.push_back("liveRecord");
+    if (!onImported)
+        missing.push_back("onImported");
+    return missing;
+}
+
 GameSummary SaveSystem::liveSummary() const {
     const auto saved = platform_.preferences.hasKey(OfflineTime::key)
                            ? OfflineTime::parse(platform_.preferences.getString(OfflineTime::key))
                            : std::nullopt;
-    return GameSummary::of(baseSystem ? baseSystem->Data : PlayerData(), saved);
+    return GameSummary::of(liveRecord ? *liveRecord : PlayerData(), saved);
 }
 
 void SaveSystem::makeLive(PlayerData record) {
-    if (baseSystem) {
-        baseSystem->Data = std::move(record);
-        CryptoMethods::CryptoNotationSettings = baseSystem->Data.cryptonotationType;
+    if (liveRecord) {
+        *liveRecord = std::move(record);
+        CryptoMethods::CryptoNotationSettings = liveRecord->cryptonotationType;
     }
     if (onImported)
         onImported();

@@ -25,8 +25,6 @@
 #include "host/HandlerTable.h"
 #include "host/Platform.h"
 
-class BaseSystem;
-
 class SaveSystem : public Controller, public PlayerStore {
 public:
     static constexpr const char* saveName = "CryptoPlayerdata";
@@ -103,10 +101,14 @@ public:
     bool KeepGameAside(const std::string& text, KeptCause cause);
 
     // [SECTION] The export and import fields
-    BaseSystem* baseSystem = nullptr;  // whose live record an import replaces
+    // The live record: what an import or a restore replaces and first keeps aside. Without one (a
+    // save system on its own) only the files are read and written.
+    PlayerData* liveRecord = nullptr;
     // Called after an import replaced the live record: what the screen set up from the old record
     // at creation (the unlocked rows) is set up again from the new one.
     std::function<void()> onImported;
+    // On a game screen both are handed over at wiring.
+    std::vector<std::string> unwired() const override;
     std::string objectName = saveName;
     InputField* importValue = nullptr;
     InputField* exportValue = nullptr;

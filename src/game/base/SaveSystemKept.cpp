@@ -4,7 +4,7 @@
 #include <cctype>
 #include <map>
 
-#include "game/base/BaseSystem.h"
+#include "game/base/PlayerData.h"
 #include "game/base/RecordFormat.h"
 #include "game/base/SaveSystem.h"
 #include "host/FileSystem.h"
@@ -184,8 +184,8 @@ bool SaveSystem::replaceMainFile(const std::string& from, KeptCause cause) {
     // The game played until now goes aside first: the live record when it can be saved, else the
     // main file as it stands.
     enum class Aside { None, Written, Moved } putAside = Aside::None;
-    if (baseSystem && RecordFormat::invalidValue(baseSystem->Data).empty()) {
-        const std::string line = codec_.encode(baseSystem->Data);
+    if (liveRecord && RecordFormat::invalidValue(*liveRecord).empty()) {
+        const std::string line = codec_.encode(*liveRecord);
         if (line.empty() || !files.writeFileAtomic(aside, line + "\n"))
             return giveUp();
         putAside = Aside::Written;

@@ -135,16 +135,14 @@ void DailyRewards::ClaimReward() {
     if (!canClaimReward)
         return;
     const int32_t streak = currentStreak();
-    if (baseSystem) {
-        if (static_cast<size_t>(streak) < rewards.size()) {
-            const Reward& reward = rewards[streak];
-            if (const RewardKind* kind = rewardKind(reward.Type))
-                (baseSystem->*kind->add)(reward.Value);
-        }
-        // The reward reaches the main file before the claim time is stored: a kill between the
-        // two can at worst let the day be claimed again, never keep the claim without its reward.
-        baseSystem->saveNow();
+    if (static_cast<size_t>(streak) < rewards.size()) {
+        const Reward& reward = rewards[streak];
+        if (const RewardKind* kind = rewardKind(reward.Type))
+            (baseSystem.*kind->add)(reward.Value);
     }
+    // The reward reaches the main file before the claim time is stored: a kill between the two can
+    // at worst let the day be claimed again, never keep the claim without its reward.
+    baseSystem.saveNow();
     setLastClaimTime(now());
     setCurrentStreak((streak + 1) % maxStreakCount);
     UpdateRewardsState();

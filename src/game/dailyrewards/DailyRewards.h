@@ -28,12 +28,12 @@ public:
     static constexpr const char* streakKey = "currentStreak";
     static constexpr const char* claimTimeKey = "lastClaimedTime";
 
-    explicit DailyRewards(AppHost& host) : host_(host) {}
+    DailyRewards(AppHost& host, BaseSystem& base) : baseSystem(base), host_(host) {}
     const char* name() const override { return "DailyRewards"; }
     // Makes the day cells, then refreshes at once and every second of real time.
     void Start() override;
 
-    BaseSystem* baseSystem = nullptr;
+    BaseSystem& baseSystem;
     ServerTime* serverTime = nullptr;  // without one, the device clock
     Label* status = nullptr;
     Label* statustime = nullptr;

@@ -70,27 +70,24 @@ bool AdManager::advertReady() const {
 
 void AdManager::showAdvert(std::function<void()> onReward) {
     // The reward comes from the service, not from a press, and is kept as a press's change is.
-    service()->show(*rewardedAd, whileAlive([this, onReward = std::move(onReward)] {
-        basesystem->keepChanges(onReward);
-    }));
+    service()->show(*rewardedAd,
+                    whileAlive([this, onReward = std::move(onReward)] { basesystem.keepChanges(onReward); }));
 }
 
 AdManager::Refusal AdManager::boostRefusal() const {
-    if (!basesystem || !advertReady())
+    if (!advertReady())
         return Refusal::NoAdvert;
-    if (basesystem->Data.gameSpeedTimer > lastBoostAbove)
+    if (basesystem.Data.gameSpeedTimer > lastBoostAbove)
         return Refusal::BoostFull;
     return Refusal::None;
 }
 
 std::string AdManager::fiveMinuteGainText() const {
-    if (!basesystem)
-        return "";
-    return CryptoMethods::NotationMethod(basesystem->Data.BTCPerSecond * BigAmount(gainSeconds), "F2");
+    return CryptoMethods::NotationMethod(basesystem.Data.BTCPerSecond * BigAmount(gainSeconds), "F2");
 }
 
 AdManager::Refusal AdManager::fiveMinuteRefusal() const {
-    if (!basesystem || !advertReady())
+    if (!advertReady())
         return Refusal::NoAdvert;
     // An advert watched for nothing is no reward: none is offered while the gain shows as 0.00.
     if (CryptoMethods::readsAsZero(fiveMinuteGainText()))
@@ -101,14 +98,14 @@ AdManager::Refusal AdManager::fiveMinuteRefusal() const {
 void AdManager::ShowRewardedAd() {
     if (boostRefusal() != Refusal::None)
         return;
-    showAdvert([this] { basesystem->Data.gameSpeedTimer += boostPerAdvert; });
+    showAdvert([this] { basesystem.Data.gameSpeedTimer += boostPerAdvert; });
 }
 
 void AdManager::ShowRewardedAd5Min() {
     if (fiveMinuteRefusal() != Refusal::None)
         return;
     showAdvert([this] {
-        PlayerData& data = basesystem->Data;
+        PlayerData& data = basesystem.Data;
         const BigAmount gain = data.BTCPerSecond * BigAmount(gainSeconds);
         data.BTC += gain;
         if (ad5MinInformObject)
@@ -133,9 +130,7 @@ std::string AdManager::BoostTimeText(float secondsLeft) {
 }
 
 void AdManager::Update(float deltaTime) {
-    if (!basesystem)
-        return;
-    PlayerData& data = basesystem->Data;
+    PlayerData& data = basesystem.Data;
     if (TimeText)
         TimeText->setText(BoostTimeText(data.gameSpeedTimer));
     if (data.gameSpeedTimer > 0) {
@@ -146,8 +141,7 @@ void AdManager::Update(float deltaTime) {
     }
     if (AdSliderFill)
         AdSliderFill->setFill(data.gameSpeedTimer / boostCap);
-    const SceneManager* scene = basesystem->Scenemanager;
-    if (!scene || !scene->Ad5MinRewarded || !scene->Ad5MinRewarded->shown())
+    if (!Scenemanager.Ad5MinRewarded || !Scenemanager.Ad5MinRewarded->shown())
         return;
     const std::string gain = fiveMinuteGainText();
     if (Ad5MinRewarded)
@@ -160,7 +154,7 @@ void AdManager::Update(float deltaTime) {
 }
 
 void AdManager::GameTimerOfflineAd() {
-    if (!basesystem || !basesystem->Data.gameTimeBottomAd)
+    if (!basesystem.Data.gameTimeBottomAd)
         return;
     const Platform& platform = host_.platform();
     const std::optional<double> away = OfflineTime::secondsAway(platform.preferences, platform.clock);
@@ -169,7 +163,7 @@ void AdManager::GameTimerOfflineAd() {
             "speed boost: the time of the last save is missing or unreadable; no time is charged");
         return;
     }
-    PlayerData& data = basesystem->Data;
+    PlayerData& data = basesystem.Data;
     const float e = static_cast<float>(*away);
     const float t = data.gameSpeedTimer;
     if (t > 0) {

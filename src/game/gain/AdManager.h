@@ -17,16 +17,19 @@ class AppHost;
 class AdService;
 class BaseSystem;
 class RewardedAd;
+class SceneManager;
 
 class AdManager : public Controller {
 public:
-    AdManager(AppHost& host, std::string adUnitId) : host_(host), _adUnitId(std::move(adUnitId)) {}
+    AdManager(AppHost& host, std::string adUnitId, BaseSystem& base, SceneManager& scene)
+        : basesystem(base), Scenemanager(scene), host_(host), _adUnitId(std::move(adUnitId)) {}
     ~AdManager() override;
     const char* name() const override { return "AdManager"; }
     void Start() override;
     void Update(float deltaTime) override;
 
-    BaseSystem* basesystem = nullptr;
+    BaseSystem& basesystem;
+    SceneManager& Scenemanager;
     Label* TimeText = nullptr;
     Image* AdSliderFill = nullptr;
     Label* Ad5MinRewarded = nullptr;

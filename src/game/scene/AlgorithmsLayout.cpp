@@ -50,6 +50,7 @@ void layoutAlgorithms(SceneBuilder& build, SceneManager& scene, Algorithms& algo
     // Above the game, so the player learns of new values without the panel open.
     Panel& info = build.panel(prefix + "InfoObject", nullptr, "toast", false);
     algorithms.InfoObject = &info;
+    scene.algorithmInfo = &info;
     build.label("GameScene.AlgorithmsInfoText", &info, "text",
                 "New hash algorithm multipliers are in: open Algorithm to compare.");
 }

@@ -24,7 +24,6 @@ FarmView::Unit layoutUnit(SceneBuilder& build, Panel& parent, const std::string&
 }  // namespace
 
 void layoutFarm(SceneBuilder& build, SceneManager& scene, FarmView& farm) {
-    farm.scene = &scene;
     Panel& box = build.panel("GameScene.Farm", scene.GameP, "farm");
     farm.motion = &build.image(prefix + "motion", &box, "farm-room");
     farm.motion->setFill(0);

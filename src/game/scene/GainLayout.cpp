@@ -7,8 +7,6 @@
 #include "game/scene/SceneBuilder.h"
 
 void layoutOfflineGain(SceneBuilder& build, SceneManager& scene, OfflineManager& offline) {
-    offline.sceneManager = &scene;
-
     Panel* welcome = scene.OfflineGain;
     build.label("GameScene.OfflineAwayCaption", welcome, "text", "You were away for");
     offline.timeAwayText = &build.label("OfflineManager.timeAwayText", welcome, "away");

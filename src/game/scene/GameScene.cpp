@@ -88,34 +88,64 @@ std::unique_ptr<Screen> buildGameScene(AppHost& host, const GameSceneConfig& con
         screen->keep(memory);
     }
 
-    // Controllers in the order their steps run; the central controller loads the record first.
+    // [SECTION] Controllers, in the order their steps run, each handed the controllers it reads
+    // at construction; the central controller loads the record first, so everything after it
+    // reads the loaded record.
     auto& sceneManager = screen->add<SceneManager>(host);
     auto& baseSystem = screen->add<BaseSystem>(host, *store);
     auto& algorithms = screen->add<Algorithms>(host);
     auto& bitcoinUpdater = screen->add<BitcoinUpdater>(host);
     auto& proMax = screen->add<ProductionMaxBuy>(*store);
-    auto& changeBuySell = screen->add<ChangeBuySell>();
-    auto& unlockProduct = screen->add<UnlockProduct>();  // after BaseSystem: reads the loaded record
-    auto& storeUp = screen->add<StoreUp>();              // after BaseSystem: reads the loaded record
-    auto& dailyRewards = screen->add<DailyRewards>(host);
-    auto& rebirthSystem = screen->add<RebirthSystem>(host);
-    auto& mapSystem = screen->add<MapSystem>();
-    auto& offlineManager = screen->add<OfflineManager>(host);  // after BaseSystem: reads the loaded record
-    auto& adManager = screen->add<AdManager>(host, config.settings.text("adUnitId"));
-    auto& otherSceneM =
-        screen->add<OtherSceneM>(host, config.settings.text("socialUrl"), config.settings.text("storeUrl"));
-    auto& potions = screen->add<PotionsSystem>(host);
-    auto& xp = screen->add<XpController>();
-    auto& farm = screen->add<FarmView>(host);
-    auto& help = screen->add<HelpTexts>();
+    auto& changeBuySell = screen->add<ChangeBuySell>(sceneManager);
+    auto& unlockProduct = screen->add<UnlockProduct>(baseSystem, sceneManager);
+    auto& storeUp = screen->add<StoreUp>(sceneManager, baseSystem);
+    auto& dailyRewards = screen->add<DailyRewards>(host, baseSystem);
+    auto& rebirthSystem = screen->add<RebirthSystem>(host, baseSystem, sceneManager);
+    auto& mapSystem = screen->add<MapSystem>(baseSystem, sceneManager);
+    auto& offlineManager = screen->add<OfflineManager>(host, baseSystem, sceneManager);
+    auto& adManager =
+        screen->add<AdManager>(host, config.settings.text("adUnitId"), baseSystem, sceneManager);
+    auto& otherSceneM = screen->add<OtherSceneM>(host, config.settings.text("socialUrl"),
+                                                 config.settings.text("storeUrl"), sceneManager);
+    auto& potions = screen->add<PotionsSystem>(host, baseSystem, sceneManager);
+    auto& xp = screen->add<XpController>(baseSystem, otherSceneM);
+    auto& farm = screen->add<FarmView>(host, baseSystem, sceneManager);
+    auto& help = screen->add<HelpTexts>(baseSystem, bitcoinUpdater, sceneManager);
     auto& imageController = screen->add<ImageController>(host, config.settings.text("privacyUrl"),
                                                          config.settings.text("termsUrl"));
-    // The guidance and feedback around the game's own rules; after BaseSystem: they read the record.
-    auto& actionFeedback = screen->add<ActionFeedback>(host);
-    auto& firstSaleHint = screen->add<FirstSaleHint>(host.platform().preferences);
-    auto& sellGuard = screen->add<SellGuard>();
-    auto& warningSpace = screen->add<EnergyWarningSpace>(host);
-    auto& areaMarks = screen->add<AreaMarks>();
+    // The guidance and feedback around the game's own rules.
+    auto& actionFeedback =
+        screen->add<ActionFeedback>(host, baseSystem, dailyRewards, offlineManager, adManager);
+    auto& firstSaleHint = screen->add<FirstSaleHint>(host.platform().preferences, baseSystem);
+    auto& sellGuard = screen->add<SellGuard>(bitcoinUpdater);
+    auto& warningSpace = screen->add<EnergyWarningSpace>(host, baseSystem);
+    auto& areaMarks = screen->add<AreaMarks>(sceneManager);
+    // The first screen's sound manager lives on; a later screen's removes itself.
+    Audio* audio = host.platform().audio;
+    SoundManager& soundManager = SoundManager::Awake(
+        host, std::make_unique<SoundManager>(host.platform().preferences,
+                                             audio ? audio->makeSource("music") : nullptr,
+                                             audio ? audio->makeSource("effects") : nullptr));
+    registerHandlerTable(*screen, soundManager);
+
+    // [SECTION] Settings
+    imageController.activationDelay = static_cast<float>(config.settings.number("imageActivationDelay"));
+    imageController.deactivationDelay = static_cast<float>(config.settings.number("imageDeactivationDelay"));
+    algorithms.changeValuesInterval = static_cast<float>(config.settings.number("changeValuesInterval"));
+    unlockProduct.DefaultColor = settingColor(config.settings, "unlockDefaultColor");
+    unlockProduct.ActiveColor = settingColor(config.settings, "unlockActiveColor");
+    farm.enoughColor = settingColor(config.settings, "farmPowerColor");
+    farm.shortColor = settingColor(config.settings, "farmShortColor");
+    // The price answers teach it the server's clock; the daily rewards go by it.
+    auto serverTime = std::make_shared<ServerTime>(host.platform().clock, host.platform().preferences);
+    screen->keep(serverTime);
+    bitcoinUpdater.serverTime = serverTime.get();
+    bitcoinUpdater.refreshInterval = static_cast<float>(config.settings.number("refreshInterval"));
+    bitcoinUpdater.priceUrl = config.settings.text(config.nativePriceAddress ? "nativePriceUrl" : "priceUrl");
+    dailyRewards.serverTime = serverTime.get();
+    setUpDailyRewards(dailyRewards, config.settings, host.platform().log);
+
+    // [SECTION] Elements
     // Every press of a button from here on is told to the feedback, which says what it did, and
     // one that changed the game is play for the sync to send (its own presses aside: what they
     // bring is the synced game itself).
@@ -132,70 +162,6 @@ std::unique_ptr<Screen> buildGameScene(AppHost& host, const GameSceneConfig& con
         if (RecordFormat::write(baseSystem.Data) != before)
             (*notePlay)();
     };
-    imageController.activationDelay = static_cast<float>(config.settings.number("imageActivationDelay"));
-    imageController.deactivationDelay = static_cast<float>(config.settings.number("imageDeactivationDelay"));
-    // The first screen's sound manager lives on; a later screen's removes itself.
-    Audio* audio = host.platform().audio;
-    SoundManager& soundManager = SoundManager::Awake(
-        host, std::make_unique<SoundManager>(host.platform().preferences,
-                                             audio ? audio->makeSource("music") : nullptr,
-                                             audio ? audio->makeSource("effects") : nullptr));
-
-    // Every handler, registered now or later, is a press whose change of the record is saved in
-    // its frame.
-    screen->setAroundHandlers(
-        [&baseSystem](const std::function<void()>& run) { baseSystem.keepChanges(run); });
-    baseSystem.Scenemanager = &sceneManager;
-    baseSystem.Bitcoinupdater = &bitcoinUpdater;
-    baseSystem.ProMax = &proMax;
-    baseSystem.algorithms = &algorithms;
-    // After the offline earnings and the advert timer's catch-up, which come first when they exist.
-    baseSystem.potionsCatchUp = [&potions] { potions.GameTimerOfflineAd(); };
-    potions.baseystem = &baseSystem;
-    xp.Basesystem = &baseSystem;
-    xp.otherScene = &otherSceneM;
-    sceneManager.algorithms = &algorithms;
-    algorithms.changeValuesInterval = static_cast<float>(config.settings.number("changeValuesInterval"));
-    rebirthSystem.basesystem = &baseSystem;
-    rebirthSystem.Scenemanager = &sceneManager;
-    mapSystem.baseSystem = &baseSystem;
-    mapSystem.Scenemanager = &sceneManager;
-    offlineManager.baseSystem = &baseSystem;
-    adManager.basesystem = &baseSystem;
-    baseSystem.offlineEarningsCatchUp = [&offlineManager] { offlineManager.LoadOfflineProduction(); };
-    baseSystem.speedBoostCatchUp = [&adManager] { adManager.GameTimerOfflineAd(); };
-    proMax.Scenemanager = &sceneManager;
-    changeBuySell.sceneManager = &sceneManager;
-    unlockProduct.Basesystem = &baseSystem;
-    unlockProduct.scene = &sceneManager;
-    unlockProduct.DefaultColor = settingColor(config.settings, "unlockDefaultColor");
-    unlockProduct.ActiveColor = settingColor(config.settings, "unlockActiveColor");
-    // The price answers teach it the server's clock; the daily rewards go by it.
-    auto serverTime = std::make_shared<ServerTime>(host.platform().clock, host.platform().preferences);
-    screen->keep(serverTime);
-    bitcoinUpdater.serverTime = serverTime.get();
-    bitcoinUpdater.refreshInterval = static_cast<float>(config.settings.number("refreshInterval"));
-    bitcoinUpdater.priceUrl = config.settings.text(config.nativePriceAddress ? "nativePriceUrl" : "priceUrl");
-
-    actionFeedback.baseSystem = &baseSystem;
-    actionFeedback.rewards.baseSystem = &baseSystem;
-    actionFeedback.rewards.dailyRewards = &dailyRewards;
-    actionFeedback.rewards.offline = &offlineManager;
-    actionFeedback.rewards.ads = &adManager;
-    actionFeedback.onOutcome = [&firstSaleHint](const ActionFeedback::Outcome& outcome) {
-        if (outcome.kind == ActionFeedback::Kind::BitcoinSold)
-            firstSaleHint.FirstSaleMade();
-    };
-    firstSaleHint.baseSystem = &baseSystem;
-    sellGuard.updater = &bitcoinUpdater;
-    warningSpace.baseSystem = &baseSystem;
-    areaMarks.scene = &sceneManager;
-
-    storeUp.Basesystem = &baseSystem;
-    dailyRewards.baseSystem = &baseSystem;
-    dailyRewards.serverTime = serverTime.get();
-    setUpDailyRewards(dailyRewards, config.settings, host.platform().log);
-
     layoutPanels(build, sceneManager);
     layoutShopHeaders(build, sceneManager);
     layoutGuide(build, sceneManager);
@@ -203,49 +169,52 @@ std::unique_ptr<Screen> buildGameScene(AppHost& host, const GameSceneConfig& con
     layoutHud(build, baseSystem);
     layoutTrade(build, sceneManager, bitcoinUpdater);
     layoutSellGuard(build, sceneManager, sellGuard);
-    registerHandlerTable(*screen, sceneManager);
-    registerHandlerTable(*screen, baseSystem);
     layoutShops(build, sceneManager, baseSystem, proMax, changeBuySell, unlockProduct);
     layoutDisplay(build, sceneManager, baseSystem, proMax, changeBuySell);
     layoutWarningSpace(build, warningSpace);
-    registerHandlerTable(*screen, proMax);
-    registerHandlerTable(*screen, changeBuySell);
-    registerHandlerTable(*screen, unlockProduct);
     layoutStore(build, sceneManager, storeUp, dailyRewards);
-    registerHandlerTable(*screen, storeUp);
     layoutDailyRewards(build, sceneManager, dailyRewards);
-    registerHandlerTable(*screen, dailyRewards);
     layoutRebirth(build, sceneManager, rebirthSystem);
-    registerHandlerTable(*screen, rebirthSystem);
     layoutMap(build, sceneManager, mapSystem);
     layoutMapMarks(build, areaMarks);
     layoutAlgorithms(build, sceneManager, algorithms);
-    registerHandlerTable(*screen, algorithms);
     layoutOfflineGain(build, sceneManager, offlineManager);
-    registerHandlerTable(*screen, offlineManager);
     layoutAdverts(build, sceneManager, adManager);
-    registerHandlerTable(*screen, adManager);
     layoutShell(build, otherSceneM, sceneManager);
-    registerHandlerTable(*screen, otherSceneM);
     layoutPotions(build, sceneManager, potions);
-    registerHandlerTable(*screen, potions);
     layoutXp(build, xp);
     layoutImage(build, sceneManager, imageController);
-    registerHandlerTable(*screen, imageController);
     screen->keep(layoutSound(build, sceneManager, soundManager));
-    registerHandlerTable(*screen, soundManager);
-    farm.baseSystem = &baseSystem;
-    farm.enoughColor = settingColor(config.settings, "farmPowerColor");
-    farm.shortColor = settingColor(config.settings, "farmShortColor");
     layoutFarm(build, sceneManager, farm);
-    help.baseSystem = &baseSystem;
-    help.bitcoinUpdater = &bitcoinUpdater;
-    help.scene = &sceneManager;
     layoutHelp(build, help);
     layoutFeedback(build, actionFeedback);
-    registerHandlerTable(*screen, actionFeedback);
+
+    // [SECTION] Wiring: what a controller is handed once the elements and the controllers after it
+    // exist (checked by the wiring test through each controller's unwired())
+    // Every handler is a press whose change of the record is saved in its frame.
+    screen->setAroundHandlers(
+        [&baseSystem](const std::function<void()>& run) { baseSystem.keepChanges(run); });
+    proMax.Scenemanager = &sceneManager;
+    actionFeedback.onOutcome = [&firstSaleHint](const ActionFeedback::Outcome& outcome) {
+        if (outcome.kind == ActionFeedback::Kind::BitcoinSold)
+            firstSaleHint.FirstSaleMade();
+    };
+    baseSystem.wire({
+        .welcome = sceneManager.PermissionNew,
+        .refusal = sceneManager.Inventoryorenough,
+        .gamePanel = sceneManager.GameP,
+        .tradePanel = sceneManager.Trade,
+        .energyPanel = sceneManager.Energy,
+        .shopPanels = {sceneManager.Gamegpu, sceneManager.Gameenergy},
+        .algorithmFactor = [&algorithms] { return algorithms.currentAlgoValue; },
+        .batchSize = [&proMax] { return ProductionMaxBuy::modeQuantity(proMax.BuyMode); },
+        .bitcoinPrice = [&bitcoinUpdater] { return bitcoinUpdater.bitcoinValue; },
+        .offlineEarningsCatchUp = [&offlineManager] { offlineManager.LoadOfflineProduction(); },
+        .speedBoostCatchUp = [&adManager] { adManager.GameTimerOfflineAd(); },
+        .potionsCatchUp = [&potions] { potions.GameTimerOfflineAd(); },
+    });
     if (saveSystem) {
-        saveSystem->baseSystem = &baseSystem;
+        saveSystem->liveRecord = &baseSystem.Data;
         saveSystem->onImported = [&unlockProduct, &storeUp] {
             unlockProduct.ApplyAllStates();
             storeUp.Save();
@@ -253,13 +222,10 @@ std::unique_ptr<Screen> buildGameScene(AppHost& host, const GameSceneConfig& con
         saveSystem->doneColor = settingColor(config.settings, "saveDoneColor");
         saveSystem->errorColor = settingColor(config.settings, "saveErrorColor");
         layoutSave(build, sceneManager, *saveSystem);
-        registerHandlerTable(*screen, *saveSystem);
         auto& saveNotice = screen->add<SaveNotice>(*saveSystem, host.platform().preferences);
         layoutSaveNotice(build, saveNotice);
-        registerHandlerTable(*screen, saveNotice);
         auto& keptGames = screen->add<KeptGames>(host, *saveSystem);
         layoutKeptGames(build, sceneManager, keptGames);
-        registerHandlerTable(*screen, keptGames);
         if (HttpClient* http = host.platform().http) {
             auto service = std::make_shared<HttpSyncService>(
                 *http, config.settings.text(config.nativePriceAddress ? "nativeSyncUrl" : "syncUrl"));
@@ -267,7 +233,6 @@ std::unique_ptr<Screen> buildGameScene(AppHost& host, const GameSceneConfig& con
             auto& deviceSync = screen->add<DeviceSync>(host, *saveSystem, *service);
             deviceSync.sendInterval = static_cast<float>(config.settings.number("syncSendSeconds"));
             layoutSync(build, sceneManager, deviceSync);
-            registerHandlerTable(*screen, deviceSync);
             *notePlay = [&deviceSync] { deviceSync.NotePlay(); };
         }
     }

@@ -24,7 +24,6 @@ const std::string prefix = "PotionsSystem.";
 }  // namespace
 
 void layoutPotions(SceneBuilder& build, SceneManager& scene, PotionsSystem& potions) {
-    potions.scenemanager = &scene;
     Panel* panel = scene.Potions;
     build.label("GameScene.PotionsText", panel, "text",
                 "Each potion works for 30 minutes; more uses add up.");

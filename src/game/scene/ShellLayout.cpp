@@ -12,8 +12,6 @@ const std::string prefix = "OtherSceneM.";
 }  // namespace
 
 void layoutShell(SceneBuilder& build, OtherSceneM& shell, SceneManager& scene) {
-    shell.Scenemanager = &scene;
-
     // Made last, so they lie above every panel of the game.
     Panel& exitPanel = build.panel(prefix + "exitPanel", nullptr, "dialog", false);
     shell.exitPanel = &exitPanel;

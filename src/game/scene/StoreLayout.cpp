@@ -72,7 +72,6 @@ Label& stat(SceneBuilder& build, Panel& parent, const std::string& name, const c
 }  // namespace
 
 void layoutStore(SceneBuilder& build, SceneManager& scene, StoreUp& store, DailyRewards& daily) {
-    store.Scenemanager = &scene;
     Panel& storePanel = *scene.Store;
 
     Panel& balances = build.panel("GameScene.StoreBalances", &storePanel, "stats");
