@@ -139,13 +139,26 @@ const headersOf = (i, more = {}) => ({
   ...more,
 });
 
+// Setting up and clearing players is not what is measured: a request the loaded machine drops
+// is sent again, a few times.
+async function requestAgain(...args) {
+  for (let attempt = 1; ; attempt++) {
+    try {
+      return await request(...args);
+    } catch (error) {
+      if (attempt === 5) throw error;
+      await new Promise((r) => setTimeout(r, 200 * attempt));
+    }
+  }
+}
+
 // Each player's code and the version it last saw, made 200 at a time.
 async function makePlayers(port, players) {
   const codes = new Array(players);
   for (let i = 0; i < players; i += 200) {
     await Promise.all(
       Array.from({ length: Math.min(200, players - i) }, async (_, k) => {
-        const answer = await request(
+        const answer = await requestAgain(
           port,
           'POST',
           '/v2/sync',
@@ -167,7 +180,7 @@ async function forgetPlayers(port, codes) {
       codes
         .slice(i, i + 200)
         .map((player, k) =>
-          request(port, 'DELETE', '/v2/sync', headersOf(i + k, { 'Sync-Code': player.code })),
+          requestAgain(port, 'DELETE', '/v2/sync', headersOf(i + k, { 'Sync-Code': player.code })),
         ),
     );
   }
@@ -253,6 +266,8 @@ const holds = (step) => step.p99ms < 100 && Object.keys(step.statuses).every((st
 // The most players held: from 10,000 doubling until a step fails, then halving the gap between
 // the last held and the first failed until it is under a tenth, or the budget runs out (a step
 // is not started when the last one's time would overrun it). Each step starts on an empty store.
+// At most 80,000 players: each keeps two 34 kB versions in the store during its step.
+const mostPlayers = 80000;
 async function search(port, minutes, seconds) {
   const deadline = Date.now() + minutes * 60000;
   const steps = [];
@@ -271,7 +286,8 @@ async function search(port, minutes, seconds) {
     console.error(JSON.stringify(step));
     if (step.held) held = Math.max(held, players);
     else failed = Math.min(failed, players);
-    if (failed === Infinity) players *= 2;
+    if (failed === Infinity && players >= mostPlayers) break;
+    if (failed === Infinity) players = Math.min(players * 2, mostPlayers);
     else if (failed - held <= Math.max(1000, held / 10)) break;
     else players = Math.round((held + failed) / 2 / 1000) * 1000;
   }
