@@ -199,6 +199,8 @@ protected:
 struct Store {
     const char* name;
     bool postgres;
+
+    friend void PrintTo(const Store& store, std::ostream* out) { *out << store.name; }
 };
 
 class ServerKilled : public SyncCrashTest, public testing::WithParamInterface<Store> {};
