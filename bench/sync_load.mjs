@@ -9,8 +9,8 @@
 //   node bench/sync_load.mjs sqlite [PLAYERS] [SECONDS]
 //   script/with-postgres node bench/sync_load.mjs postgres [PLAYERS] [SECONDS]
 //   node bench/sync_load.mjs guess [LOOKUPS] [PLAYERS]
-//   node bench/sync_load.mjs search-sqlite [MINUTES] [SECONDS]
-//   script/with-postgres node bench/sync_load.mjs search-postgres [MINUTES] [SECONDS]
+//   node bench/sync_load.mjs search-sqlite [MINUTES] [SECONDS] [FROM]
+//   script/with-postgres node bench/sync_load.mjs search-postgres [MINUTES] [SECONDS] [FROM]
 // Needs the web-native build (build/web-native/tycoon-server); TYCOON_NATIVE names another.
 import { spawn } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync, writeFileSync, mkdirSync, chmodSync } from 'node:fs';
@@ -22,7 +22,7 @@ import { fileURLToPath } from 'node:url';
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
 const native = process.env.TYCOON_NATIVE ?? path.join(root, 'build/web-native');
 const fixture = JSON.parse(readFileSync(path.join(root, 'tests/fixtures/save-fixture.json'), 'utf8'));
-const [mode = 'sqlite', countText, secondsText] = process.argv.slice(2);
+const [mode = 'sqlite', countText, secondsText, fromText] = process.argv.slice(2);
 const work = mkdtempSync(path.join(tmpdir(), 'tycoon-sync-bench-'));
 chmodSync(work, 0o755);
 writeFileSync(path.join(work, 'settings.json'), JSON.stringify(fixture.settings));
@@ -263,17 +263,17 @@ async function load(port, players, seconds) {
 // A step holds when p99 is under 100 ms and every answer was a 200.
 const holds = (step) => step.p99ms < 100 && Object.keys(step.statuses).every((status) => status === '200');
 
-// The most players held: from 10,000 doubling until a step fails, then halving the gap between
+// The most players held: from FROM (10,000) doubling until a step fails, then halving the gap between
 // the last held and the first failed until it is under a tenth, or the budget runs out (a step
 // is not started when the last one's time would overrun it). Each step starts on an empty store.
 // At most 80,000 players: each keeps two 34 kB versions in the store during its step.
 const mostPlayers = 80000;
-async function search(port, minutes, seconds) {
+async function search(port, minutes, seconds, from = 10000) {
   const deadline = Date.now() + minutes * 60000;
   const steps = [];
   let held = 0;
   let failed = Infinity;
-  let players = 10000;
+  let players = from;
   let lastMs = 0;
   while (Date.now() + lastMs < deadline) {
     const started = Date.now();
@@ -361,10 +361,18 @@ try {
     console.log(JSON.stringify({ ...(await attack), honestAlone: alone, honestUnderAttack: underAttack }));
   } else if (mode === 'search-sqlite') {
     await startServer(18180, ['--saves', path.join(work, 'saves.sqlite')]);
-    console.log(JSON.stringify(await search(18180, Number(countText ?? 10), Number(secondsText ?? 30))));
+    console.log(
+      JSON.stringify(
+        await search(18180, Number(countText ?? 10), Number(secondsText ?? 30), Number(fromText ?? 10000)),
+      ),
+    );
   } else if (mode === 'search-postgres') {
     await startPostgresPair();
-    console.log(JSON.stringify(await search(18183, Number(countText ?? 10), Number(secondsText ?? 30))));
+    console.log(
+      JSON.stringify(
+        await search(18183, Number(countText ?? 10), Number(secondsText ?? 30), Number(fromText ?? 10000)),
+      ),
+    );
   } else {
     throw new Error(`unknown mode ${mode}: sqlite, postgres, guess, search-sqlite or search-postgres`);
   }
