@@ -1,11 +1,15 @@
 // CryptoMethods: the money, hash-rate and watt notations on one table of values, the suffix maps,
 // and the control-group switch.
 #include "game/base/CryptoMethods.h"
+#include "GameStatics.h"
+
+#include "GameStatics.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "GameStatics.h"
 #include "host/ElementTree.h"
 
 namespace {
@@ -42,7 +46,7 @@ std::string write(const NotationCase& c) {
 // Leaves the notation setting as it found it, whatever a case sets.
 class CryptoMethodsTest : public ::testing::Test {
 protected:
-    void TearDown() override { CryptoMethods::CryptoNotationSettings = 0; }
+    void TearDown() override { resetGameStatics(); }
 };
 
 TEST_F(CryptoMethodsTest, WritesEveryValueAsTheTableSays) {

@@ -15,13 +15,11 @@
 #include "game/dailyrewards/DailyRewards.h"
 #include "game/dailyrewards/RewardKind.h"
 #include "game/gain/AdManager.h"
-#include "host/native/OpenSslCrypto.h"
 
 namespace {
 
 // With a cipher, so the screen has every controller, SaveSystem included.
 struct GameSceneTest : ShopFixture {
-    OpenSslCrypto crypto;
     void SetUp() override {
         cryptoService = &crypto;
         startGame();

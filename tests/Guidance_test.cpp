@@ -14,11 +14,6 @@ namespace {
 
 struct GuidanceTest : ShopFixture {
     Button& button(const std::string& address) { return element<Button>(address); }
-    // Presses as a player does; the test fails when the press is refused.
-    void press(const std::string& address) {
-        std::string refusal;
-        ASSERT_TRUE(button(address).press(&refusal)) << address << ": " << refusal;
-    }
     const std::string& feedback() { return text("ActionFeedback.message"); }
     void setPrice(double price) {
         controller<BitcoinUpdater>("BitcoinUpdater").bitcoinValue = price;

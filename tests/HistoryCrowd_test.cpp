@@ -6,8 +6,7 @@
 
 #include "GatedHistory.h"
 #include "RawHttp.h"
-#include "WebFolder.h"
-#include "server/FakeServerClock.h"
+#include "ServerFixture.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -28,31 +27,22 @@ using testing::UnorderedElementsAre;
 
 constexpr std::int64_t t0 = FakeServerClock::startUnixMs;
 
-class HistoryCrowdTest : public testing::Test {
+class HistoryCrowdTest : public ServerFixture {
 protected:
     HistoryCrowdTest() {
-        options_.port = 0;
-        options_.webDir = web_.root();
         options_.sources = {};
         options_.trustedProxies = {"127.0.0.1"};
         options_.historyPerClient = 4;
         options_.historyWaiting = 64;
     }
 
-    ~HistoryCrowdTest() override {
+    // The reads the server still waits on go ahead, so it can stop.
+    void TearDown() override {
         history_.open();
-        if (server_) {
-            server_->stop();
-            thread_.join();
-        }
+        ServerFixture::TearDown();
     }
 
-    void start() {
-        server_ = std::make_unique<TycoonServer>(options_, log_, clock_, history_);
-        port_ = server_->bind();
-        ASSERT_GT(port_, 0);
-        thread_ = std::thread([this] { server_->run(); });
-    }
+    void start() { ServerFixture::start(&history_); }
 
     // A day's query of its own (`n` makes the range distinct, so no kept answer serves it) from
     // `client` as the front forwards it; the socket to read the answer from.
@@ -87,20 +77,13 @@ protected:
     // Waits until the server holds `count` connections (or 10 s have gone).
     void waitForConnections(std::size_t count) {
         const auto giveUp = std::chrono::steady_clock::now() + 10s;
-        while (server_->openConnections() != count && std::chrono::steady_clock::now() < giveUp) {
+        while (server().openConnections() != count && std::chrono::steady_clock::now() < giveUp) {
             std::this_thread::yield();
         }
-        ASSERT_EQ(server_->openConnections(), count);
+        ASSERT_EQ(server().openConnections(), count);
     }
 
-    WebFolder web_;
-    ServerOptions options_;
-    ServerLog log_{[](std::string_view) {}};
-    FakeServerClock clock_;
     GatedHistory history_;
-    std::unique_ptr<TycoonServer> server_;
-    std::thread thread_;
-    int port_ = -1;
 };
 
 // 64 connections of one player asking long ranges at once: four go into the line, the rest are

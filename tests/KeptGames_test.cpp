@@ -1,26 +1,13 @@
 // The games kept aside: which files are listed and in what order, the rows on the settings panel,
 // and restoring one (asked first; the game played until then kept aside in its turn, never lost).
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <iterator>
 
+#include "GameFixture.h"
 #include "game/KeptGames.h"
-#include "game/base/BaseSystem.h"
-#include "game/base/SaveSystem.h"
-#include "game/scene/GameScene.h"
-#include "host/AppHost.h"
-#include "host/FileSystem.h"
-#include "host/Log.h"
-#include "host/Preferences.h"
-#include "host/Random.h"
-#include "host/WallClock.h"
-#include "host/native/OpenSslCrypto.h"
 
 namespace {
 
-const std::string key = "fixture-pass-phrase-26char";
-const std::string iv = "fixture-iv-18chars";
 const std::string mainFile = "saves/CryptoPlayerdata.txt";
 const std::string backupFile = "backups/CryptoPlayerdata.txt";
 
@@ -31,56 +18,14 @@ PlayerData game(int32_t cash, int32_t level = 1) {
     return data;
 }
 
-struct Kept : ::testing::Test {
-    MemoryPreferences preferences;
-    MemoryFileSystem files;
-    // Local time is an hour ahead of UTC.
-    FakeClock clock{*DateTime::parseIso8601("2026-03-03T12:00:00Z"), 60};
-    Random random{1};
-    Log log;
-    OpenSslCrypto crypto;
-    Platform platform{preferences, files, clock, random, log, &crypto};
-    SaveCodec codec{crypto, key, iv};
-    std::unique_ptr<AppHost> host;
-    std::shared_ptr<GameSceneConfig> config = std::make_shared<GameSceneConfig>();
-
-    void SetUp() override {
-        SaveSystem::backUpCount = 0;
-        preferences.setInt("BTCStart2", 1);
-        std::string error;
-        ASSERT_TRUE(config->settings.set("encryptKey", key, error));
-        ASSERT_TRUE(config->settings.set("initVector", iv, error));
+// Each test starts the game itself, once its files are as it wants them.
+struct Kept : GameFixture {
+    Kept() : GameFixture(GameStore::Files) {
+        // Local time is an hour ahead of UTC.
+        clock.set(*DateTime::parseIso8601("2026-03-03T12:00:00Z"));
+        clock.setLocalOffsetMinutes(60);
     }
-    void put(const std::string& path, const PlayerData& data) { files.put(path, codec.encode(data) + "\n"); }
-    int32_t cashIn(const std::string& path) {
-        const auto found = files.files().find(path);
-        if (found == files.files().end())
-            return -1;
-        const DecodedSave d = codec.decode(found->second);
-        return d.record ? d.record->Cash.toInt32() : -1;
-    }
-    void start() {
-        host = std::make_unique<AppHost>(platform);
-        registerGameScene(*host, config);
-        ASSERT_TRUE(host->loadScreen(gameSceneName));
-    }
-    BaseSystem& base() { return *static_cast<BaseSystem*>(host->screen()->controller("BaseSystem")); }
-    template <class T>
-    T& element(const std::string& address) {
-        T* e = host->screen()->elements().findAs<T>(address);
-        if (!e)
-            throw std::runtime_error("no element " + address);
-        return *e;
-    }
-    std::string text(const std::string& address) { return element<Label>(address).text(); }
-    void frames(int count) {
-        for (int i = 0; i < count; ++i)
-            host->frame(1.0 / 60.0);
-    }
-    void press(const std::string& address) {
-        std::string refusal;
-        ASSERT_TRUE(element<Button>(address).press(&refusal)) << address << ": " << refusal;
-    }
+    void SetUp() override {}
     void openSettings() {
         press("SceneManager.SettingsOpen");
         frames(1);
@@ -101,7 +46,7 @@ TEST_F(Kept, OnlyKeptFilesOfTheSaveAreListedMostRecentFirst) {
     put(mainFile + ".replaced-20260301T110000Z-x", game(7));
     put("saves/old/CryptoPlayerdata.txt.replaced-20260301T110000Z", game(8));
 
-    SaveSystem save(platform, crypto, key, iv);
+    SaveSystem save(platform, crypto, saveKey, saveIv);
     const auto kept = save.ListKeptGames();
     ASSERT_EQ(kept.size(), 3u);
     EXPECT_EQ(kept[0].path, backupFile + ".damaged-20260302T080000Z");
@@ -123,7 +68,7 @@ TEST_F(Kept, TheTwoCopiesPutAsideTogetherAreOneGame) {
     put("backups/" + name, game(60));
     files.put("saves/" + damaged, "spoilt\n");
     put("backups/" + damaged, game(50));
-    SaveSystem save(platform, crypto, key, iv);
+    SaveSystem save(platform, crypto, saveKey, saveIv);
     const auto kept = save.ListKeptGames();
     ASSERT_EQ(kept.size(), 2u);
     EXPECT_EQ(kept[0].path, "backups/" + damaged) << "only the backup copy reads";
@@ -135,7 +80,7 @@ TEST_F(Kept, TheTwoCopiesPutAsideTogetherAreOneGame) {
 TEST_F(Kept, TheSettingsPanelListsThemWithTheirLocalDate) {
     put(mainFile + ".replaced-20260301T110000Z", game(77, 4));
     files.put(backupFile + ".damaged-20260302T080000Z", "spoilt\n");
-    start();
+    startGame();
     openSettings();
     EXPECT_FALSE(element<Label>("KeptGames.none").shown());
     EXPECT_EQ(text("KeptGames.date1"), "2026-03-02 09:00");
@@ -167,7 +112,7 @@ TEST_F(Kept, EachGameIsLabelledWithWhyItWasKept) {
     for (const auto& c : causes)
         put(mainFile + "." + c.word + "-2026030" + std::to_string(day--) + "T110000Z", game(1000, 7));
     put(mainFile + ".unheard-20260301T110000Z", game(1, 1));  // no cause of ours: not listed
-    start();
+    startGame();
     openSettings();
     for (size_t i = 0; i < std::size(causes); ++i) {
         const std::string row = KeptGames::rowId(static_cast<int>(i));
@@ -179,7 +124,7 @@ TEST_F(Kept, EachGameIsLabelledWithWhyItWasKept) {
 
 TEST_F(Kept, AnImportAsksAndKeepsTheReplacedGameAside) {
     put(mainFile, game(900, 32));
-    start();
+    startGame();
     frames(31);
     openSettings();
     PlayerData incoming = game(5, 2);
@@ -211,7 +156,7 @@ TEST_F(Kept, AnImportAsksAndKeepsTheReplacedGameAside) {
 
 TEST_F(Kept, AnImportThatCannotBeWrittenKeepsTheLiveGame) {
     put(mainFile, game(900, 32));
-    start();
+    startGame();
     frames(31);
     openSettings();
     element<InputField>("SaveSystem.importValue").setText(codec.encode(game(5, 2)));
@@ -269,7 +214,7 @@ TEST_F(Kept, AReplacementCutShortIsFinishedOrUndoneAtTheNextStart) {
             put(path, game(cash));
         if (!c.noteText.empty())
             files.put(note, c.noteText);
-        SaveSystem save(platform, crypto, key, iv);
+        SaveSystem save(platform, crypto, saveKey, saveIv);
         save.Start();
         std::vector<std::pair<std::string, int32_t>> after;
         for (const auto& [path, content] : files.files())
@@ -281,7 +226,7 @@ TEST_F(Kept, AReplacementCutShortIsFinishedOrUndoneAtTheNextStart) {
 }
 
 TEST_F(Kept, WithNoneOrManyTheListSaysSo) {
-    start();
+    startGame();
     openSettings();
     EXPECT_TRUE(element<Label>("KeptGames.none").onScreen());
     EXPECT_FALSE(element<Panel>("KeptGames.row1").shown());
@@ -300,7 +245,7 @@ TEST_F(Kept, WithNoneOrManyTheListSaysSo) {
 
 TEST_F(Kept, RestoringAsksFirstAndKeepsTheCurrentGameAside) {
     put(mainFile + ".replaced-20260301T110000Z", game(77, 4));
-    start();
+    startGame();
     base().Data.Cash = BigAmount(4321);
     frames(31);
     openSettings();
@@ -328,7 +273,7 @@ TEST_F(Kept, RestoringAsksFirstAndKeepsTheCurrentGameAside) {
     frames(31 * 4);
     EXPECT_EQ(cashIn(mainFile), 77);
     EXPECT_EQ(cashIn(backupFile), 77);
-    start();
+    startGame();
     EXPECT_EQ(base().Data.Cash, BigAmount(77));
 }
 
@@ -338,7 +283,7 @@ TEST_F(Kept, ThePairPutAsideTogetherComesBackTogether) {
     put("backups/" + name, game(60));
     put(mainFile, game(1));
     put(backupFile, game(2));
-    SaveSystem save(platform, crypto, key, iv);
+    SaveSystem save(platform, crypto, saveKey, saveIv);
     ASSERT_EQ(save.RestoreKeptGame("saves/" + name), SaveSystem::RestoreResult::Restored);
     EXPECT_EQ(cashIn(mainFile), 70);
     EXPECT_EQ(cashIn(backupFile), 60);
@@ -348,7 +293,7 @@ TEST_F(Kept, ThePairPutAsideTogetherComesBackTogether) {
 
 TEST_F(Kept, ARestoreThatCannotBeWrittenChangesNothing) {
     put(mainFile + ".replaced-20260301T110000Z", game(77));
-    start();
+    startGame();
     base().Data.Cash = BigAmount(4321);
     frames(31);
     openSettings();
@@ -365,7 +310,7 @@ TEST_F(Kept, OnlyAKeptGameCanBeRestored) {
     put(mainFile, game(1));
     put(backupFile, game(2));
     put(mainFile + ".tmp4242", game(3));
-    SaveSystem save(platform, crypto, key, iv);
+    SaveSystem save(platform, crypto, saveKey, saveIv);
     for (const std::string& path :
          {mainFile, backupFile, mainFile + ".tmp4242",
           std::string("saves/../saves/CryptoPlayerdata.txt.replaced-20260301T110000Z")}) {
@@ -377,12 +322,62 @@ TEST_F(Kept, OnlyAKeptGameCanBeRestored) {
 TEST_F(Kept, ABackupKeptAsideComesBackAsTheMainFile) {
     files.put(mainFile, "spoilt\n");
     put(backupFile + ".damaged-20260302T080000Z", game(66));
-    SaveSystem save(platform, crypto, key, iv);
+    SaveSystem save(platform, crypto, saveKey, saveIv);
     ASSERT_EQ(save.RestoreKeptGame(backupFile + ".damaged-20260302T080000Z"),
               SaveSystem::RestoreResult::Restored);
     EXPECT_EQ(cashIn(mainFile), 66);
     // Without a live game the main file as it stood is what goes aside.
     EXPECT_EQ(files.files().at(mainFile + ".restore-20260303T120000Z"), "spoilt\n");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Kept, AtMostTenAreKeptAndTheOldestGoFirst) {
+    // Ten kept already, a pair among them (one game), and an import adds one more: the oldest
+    // goes, both its copies, and the settings say how many went.
+    for (int day = 1; day <= 9; ++day)
+        put(mainFile + ".import-2026020" + std::to_string(day) + "T110000Z", game(day));
+    put(mainFile + ".damaged-20260201T100000Z", game(100));
+    put(backupFile + ".damaged-20260201T100000Z", game(101));
+    startGame();
+    frames(1);
+    element<InputField>("SaveSystem.importValue").setText(codec.encode(game(42)));
+    openSettings();
+    press("SaveSystem.ImportPlayer2");
+    press("SaveSystem.ConfirmImport");
+    EXPECT_EQ(base().Data.Cash, BigAmount(42));
+
+    SaveSystem save(platform, crypto, saveKey, saveIv);
+    const auto kept = save.ListKeptGames();
+    ASSERT_EQ(kept.size(), 10u);
+    EXPECT_EQ(kept.front().cause, KeptCause::Import) << "the game the import replaced";
+    EXPECT_EQ(kept.back().path, mainFile + ".import-20260201T110000Z");
+    EXPECT_FALSE(files.exists(mainFile + ".damaged-20260201T100000Z"));
+    EXPECT_FALSE(files.exists(backupFile + ".damaged-20260201T100000Z"));
+    EXPECT_EQ(preferences.getInt("keptGamesRemoved"), 1);
+
+    press("SceneManager.Settings.SettingsClose");
+    frames(1);
+    openSettings();
+    EXPECT_TRUE(element<Label>("KeptGames.removed").onScreen());
+    EXPECT_EQ(text("KeptGames.removed"), "The oldest kept game was removed: this device keeps at most 10.");
+}
+
+TEST_F(Kept, UpToTenNothingIsRemoved) {
+    for (int day = 1; day <= 9; ++day)
+        put(mainFile + ".import-2026020" + std::to_string(day) + "T110000Z", game(day));
+    startGame();
+    frames(1);
+    element<InputField>("SaveSystem.importValue").setText(codec.encode(game(42)));
+    openSettings();
+    press("SaveSystem.ImportPlayer2");
+    press("SaveSystem.ConfirmImport");
+    SaveSystem save(platform, crypto, saveKey, saveIv);
+    EXPECT_EQ(save.ListKeptGames().size(), 10u);
+    EXPECT_FALSE(preferences.hasKey("keptGamesRemoved"));
+    EXPECT_FALSE(element<Label>("KeptGames.removed").shown());
 }
 
 }  // namespace

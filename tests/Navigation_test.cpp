@@ -23,6 +23,7 @@ const Names overlays = {
     "Potions5xMining", "Potions10xMining", "Potions2xEnergy", "Potions3xEnergy", "Potions5xEnergy",
     "Potions10xEnergy", "HugePotions30x", "DailyRewards", "OfflineGain3xConfirm", "OfflineGain3xOk",
     "EnoughDiamond", "Inventoryorenough", "AlgorithmsP", "Ad5MinRewarded", "RebirthConfirm", "ImportConfirm",
+    "SyncConfirm",
 };
 // clang-format on
 
@@ -115,6 +116,7 @@ std::vector<Case> cases() {
     settings("PrivacyPolicyClose", {"Settings"}, {"PrivacyPandTermofuse"});
     settings("PermissionClose", {"Guide"}, {"PermissionNew"});
     settings("ImportConfirmClose", {}, {"ImportConfirm"});
+    settings("SyncConfirmClose", {}, {"SyncConfirm"});
     settings("StoreOpen", {});
 
     auto store = [&](const char* id, Names shows, Names hides = {}) {

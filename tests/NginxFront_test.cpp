@@ -9,6 +9,7 @@
 #include "FakeUpstream.h"
 #include "GatedHistory.h"
 #include "RawHttp.h"
+#include "RunningServer.h"
 #include "WebFolder.h"
 #include "game/base/SaveCodec.h"
 #include "game/scene/Settings.h"
@@ -91,25 +92,6 @@ public:
 
 private:
     std::atomic<int> price_{0};
-};
-
-class RunningServer {
-public:
-    RunningServer(ServerOptions options, ServerLog& log, const ServerClock& clock, PriceHistory* history)
-        : server_(history != nullptr ? std::make_unique<TycoonServer>(options, log, clock, *history)
-                                     : std::make_unique<TycoonServer>(options, log, clock)),
-          port_(server_->bind()),
-          thread_([this] { server_->run(); }) {}
-    ~RunningServer() {
-        server_->stop();
-        thread_.join();
-    }
-    int port() const { return port_; }
-
-private:
-    std::unique_ptr<TycoonServer> server_;
-    int port_;
-    std::thread thread_;
 };
 
 class NginxFrontTest : public testing::Test {

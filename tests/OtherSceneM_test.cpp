@@ -37,12 +37,6 @@ struct OtherSceneMTest : GameFixture {
         return *e;
     }
     bool shown(const std::string& address) { return element(address).shown(); }
-    void press(const std::string& address) {
-        auto* button = dynamic_cast<Button*>(&element(address));
-        ASSERT_NE(button, nullptr) << address;
-        std::string refusal;
-        ASSERT_TRUE(button->press(&refusal)) << address << ": " << refusal;
-    }
     // Frames of a tenth of a second, as many as make `seconds`.
     void run(double seconds) {
         for (int i = 0; i < static_cast<int>(seconds * 10 + 0.5); ++i)

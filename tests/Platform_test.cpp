@@ -105,6 +105,24 @@ TEST(NativePreferencesFile, TheTemporariesOfKilledWritesAreSweptAtStart) {
     EXPECT_EQ(prefs.getInt("muted"), 1);
 }
 
+TEST(NativePreferencesFile, AWriteThatFailsIsReportedUntilOneWorks) {
+    TempDir dir;
+    const fs::path file = dir.path / "preferences.json";
+    NativePreferences prefs(file.string());
+    prefs.setInt("muted", 1);
+    EXPECT_FALSE(prefs.writeFailing());
+    // A folder in the file's place: the written temporary cannot be renamed onto it.
+    fs::remove(file);
+    fs::create_directories(file / "in-the-way");
+    prefs.setInt("muted", 0);
+    EXPECT_TRUE(prefs.writeFailing());
+    EXPECT_EQ(prefs.getInt("muted", 7), 0) << "kept for this run all the same";
+    fs::remove_all(file);
+    prefs.deleteKey("muted");
+    EXPECT_FALSE(prefs.writeFailing());
+    EXPECT_FALSE(NativePreferences(file.string()).hasKey("muted"));
+}
+
 TEST(NativeDataFolder, WritesWholeFilesAndLeavesNoTemporaries) {
     TempDir dir;
     NativeFileSystem files(dir.path.string());

@@ -11,7 +11,6 @@
 #include "GameFixture.h"
 #include "game/base/SaveSystem.h"
 #include "host/Screen.h"
-#include "host/native/OpenSslCrypto.h"
 #include "host/testing/ScriptedAdService.h"
 
 namespace {
@@ -134,30 +133,14 @@ TEST_F(AdvertPressSaves, AnAdvertsRewardIsSavedInTheFrameAfterIt) {
 }
 
 // The same on the real save files, with their rotation between the main file and the backup.
-const std::string key = "fixture-pass-phrase-26char";
-const std::string iv = "fixture-iv-18chars";
 const std::string mainFile = "saves/CryptoPlayerdata.txt";
 const std::string backupFile = "backups/CryptoPlayerdata.txt";
 
 struct PressSavesOnFiles : GameFixture {
-    OpenSslCrypto crypto;
-    void SetUp() override {
-        SaveSystem::backUpCount = 0;
-        std::string error;
-        ASSERT_TRUE(config->settings.set("encryptKey", key, error));
-        ASSERT_TRUE(config->settings.set("initVector", iv, error));
-        cryptoService = &crypto;
-        startGame();
-        config->store = nullptr;  // the save system's files
-        restart();
-    }
-    SaveSystem& saves() { return controller<SaveSystem>("SaveSystem"); }
+    PressSavesOnFiles() : GameFixture(GameStore::Files) {}
     // GPU 1 units in the record a file holds; -1 without one.
     int gpusIn(const std::string& path) {
-        const auto found = files.files().find(path);
-        if (found == files.files().end())
-            return -1;
-        const DecodedSave d = saves().codec().decode(found->second);
+        const DecodedSave d = codec.decode(file(path));
         return d.record ? d.record->gpu(1, 1).num : -1;
     }
 };

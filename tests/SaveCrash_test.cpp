@@ -14,6 +14,7 @@
 #include <iostream>
 #include <random>
 
+#include "GameStatics.h"
 #include "game/base/SaveSystem.h"
 #include "game/scene/GameScene.h"
 #include "host/AppHost.h"
@@ -48,7 +49,7 @@ struct Services {
 // `done`, until the process is killed.
 [[noreturn]] void writer(const fs::path& root, int done) {
     Services s(root);
-    SaveSystem::backUpCount = 0;  // a new program
+    resetGameStatics();  // a new program
     SaveSystem save(s.platform, s.crypto, key, iv);
     save.Start();
     PlayerData data = save.LoadPlayer(name).value_or(PlayerData());
@@ -206,7 +207,7 @@ private:
     Log log;
     OpenSslCrypto crypto;
     Platform platform{preferences, files, clock, random, log, &crypto};
-    SaveSystem::backUpCount = 0;
+    resetGameStatics();
     auto config = std::make_shared<GameSceneConfig>();
     std::string error;
     if (!config->settings.set("encryptKey", key, error) || !config->settings.set("initVector", iv, error))

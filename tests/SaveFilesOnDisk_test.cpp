@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 
+#include "GameStatics.h"
 #include "game/base/SaveSystem.h"
 #include "host/Log.h"
 #include "host/Preferences.h"
@@ -45,7 +46,7 @@ struct OnDisk : ::testing::Test {
         fs::remove_all(root);
         fs::create_directories(root / "saves");
         fs::create_directories(root / "backups");
-        SaveSystem::backUpCount = 0;
+        resetGameStatics();
     }
     void TearDown() override {
         ::alarm(0);

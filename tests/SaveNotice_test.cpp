@@ -1,71 +1,18 @@
 // Telling the player about failed saves: which failures raise the notice and which saves clear
 // it, the notice on the game screen, and its export of the live game rather than the stale file.
-#include <gtest/gtest.h>
-
 #include <limits>
 
+#include "GameFixture.h"
 #include "game/SaveNotice.h"
-
-#include "game/base/BaseSystem.h"
-#include "game/base/SaveSystem.h"
-#include "game/scene/GameScene.h"
-#include "host/AppHost.h"
-#include "host/FileSystem.h"
-#include "host/Log.h"
-#include "host/Preferences.h"
-#include "host/Random.h"
-#include "host/WallClock.h"
-#include "host/native/OpenSslCrypto.h"
 
 namespace {
 
-const std::string key = "fixture-pass-phrase-26char";
-const std::string iv = "fixture-iv-18chars";
 const std::string mainFile = "saves/CryptoPlayerdata.txt";
 
-struct SaveFailures : ::testing::Test {
-    MemoryPreferences preferences;
-    MemoryFileSystem files;
-    FakeClock clock{*DateTime::parseIso8601("2026-03-01T12:00:00Z")};
-    Random random{1};
-    Log log;
-    OpenSslCrypto crypto;
-    Platform platform{preferences, files, clock, random, log, &crypto};
-    std::unique_ptr<AppHost> host;
-    std::shared_ptr<GameSceneConfig> config = std::make_shared<GameSceneConfig>();
-
-    void SetUp() override {
-        SaveSystem::backUpCount = 0;
-        preferences.setInt("BTCStart2", 1);
-        std::string error;
-        ASSERT_TRUE(config->settings.set("encryptKey", key, error));
-        ASSERT_TRUE(config->settings.set("initVector", iv, error));
-    }
-    void start() {
-        host = std::make_unique<AppHost>(platform);
-        registerGameScene(*host, config);
-        ASSERT_TRUE(host->loadScreen(gameSceneName));
-    }
-    BaseSystem& base() { return *static_cast<BaseSystem*>(host->screen()->controller("BaseSystem")); }
-    SaveSystem& saves() { return *static_cast<SaveSystem*>(host->screen()->controller("SaveSystem")); }
-    template <class T>
-    T& element(const std::string& address) {
-        T* e = host->screen()->elements().findAs<T>(address);
-        if (!e)
-            throw std::runtime_error("no element " + address);
-        return *e;
-    }
-    void frames(int count) {
-        for (int i = 0; i < count; ++i)
-            host->frame(1.0 / 60.0);
-    }
-    int32_t cashIn(const std::string& path) {
-        const auto found = files.files().find(path);
-        if (found == files.files().end())
-            return -1;
-        const DecodedSave d = saves().codec().decode(found->second);
-        return d.record ? d.record->Cash.toInt32() : -1;
-    }
+// Each test starts the game itself, once its files are as it wants them.
+struct SaveFailures : GameFixture {
+    SaveFailures() : GameFixture(GameStore::Files) {}
+    void SetUp() override {}
     bool noticeOnScreen() { return element<Panel>("SaveNotice.notice").onScreen(); }
 };
 
@@ -87,7 +34,7 @@ TEST_F(SaveFailures, EachSlotCountsAsFailingUntilItIsWrittenAgain) {
         SCOPED_TRACE(std::string(c.folder) + " until " + std::to_string(c.until));
         SaveSystem::backUpCount = 0;
         files = MemoryFileSystem();
-        SaveSystem save(platform, crypto, key, iv);
+        SaveSystem save(platform, crypto, saveKey, saveIv);
         for (int n = 1; n <= 12; ++n) {
             files.failWritesUnder = n <= c.until ? c.folder : "";
             save.SavePlayer(PlayerData(), SaveSystem::saveName);
@@ -97,7 +44,7 @@ TEST_F(SaveFailures, EachSlotCountsAsFailingUntilItIsWrittenAgain) {
 }
 
 TEST_F(SaveFailures, AFolderThatCannotBeMadeCountsForBothSlots) {
-    SaveSystem save(platform, crypto, key, iv);
+    SaveSystem save(platform, crypto, saveKey, saveIv);
     files.failWrites = true;
     EXPECT_FALSE(save.SavePlayer(PlayerData(), SaveSystem::saveName));
     EXPECT_TRUE(save.saveFailing());
@@ -111,7 +58,7 @@ TEST_F(SaveFailures, AFolderThatCannotBeMadeCountsForBothSlots) {
 }
 
 TEST_F(SaveFailures, ARecordThatCannotBeSavedCountsAsAFailure) {
-    SaveSystem save(platform, crypto, key, iv);
+    SaveSystem save(platform, crypto, saveKey, saveIv);
     PlayerData broken;
     broken.Mining2xTimer = std::numeric_limits<float>::quiet_NaN();
     EXPECT_FALSE(save.SavePlayer(broken, SaveSystem::saveName));
@@ -119,7 +66,7 @@ TEST_F(SaveFailures, ARecordThatCannotBeSavedCountsAsAFailure) {
 }
 
 TEST_F(SaveFailures, TheNoticeStaysWhileSavesFailAndTheLastGoodSaveIsKept) {
-    start();
+    startGame();
     base().Data.Cash = BigAmount(1234);
     frames(31);
     ASSERT_EQ(cashIn(mainFile), 1234);
@@ -138,8 +85,27 @@ TEST_F(SaveFailures, TheNoticeStaysWhileSavesFailAndTheLastGoodSaveIsKept) {
     EXPECT_EQ(cashIn(mainFile), 5678);
 }
 
+TEST_F(SaveFailures, APreferenceThatCannotBeStoredRaisesTheNoticeWhileSavesWork) {
+    startGame();
+    base().Data.Cash = BigAmount(1234);
+    frames(31);
+    ASSERT_FALSE(noticeOnScreen());
+
+    // Every save writes "OfflineTime" after its file: the files take it, the preferences not.
+    preferences.failWrites = true;
+    base().Data.Cash = BigAmount(5678);
+    frames(31);
+    EXPECT_FALSE(saves().saveFailing());
+    EXPECT_EQ(cashIn(mainFile), 5678);
+    EXPECT_TRUE(noticeOnScreen());
+
+    preferences.failWrites = false;
+    frames(31);
+    EXPECT_FALSE(noticeOnScreen());
+}
+
 TEST_F(SaveFailures, ExportGivesTheGameAsItStandsNotTheStaleFile) {
-    start();
+    startGame();
     frames(31);
     files.failWrites = true;
     base().Data.Cash = BigAmount(9999);
@@ -164,7 +130,7 @@ TEST_F(SaveFailures, ExportGivesTheGameAsItStandsNotTheStaleFile) {
 }
 
 TEST_F(SaveFailures, TheNoticeSitsInTheBalancesBar) {
-    start();
+    startGame();
     const Element* up = element<Panel>("SaveNotice.notice").parent();
     ASSERT_NE(up, nullptr);
     EXPECT_EQ(up->address(), "GameScene.Hud");

@@ -1,33 +1,22 @@
 // The save files: saving and loading every field, the backup rotation, "OfflineTime", the
 // fallback to the backup from a failure in any layer, damaged files kept aside, the reuse of an
 // unchanged file, and the export and import fields on the game screen.
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <functional>
 #include <limits>
 
+#include "GameFixture.h"
 #include "SaveTestKit.h"
 #include "game/ProductionMaxBuy.h"
 #include "game/base/Base64.h"
-#include "game/base/BaseSystem.h"
 #include "game/base/OfflineTime.h"
 #include "game/base/RecordFormat.h"
-#include "game/base/SaveSystem.h"
-#include "game/scene/GameScene.h"
 #include "game/scene/Settings.h"
-#include "host/AppHost.h"
-#include "host/FileSystem.h"
-#include "host/Log.h"
-#include "host/Preferences.h"
-#include "host/Random.h"
-#include "host/WallClock.h"
-#include "host/native/OpenSslCrypto.h"
 
 namespace {
 
-const std::string key = "fixture-pass-phrase-26char";
-const std::string iv = "fixture-iv-18chars";
+const std::string key = GameFixture::saveKey;
+const std::string iv = GameFixture::saveIv;
 const std::string mainFile = "saves/CryptoPlayerdata.txt";
 const std::string backupFile = "backups/CryptoPlayerdata.txt";
 
@@ -37,27 +26,16 @@ PlayerData withCash(int32_t cash) {
     return data;
 }
 
-struct SaveFiles : ::testing::Test {
-    MemoryPreferences preferences;
-    MemoryFileSystem files;
-    FakeClock clock{*DateTime::parseIso8601("2026-03-01T12:00:00.1234567Z"), 60};
-    Random random{1};
-    Log log;
-    OpenSslCrypto crypto;
-    Platform platform{preferences, files, clock, random, log, &crypto};
+// The save files on their own; the tests of SavedGame below start the game on them.
+struct SaveFiles : GameFixture {
+    SaveFiles() : GameFixture(GameStore::Files) {
+        clock.set(*DateTime::parseIso8601("2026-03-01T12:00:00.1234567Z"));
+        clock.setLocalOffsetMinutes(60);
+    }
+    void SetUp() override {}
+
     SaveSystem save{platform, crypto, key, iv};
 
-    void SetUp() override { SaveSystem::backUpCount = 0; }
-
-    std::string file(const std::string& path) {
-        auto it = files.files().find(path);
-        return it == files.files().end() ? std::string("<none>") : it->second;
-    }
-    // The Cash of the record a file holds, or -1.
-    int32_t cashIn(const std::string& path) {
-        const DecodedSave d = save.codec().decode(file(path));
-        return d.record ? d.record->Cash.toInt32() : -1;
-    }
     std::string saveText(const std::vector<uint8_t>& record, const std::string& passPhrase = key) {
         return SimpleAES(crypto, iv).EncryptString(base64Encode(record), passPhrase) + "\n";
     }
@@ -395,48 +373,14 @@ TEST_F(SaveFiles, OnlyTheMainFileCountsAsASave) {
 }
 
 // The game screen with the save files as its store.
-struct SavedGame : SaveFiles {
-    std::unique_ptr<AppHost> host;
-    std::shared_ptr<GameSceneConfig> config = std::make_shared<GameSceneConfig>();
-
-    void SetUp() override {
-        SaveFiles::SetUp();
-        preferences.setInt("BTCStart2", 1);
-        std::string error;
-        ASSERT_TRUE(config->settings.set("encryptKey", key, error));
-        ASSERT_TRUE(config->settings.set("initVector", iv, error));
-    }
-    void start() {
-        host = std::make_unique<AppHost>(platform);
-        registerGameScene(*host, config);
-        ASSERT_TRUE(host->loadScreen(gameSceneName));
-    }
-    BaseSystem& base() { return *static_cast<BaseSystem*>(host->screen()->controller("BaseSystem")); }
-    SaveSystem& saves() { return *static_cast<SaveSystem*>(host->screen()->controller("SaveSystem")); }
-    template <class T>
-    T& element(const std::string& address) {
-        T* e = host->screen()->elements().findAs<T>(address);
-        if (!e)
-            throw std::runtime_error("no element " + address);
-        return *e;
-    }
-    void call(const std::string& handler, const std::string& id = {}) {
-        const Screen::Handler* h = host->screen()->handler(handler);
-        ASSERT_TRUE(h) << handler;
-        (*h)(id);
-    }
-    void frames(int count) {
-        for (int i = 0; i < count; ++i)
-            host->frame(1.0 / 60.0);
-    }
-};
+struct SavedGame : SaveFiles {};
 
 TEST_F(SavedGame, ARestartedGameLoadsWhatWasSaved) {
-    start();
+    startGame();
     base().Data.Cash = BigAmount(4321);
     frames(31);  // the periodic save
     ASSERT_EQ(cashIn(mainFile), 4321);
-    start();
+    startGame();
     EXPECT_EQ(base().Data.Cash, BigAmount(4321));
 }
 
@@ -448,7 +392,7 @@ TEST_F(SavedGame, ABackupWithoutAMainFileIsTheGame) {
     kept.gpu(2, 3).num = 12;
     files.put(backupFile, save.codec().encode(kept) + "\n");
     EXPECT_FALSE(save.SaveExists("CryptoPlayerdata")) << "as documented: the main file alone counts";
-    start();
+    startGame();
     EXPECT_EQ(base().Data.Cash, kept.Cash);
     EXPECT_EQ(file(mainFile), file(backupFile));
     auto& quantities = *static_cast<ProductionMaxBuy*>(host->screen()->controller("ProductionMaxBuy"));
@@ -463,14 +407,14 @@ TEST_F(SavedGame, ABackupWithoutAMainFileIsTheGame) {
 
 // The shop's snapshot on its own: with the main file gone between two frames it follows the backup.
 TEST_F(SavedGame, TheShopSnapshotFallsBackToTheBackupToo) {
-    start();
+    startGame();
     base().Data.Cash = BigAmount(4321);
     frames(31 * 4);  // saves 1-3 to the main file, 4 to the backup
     // The main file gone, another game in the backup. The snapshot reads the files only when the
     // save system reports a change, not every frame, so the next start is where it meets them.
     files = MemoryFileSystem();
     files.put(backupFile, save.codec().encode(withCash(99)) + "\n");
-    start();
+    startGame();
     frames(1);
     auto& quantities = *static_cast<ProductionMaxBuy*>(host->screen()->controller("ProductionMaxBuy"));
     EXPECT_EQ(quantities.Data.Cash, BigAmount(99));
@@ -479,9 +423,9 @@ TEST_F(SavedGame, TheShopSnapshotFallsBackToTheBackupToo) {
 TEST_F(SavedGame, AGameLoadedFromTheBackupSurvivesAQuitBeforeTheNextSave) {
     files.put(mainFile, "spoilt main\n");
     files.put(backupFile, save.codec().encode(withCash(77)) + "\n");
-    start();
+    startGame();
     EXPECT_EQ(base().Data.Cash, BigAmount(77));
-    start();  // quit at once: no save has run
+    startGame();  // quit at once: no save has run
     EXPECT_EQ(base().Data.Cash, BigAmount(77));
     EXPECT_EQ(file(mainFile + ".damaged-20260301T120000Z"), "spoilt main\n");
 }
@@ -490,7 +434,7 @@ TEST_F(SavedGame, LostPreferencesResetTheGameButKeepTheSavedOneAside) {
     files.put(mainFile, save.codec().encode(withCash(77)) + "\n");
     files.put(backupFile, save.codec().encode(withCash(66)) + "\n");
     preferences.deleteKey("BTCStart2");
-    start();
+    startGame(false);
     EXPECT_EQ(base().Data.Cash, BigAmount(77));
     frames(1);  // the first-run reset
     EXPECT_EQ(base().Data.Cash, PlayerData().Cash);
@@ -504,7 +448,7 @@ TEST_F(SavedGame, LostPreferencesResetTheGameButKeepTheSavedOneAside) {
 TEST_F(SavedGame, TwoDamagedFilesStartANewGameAndAreNotOverwritten) {
     files.put(mainFile, "spoilt main\n");
     files.put(backupFile, "spoilt backup\n");
-    start();
+    startGame();
     EXPECT_EQ(base().Data.Cash, PlayerData().Cash);
     frames(31 * 4);
     EXPECT_EQ(cashIn(mainFile), PlayerData().Cash.toInt32());
@@ -513,7 +457,7 @@ TEST_F(SavedGame, TwoDamagedFilesStartANewGameAndAreNotOverwritten) {
 }
 
 TEST_F(SavedGame, ExportShowsTheRawFileAndClearEmptiesBothFields) {
-    start();
+    startGame();
     auto& exported = element<InputField>("SaveSystem.exportValue");
     auto& imported = element<InputField>("SaveSystem.importValue");
     exported.setText("kept");
@@ -529,7 +473,7 @@ TEST_F(SavedGame, ExportShowsTheRawFileAndClearEmptiesBothFields) {
 }
 
 TEST_F(SavedGame, ABadImportChangesNothing) {
-    start();
+    startGame();
     base().Data.Cash = BigAmount(555);
     frames(31);
     const auto before = files.files();
@@ -546,7 +490,7 @@ TEST_F(SavedGame, ABadImportChangesNothing) {
 }
 
 TEST_F(SavedGame, AnImportsSuccessAndFailureLookDifferent) {
-    start();
+    startGame();
     frames(31);
     auto& message = element<Label>("SaveSystem.importMessage");
     auto& field = element<InputField>("SaveSystem.importValue");
@@ -563,7 +507,7 @@ TEST_F(SavedGame, AnImportsSuccessAndFailureLookDifferent) {
 }
 
 TEST_F(SavedGame, AGoodImportIsLiveAtOnceAndSurvivesThePeriodicSaves) {
-    start();
+    startGame();
     base().Data.Cash = BigAmount(555);
     frames(31);
     PlayerData pasted = withCash(9000);
@@ -582,7 +526,7 @@ TEST_F(SavedGame, AGoodImportIsLiveAtOnceAndSurvivesThePeriodicSaves) {
 }
 
 TEST_F(SavedGame, AnImportedGamesUnlocksShowAtOnce) {
-    start();
+    startGame();
     PlayerData pasted = withCash(6000);
     pasted.gpu(1, 2).unlock = 2;
     element<InputField>("SaveSystem.importValue").setText(saves().codec().encode(pasted));
@@ -595,7 +539,7 @@ TEST_F(SavedGame, AnImportedGamesUnlocksShowAtOnce) {
 }
 
 TEST_F(SavedGame, AnImportedGamesDoublingsShowAsOwnedAtOnce) {
-    start();
+    startGame();
     PlayerData pasted = withCash(6000);
     pasted.mining2x = 2;
     element<InputField>("SaveSystem.importValue").setText(saves().codec().encode(pasted));
@@ -708,7 +652,7 @@ TEST_F(SaveFiles, ValuesPlayNeverMakesAreADamagedRecord) {
 }
 
 TEST_F(SavedGame, AnImportOfValuesPlayNeverMakesChangesNothing) {
-    start();
+    startGame();
     base().Data.Cash = BigAmount(555);
     frames(31);
     for (const HostileValue& row : hostileValues()) {
@@ -733,7 +677,7 @@ TEST_F(SavedGame, AnImportOfValuesPlayNeverMakesChangesNothing) {
 }
 
 TEST_F(SavedGame, ImportWithAnotherIdWritesBesideTheFolders) {
-    start();
+    startGame();
     const std::string text = saves().codec().encode(withCash(31));
     element<InputField>("SaveSystem.importValue").setText(text);
     call("SaveSystem.ImportPlayer2", "1");
@@ -744,7 +688,7 @@ TEST_F(SavedGame, ImportWithAnotherIdWritesBesideTheFolders) {
 }
 
 TEST_F(SavedGame, TheFieldsAndButtonsAreOnTheSettingsPanel) {
-    start();
+    startGame();
     Element& settings = element<Panel>("SceneManager.Settings");
     for (const char* address :
          {"SaveSystem.exportValue", "SaveSystem.importValue", "SaveSystem.importMessage",

@@ -5,8 +5,7 @@
 
 #include "FakeUpstream.h"
 #include "LoopbackSocket.h"
-#include "WebFolder.h"
-#include "server/FakeServerClock.h"
+#include "ServerFixture.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -14,6 +13,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <fstream>
 #include <future>
 #include <memory>
 #include <mutex>
@@ -105,39 +105,23 @@ private:
     bool stopping_ = false;
 };
 
-class ServerAbuseTest : public testing::Test {
+class ServerAbuseTest : public ServerFixture {
 protected:
-    ServerAbuseTest() : log_([](std::string_view) {}) {
+    ServerAbuseTest() {
         raiseDescriptorLimit();
         coinbase_.answer(200, R"({"data":{"amount":"67012.50"}})");
-        options_.port = 0;
-        options_.webDir = web_.root();
         options_.historyFile = web_.root().parent_path() / "history.sqlite";
         options_.sources = {"coinbase"};
         options_.sourceUrls = {{"coinbase", coinbase_.baseUrl()}};
     }
 
-    ~ServerAbuseTest() override {
-        if (server_) {
-            server_->stop();
-            thread_.join();
-        }
-    }
-
-    void start() {
-        server_ = std::make_unique<TycoonServer>(options_, log_, clock_);
-        port_ = server_->bind();
-        ASSERT_GT(port_, 0);
-        thread_ = std::thread([this] { server_->run(); });
-    }
-
     // Accepting runs on the server's threads: wait until it has taken `count` connections.
     bool waitForOpen(std::size_t count) {
         const auto giveUp = Clock::now() + 10s;
-        while (server_->openConnections() != count && Clock::now() < giveUp) {
+        while (server().openConnections() != count && Clock::now() < giveUp) {
             std::this_thread::yield();
         }
-        return server_->openConnections() == count;
+        return server().openConnections() == count;
     }
 
     // One GET on a connection of its own; the status, or 0 when none came.
@@ -150,14 +134,7 @@ protected:
         return answer.starts_with("HTTP/1.1 ") ? std::stoi(answer.substr(9, 3)) : 0;
     }
 
-    WebFolder web_;
     FakeUpstream coinbase_;
-    ServerOptions options_;
-    ServerLog log_;
-    FakeServerClock clock_;
-    std::unique_ptr<TycoonServer> server_;
-    std::thread thread_;
-    int port_ = -1;
 };
 
 // 500 connections that never send a byte and 100 that send one header line every 10 ms stay open
@@ -215,7 +192,7 @@ TEST_F(ServerAbuseTest, KeepsAnsweringAPlayerWhileHundredsOfConnectionsIdleOrDri
     EXPECT_EQ(answered, 200);
     std::sort(latencies.begin(), latencies.end());
     EXPECT_LT(latencies[197], 100.0) << "p99 in ms";
-    EXPECT_GE(server_->openConnections(), 600u) << "the abusers were still connected";
+    EXPECT_GE(server().openConnections(), 600u) << "the abusers were still connected";
 }
 
 // A head that keeps coming a line every 20 ms is cut at its total deadline: no byte resets it.
@@ -236,6 +213,20 @@ TEST_F(ServerAbuseTest, CutsAHeadThatDripsPastItsDeadline) {
     EXPECT_TRUE(received.closed);
     EXPECT_EQ(received.bytes, "") << "no answer to half a request";
     EXPECT_LT(Clock::now() - sent, 2s);
+}
+
+// A large file goes out by sendfile, waiting whenever the client's socket is full: a client that
+// stops reading is cut off at the same deadline as one that stops sending.
+TEST_F(ServerAbuseTest, CutsAClientThatStopsReadingALargeFile) {
+    options_.headerTimeout = 300ms;
+    std::ofstream(web_.root() / "large.bin", std::ios::binary) << std::string(16 << 20, 'x');
+    start();
+    LoopbackSocket socket(port_);
+    ASSERT_TRUE(socket.send("GET /large.bin HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"));
+    ASSERT_TRUE(waitForOpen(1));
+    const auto sent = Clock::now();
+    EXPECT_TRUE(waitForOpen(0));
+    EXPECT_LT(Clock::now() - sent, 3s);
 }
 
 TEST_F(ServerAbuseTest, ClosesAKeptAliveConnectionThatStaysIdle) {
@@ -368,13 +359,11 @@ TEST_F(ServerAbuseTest, ASourceWhoseHeadersHaveNoEndIsCutAtTheHeaderCap) {
         std::lock_guard lock(logMutex);
         logged += std::string(line) + "\n";
     });
-    server_ = std::make_unique<TycoonServer>(options_, log, clock_);
-    port_ = server_->bind();
-    thread_ = std::thread([this] { server_->run(); });
-    EXPECT_EQ(statusOf("GET /v2/assets/bitcoin HTTP/1.1\r\nHost: a\r\n\r\n"), 503);
-    server_->stop();
-    thread_.join();
-    server_.reset();
+    {
+        const RunningServer flooded(options_, log, clock_);
+        port_ = flooded.port();
+        EXPECT_EQ(statusOf("GET /v2/assets/bitcoin HTTP/1.1\r\nHost: a\r\n\r\n"), 503);
+    }
     EXPECT_THAT(logged, HasSubstr("coinbase did not answer: answer headers larger than 16384 bytes"));
 }
 

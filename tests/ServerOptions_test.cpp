@@ -91,9 +91,19 @@ TEST(ServerOptions, RefusesBadValuesNamingTheOption) {
     };
     for (const Case& c :
          {Case{{"--verbose"}, "unknown option '--verbose'"},
-          Case{{"--port"}, "--port wants a value"},
-          Case{{"--port", "65536"}, "--port wants a number"},
+          Case{{"--port"}, "--port: 1 required PORT missing"},
+          Case{{"--port", "1", "--port=2"}, "--port: At Most 1"},
+          Case{{"serve"}, "unexpected argument 'serve'"}, Case{{"--port", "65536"}, "--port wants a number"},
           Case{{"--port", "-1"}, "--port wants a number"},
+          // Numbers are plain decimals: what a looser reader would take as hexadecimal, an
+          // exponent or a sign is refused.
+          Case{{"--port", "0x10"}, "--port wants a number"}, Case{{"--port", "+80"}, "--port wants a number"},
+          Case{{"--cache-seconds", "1e-300"}, "--cache-seconds wants seconds"},
+          Case{{"--cache-seconds", "0x10"}, "--cache-seconds wants seconds"},
+          Case{{"--idle-timeout", "inf"}, "--idle-timeout wants seconds"},
+          Case{{"--idle-timeout", "5."}, "--idle-timeout wants seconds"},
+          Case{{"--max-connections", "1e3"}, "--max-connections wants a number"},
+          Case{{"--history-queue", " 8"}, "--history-queue wants a number"},
           Case{{"--sources", "coinbase,,kraken"}, "unknown source ''"},
           Case{{"--sources", "kraken,kraken"}, "'kraken' is listed twice"},
           Case{{"--source-url", "coinbase"}, "--source-url wants NAME=URL"},
@@ -102,8 +112,7 @@ TEST(ServerOptions, RefusesBadValuesNamingTheOption) {
           Case{{"--cache-seconds", "3601"}, "--cache-seconds wants seconds from 0 to 3600"},
           Case{{"--cache-seconds", "nan"}, "--cache-seconds wants seconds"},
           Case{{"--upstream-timeout", "0.05"}, "--upstream-timeout wants seconds from 0.1"},
-          Case{{"--host", ""}, "--host wants an address"},
-          Case{{"--history", ""}, "--history wants a file"},
+          Case{{"--host", ""}, "--host wants an address"}, Case{{"--history", ""}, "--history wants a file"},
           Case{{"--history-days", "0"}, "--history-days wants a number from 1"},
           Case{{"--history-days", "2.5"}, "--history-days wants a number from 1"},
           Case{{"--stale-max-age", "-1"}, "--stale-max-age wants seconds from 0 to 2592000"},

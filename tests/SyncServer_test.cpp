@@ -6,11 +6,10 @@
 
 #include "RawHttp.h"
 #include "ScratchPostgres.h"
+#include "ServerFixture.h"
 #include "TempFolder.h"
-#include "WebFolder.h"
 #include "game/base/SaveCodec.h"
 #include "host/native/OpenSslCrypto.h"
-#include "server/FakeServerClock.h"
 #include "server/SyncCode.h"
 
 #include <fmt/format.h>
@@ -56,31 +55,15 @@ std::string lineOf(const PlayerData& data) {
     return SaveCodec(crypto, fixture().encryptKey, fixture().initVector).encode(data);
 }
 
-class SyncServerTest : public testing::Test {
+class SyncServerTest : public ServerFixture {
 protected:
     SyncServerTest() {
         const auto settings = folder_.path() / "settings.json";
         std::ofstream(settings) << fixture().settings;
-        options_.port = 0;
-        options_.webDir = web_.root();
         options_.historyFile = folder_.path() / "data" / "prices.sqlite";
         options_.settingsFile = settings;
         options_.sources = {"coinbase"};
         options_.trustedProxies = {"127.0.0.1"};
-    }
-
-    ~SyncServerTest() override {
-        if (server_) {
-            server_->stop();
-            thread_.join();
-        }
-    }
-
-    void start() {
-        server_ = std::make_unique<TycoonServer>(options_, log_, clock_);
-        port_ = server_->bind();
-        ASSERT_GT(port_, 0);
-        thread_ = std::thread([this] { server_->run(); });
     }
 
     // As the player at `client` (a forwarded address behind the trusted loopback front).
@@ -134,28 +117,9 @@ protected:
         return count;
     }
 
-    std::string logged() {
-        std::lock_guard lock(mutex_);
-        std::string all;
-        for (const auto& line : lines_) {
-            all += line + "\n";
-        }
-        return all;
-    }
+    std::string logged() { return captured_.text(); }
 
     TempFolder folder_;
-    WebFolder web_;
-    ServerOptions options_;
-    std::mutex mutex_;
-    std::vector<std::string> lines_;
-    ServerLog log_{[this](std::string_view line) {
-        std::lock_guard lock(mutex_);
-        lines_.emplace_back(line);
-    }};
-    FakeServerClock clock_;
-    std::unique_ptr<TycoonServer> server_;
-    std::thread thread_;
-    int port_ = -1;
 };
 
 // The fixture's game: level 7, 123,456.78 Cash, 1.742... BTC, no rebirth.
@@ -471,19 +435,11 @@ TEST_F(SyncServerTest, AStormOfWritesFromOneVersionLandsOneAVersion) {
         GTEST_SKIP() << "on SQLite only: " << ScratchPostgres::whyMissing;
     }
     options_.database = database->conninfo();
-    TycoonServer first(options_, log_, clock_);
-    TycoonServer second(options_, log_, clock_);
-    const int firstPort = first.bind();
-    const int secondPort = second.bind();
-    ASSERT_GT(firstPort, 0);
-    ASSERT_GT(secondPort, 0);
-    std::thread firstThread([&] { first.run(); });
-    std::thread secondThread([&] { second.run(); });
-    storm(firstPort, secondPort);
-    first.stop();
-    second.stop();
-    firstThread.join();
-    secondThread.join();
+    const RunningServer first(options_, log_, clock_);
+    const RunningServer second(options_, log_, clock_);
+    ASSERT_GT(first.port(), 0);
+    ASSERT_GT(second.port(), 0);
+    storm(first.port(), second.port());
 }
 
 // Two servers on one PostgreSQL: a code made on one is read and written on the other, and of two
@@ -496,10 +452,9 @@ TEST_F(SyncServerTest, TwoServersOnOnePostgresShareTheGames) {
     ASSERT_TRUE(database.ok());
     options_.database = database.conninfo();
     start();
-    TycoonServer second(options_, log_, clock_);
-    const int secondPort = second.bind();
+    const RunningServer second(options_, log_, clock_);
+    const int secondPort = second.port();
     ASSERT_GT(secondPort, 0);
-    std::thread secondThread([&] { second.run(); });
 
     const std::string code = createdCode();
     httplib::Client other("127.0.0.1", secondPort);
@@ -520,8 +475,6 @@ TEST_F(SyncServerTest, TwoServersOnOnePostgresShareTheGames) {
     std::sort(statuses.begin(), statuses.end());
     EXPECT_EQ(statuses, (std::vector<int>{200, 409}));
     EXPECT_EQ(nlohmann::json::parse(read(code)->body)["version"], 2);
-    second.stop();
-    secondThread.join();
 }
 
 }  // namespace

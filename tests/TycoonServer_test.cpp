@@ -4,8 +4,7 @@
 
 #include "FakeUpstream.h"
 #include "RawHttp.h"
-#include "WebFolder.h"
-#include "server/FakeServerClock.h"
+#include "ServerFixture.h"
 #include "server/PriceText.h"
 
 #include <gmock/gmock.h>
@@ -32,59 +31,15 @@ using testing::Not;
 const std::string coinbaseAnswer = R"({"data":{"amount":"67012.50","base":"BTC","currency":"USD"}})";
 const std::string krakenAnswer = R"({"error":[],"result":{"XXBTZUSD":{"c":["67001.7","0.1"]}}})";
 
-// The server's log lines as they come; the line for a request is written just after its answer,
-// so a test waits for the lines it expects.
-class CapturedLog {
-public:
-    void add(std::string_view line) {
-        std::lock_guard lock(mutex_);
-        lines_.emplace_back(line);
-        added_.notify_all();
-    }
-
-    std::vector<std::string> linesStartingWith(std::string_view start, std::size_t expected) {
-        std::unique_lock lock(mutex_);
-        std::vector<std::string> found;
-        added_.wait_for(lock, 5s, [&] {
-            found.clear();
-            std::copy_if(lines_.begin(), lines_.end(), std::back_inserter(found),
-                         [&](const std::string& line) { return line.starts_with(start); });
-            return found.size() >= expected;
-        });
-        return found;
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable added_;
-    std::vector<std::string> lines_;
-};
-
-class TycoonServerTest : public testing::Test {
+class TycoonServerTest : public ServerFixture {
 protected:
-    TycoonServerTest() : log_([this](std::string_view line) { captured_.add(line); }) {
+    TycoonServerTest() {
         coinbase_.answer(200, coinbaseAnswer);
         kraken_.answer(200, krakenAnswer);
-        options_.port = 0;
-        options_.webDir = web_.root();
         options_.historyFile = web_.root().parent_path() / "history" / "prices.sqlite";
         options_.sources = {"coinbase", "kraken"};
         options_.sourceUrls = {{"coinbase", coinbase_.baseUrl()}, {"kraken", kraken_.baseUrl()}};
         options_.upstreamTimeout = 1000ms;
-    }
-
-    ~TycoonServerTest() override {
-        if (server_) {
-            server_->stop();
-            thread_.join();
-        }
-    }
-
-    void start() {
-        server_ = std::make_unique<TycoonServer>(options_, log_, clock_);
-        port_ = server_->bind();
-        ASSERT_GT(port_, 0);
-        thread_ = std::thread([this] { server_->run(); });
     }
 
     httplib::Result get(const std::string& path) {
@@ -92,15 +47,7 @@ protected:
         return client.Get(path);
     }
 
-    WebFolder web_;
     FakeUpstream coinbase_, kraken_;
-    ServerOptions options_;
-    CapturedLog captured_;
-    ServerLog log_;
-    FakeServerClock clock_;
-    std::unique_ptr<TycoonServer> server_;
-    std::thread thread_;
-    int port_ = -1;
 };
 
 TEST_F(TycoonServerTest, AnswersThePriceInTheShapeTheGameReads) {
@@ -154,11 +101,7 @@ TEST_F(TycoonServerTest, WithEverySourceFailingTheNewestKeptPriceIsServedAsStale
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (server_) {
-            server_->stop();
-            thread_.join();
-            server_.reset();
-        }
+        stopServer();
         std::filesystem::remove_all(options_.historyFile.parent_path());
         coinbase_.answer(200, coinbaseAnswer);
         options_.staleMaxAge = c.staleMaxAge;
@@ -209,6 +152,8 @@ TEST_F(TycoonServerTest, AStalePriceGivesWayToAFreshOneOnceASourceAnswers) {
 }
 
 TEST_F(TycoonServerTest, EveryAnswerCarriesTheServersDate) {
+    // Large enough to go out by sendfile after a head of its own.
+    std::ofstream(web_.root() / "large.bin", std::ios::binary) << std::string(256 * 1024, 'x');
     start();
     // 2026-03-01T12:00:00Z, the fake clock's start, was a Sunday; a minute and a half later.
     clock_.advance(90s);
@@ -222,6 +167,7 @@ TEST_F(TycoonServerTest, EveryAnswerCarriesTheServersDate) {
     const Case cases[] = {
         {"the price", "GET /v2/assets/bitcoin" + end, 200},
         {"a file", "GET /index.html" + end, 200},
+        {"a large file", "GET /large.bin" + end, 200},
         {"a missing file", "GET /nothing-here" + end, 404},
         {"another method", "DELETE /v2/assets/bitcoin" + end, 405},
         {"a refused head", "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: chunked\r\n\r\n", 400},
@@ -332,6 +278,34 @@ TEST_F(TycoonServerTest, HeadAnswersLikeGetWithoutABody) {
     }
 }
 
+// Large files go out by sendfile after their head, in many calls when the socket fills (24 MiB is
+// more than loopback buffers hold): whole, and the connection goes on after them.
+TEST_F(TycoonServerTest, SendsALargeFileWholeAndKeepsTheConnection) {
+    std::string large;
+    for (int i = 0; large.size() < (24 << 20); ++i) {
+        large += std::to_string(i) + ",";
+    }
+    std::ofstream(web_.root() / "large.bin", std::ios::binary) << large;
+    start();
+    httplib::Client client("127.0.0.1", port_);
+    client.set_keep_alive(true);
+    for (int round = 0; round < 3; ++round) {
+        const auto result = client.Get("/large.bin");
+        ASSERT_TRUE(result) << round;
+        EXPECT_EQ(result->status, 200) << round;
+        EXPECT_EQ(result->get_header_value("Content-Length"), std::to_string(large.size())) << round;
+        EXPECT_TRUE(result->body == large) << round << ": " << result->body.size() << " bytes";
+        const auto small = client.Get("/app.js");
+        ASSERT_TRUE(small) << round;
+        EXPECT_EQ(small->body, WebFolder::contentOf("app.js")) << round;
+    }
+    const auto head =
+        rawRequest(port_, "HEAD /large.bin HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+    EXPECT_EQ(head.status, 200);
+    EXPECT_THAT(head.head, HasSubstr("Content-Length: " + std::to_string(large.size())));
+    EXPECT_EQ(head.body, "");
+}
+
 TEST_F(TycoonServerTest, RefusesOtherMethods) {
     start();
     for (const char* method : {"POST", "PUT", "DELETE", "PATCH", "OPTIONS"}) {
@@ -420,11 +394,10 @@ TEST_F(TycoonServerTest, LogsOneLinePerRequestWithoutTheQuery) {
 }
 
 TEST_F(TycoonServerTest, StopsBeforeItHasStartedServing) {
-    server_ = std::make_unique<TycoonServer>(options_, log_, clock_);
-    ASSERT_GT(server_->bind(), 0);
-    server_->stop();
-    EXPECT_TRUE(server_->run());
-    server_.reset();
+    TycoonServer early(options_, log_, clock_);
+    ASSERT_GT(early.bind(), 0);
+    early.stop();
+    EXPECT_TRUE(early.run());
 }
 
 // 200 clients, 25 requests each: every answer well formed, and the sources asked once per cache
@@ -555,6 +528,22 @@ TEST_F(CompressedFilesTest, AnswersAConditionalRequestWith304) {
 TEST_F(CompressedFilesTest, AContentVersionedNameIsKeptForAYear) {
     EXPECT_EQ(header(ask("/app.0123abcd.js", ""), "Cache-Control"), "public, max-age=31536000, immutable");
     EXPECT_EQ(header(ask("/", ""), "Cache-Control"), "no-cache");
+}
+
+// The files are kept in memory; a build that rewrites them while the server runs is picked up
+// within a second, with new tags, so a browser holding the old one gets the new bytes.
+TEST_F(CompressedFilesTest, ARebuiltFileIsSentWithItsNewTag) {
+    const auto before = ask("/game.wasm", "Accept-Encoding: br\r\n");
+    ASSERT_EQ(before.body, "brotli bytes");
+    std::ofstream(web_.root() / "game.wasm", std::ios::binary) << "a rebuilt game";
+    std::ofstream(web_.root() / "game.wasm.br", std::ios::binary) << "rebuilt brotli";
+    clock_.advance(1s);
+    const auto after =
+        ask("/game.wasm", "Accept-Encoding: br\r\nIf-None-Match: " + header(before, "ETag") + "\r\n");
+    EXPECT_EQ(after.status, 200);
+    EXPECT_EQ(after.body, "rebuilt brotli");
+    EXPECT_NE(header(after, "ETag"), header(before, "ETag"));
+    EXPECT_EQ(header(after, "X-Uncompressed-Length"), "14");
 }
 
 }  // namespace

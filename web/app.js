@@ -7,10 +7,14 @@ import { downloadGame, downloadShare } from './loading.js';
 import { Renderer } from './render.js';
 import { createHelp } from './help.js';
 import { createSaveFile } from './savefile.js';
+import { createSync, takeLinkedCode } from './sync.js';
 import { claimTheGame } from './onetab.js';
 import { createPriceChart } from './chart.js';
 
 const view = document.getElementById('game');
+// A sync link's code, out of the address before anything keeps it in the history; taken once the
+// game screen is up.
+let linkedCode = takeLinkedCode();
 const status = document.getElementById('status');
 
 // Writes the game to storage at once; set once the game runs.
@@ -59,6 +63,7 @@ const api = {
   selectLink: module.cwrap('tycoon_select_link', 'number', ['string', 'string']),
   setting: module.cwrap('tycoon_setting', 'string', ['string']),
   pageNote: module.cwrap('tycoon_page_note', null, ['string']),
+  syncNote: module.cwrap('tycoon_sync_note', 'number', ['string', 'string']),
   showPanel: module.cwrap('tycoon_show_panel', 'number', ['string']),
 };
 
@@ -95,6 +100,13 @@ function rebuild() {
   focusTopOverlay();
   markTabs();
   chart.shownChanged();
+  // A link from another device's QR code: its code is taken, on the settings panel where the
+  // answer shows.
+  if (linkedCode && api.syncNote('link', linkedCode)) {
+    linkedCode = null;
+    api.showPanel('SceneManager.Settings');
+    renderer.patch(JSON.parse(api.dirty()));
+  }
 }
 
 // Moves the keyboard focus into the topmost open overlay, and back to where it was in the game
@@ -158,6 +170,7 @@ view.addEventListener('click', (event) => {
 });
 // After the press above: Copy and Download act on the text the press put in the export field.
 createSaveFile({ view, renderer, api, patch: () => renderer.patch(JSON.parse(api.dirty())) });
+const sync = createSync({ view, renderer, api, patch: () => renderer.patch(JSON.parse(api.dirty())) });
 
 // An unlock takes its button away; one still there after the next patch was refused (too little
 // Cash), which the game answers with no words: its button gets a brief cue instead.
@@ -236,6 +249,7 @@ function step(now) {
   if (api.screenCount() !== shownScreens) rebuild();
   else renderer.patch(JSON.parse(api.dirty()));
   help.refresh();
+  sync.refresh();
   cueRefusedUnlock();
   if (api.quitRequested()) {
     leave();

@@ -121,7 +121,8 @@ export function createHost({
     },
 
     // --- HTTP
-    // `call`: { method, headers ("Name: value" lines), body (a byte text or null) }; GET without one.
+    // `call`: { method, headers ("Name: value" lines), body (a byte text or null), keepalive };
+    // GET without one.
     httpStart(url, timeoutSeconds, call = {}) {
       const id = nextId++;
       const request = {
@@ -155,6 +156,9 @@ export function createHost({
         signal: request.controller.signal,
         cache: 'no-store',
       };
+      // A request that must outlive the page (the sync's last save when the page is hidden or
+      // closed): the browser sends it on after the page is gone, for bodies up to 64 KiB.
+      if (call.keepalive) init.keepalive = true;
       if (call.body !== null && call.body !== undefined) init.body = binaryToBytes(call.body);
       request.timer = setTimeout(() => request.controller.abort(), timeoutSeconds * 1000);
       fetchImpl(url, init)

@@ -41,6 +41,12 @@ function makeNode(item, parentItem) {
         break;
       }
       if (/^tip/.test(item.r)) break;
+      // The sync code's QR code, drawn by the page into this node.
+      if (item.r === 'sync-qr') {
+        node.setAttribute('role', 'img');
+        node.setAttribute('aria-label', 'QR code of your sync code');
+        break;
+      }
       if (drawingImage(item.r)) {
         node.append(Object.assign(document.createElement('div'), { className: 'fill' }));
         break;

@@ -50,6 +50,7 @@ struct RunnerContext {
     ScriptedHttpClient* scriptedHttp = nullptr;  // without --live-http
     CurlHttpClient* liveHttp = nullptr;          // with --live-http
     HttpHeaders nextAnswerHeaders;               // `http-header` lines for the next `http` answer
+    size_t callsShown = 0;                       // the scripted calls `requests` has printed
     std::unique_ptr<AppHost> host;
     std::shared_ptr<GameSceneConfig> config;
     std::ostream* out = nullptr;

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
 #include "cli/RunnerContext.h"
 #include "cli/RunnerText.h"
 #include "game/base/ControllerState.h"
@@ -138,6 +140,32 @@ bool isMethodWord(const std::string& word) {
     return std::find(std::begin(methods), std::end(methods), word) != std::end(methods);
 }
 
+// A BODY's "{{ADDRESS}}" stands for the text of that input field or label, trimmed and written
+// as inside a JSON string: a save the game exported, answered as the sync server's.
+std::string withElementTexts(Context& c, std::string body) {
+    for (size_t open = body.find("{{"); open != std::string::npos; open = body.find("{{", open)) {
+        const size_t close = body.find("}}", open + 2);
+        if (close == std::string::npos)
+            break;
+        Element& element = c.element(body.substr(open + 2, close - open - 2));
+        std::string text;
+        if (auto* input = dynamic_cast<InputField*>(&element))
+            text = input->text();
+        else if (auto* label = dynamic_cast<Label*>(&element))
+            text = label->text();
+        else
+            fail(2, "{{ADDRESS}} names an input field or a label");
+        const size_t first = text.find_first_not_of(" \t\r\n");
+        text = first == std::string::npos ? ""
+                                          : text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+        std::string escaped = nlohmann::json(text).dump();
+        escaped = escaped.substr(1, escaped.size() - 2);
+        body.replace(open, close + 2 - open, escaped);
+        open += escaped.size();
+    }
+    return body;
+}
+
 void httpVerb(Context& c, const Args& a) {
     if (!c.scriptedHttp)
         fail(2, "http scripts answers only without --live-http");
@@ -153,7 +181,8 @@ void httpVerb(Context& c, const Args& a) {
     if (url.empty())
         fail(2, "http takes [METHOD] URL STATUS BODY, STATUS from 100 to 599");
     auto [status, body] = statusAndBody(c, rest);
-    c.scriptedHttp->answer(url, status, std::move(body), std::move(c.nextAnswerHeaders), method);
+    c.scriptedHttp->answer(url, status, withElementTexts(c, std::move(body)), std::move(c.nextAnswerHeaders),
+                           method);
     c.nextAnswerHeaders.clear();
 }
 
@@ -163,6 +192,25 @@ void httpHeaderVerb(Context& c, const Args& a) {
     if (a.first.empty() || a.first.find(':') != std::string::npos)
         fail(2, "http-header takes NAME VALUE");
     c.nextAnswerHeaders.emplace_back(a.first, unquote(a.tail));
+}
+
+// The calls made since the last `requests`, of URL alone when one is named: "METHOD URL", each
+// header "  Name: value", and the body's size.
+void requestsVerb(Context& c, const Args& a) {
+    if (!c.scriptedHttp)
+        fail(2, "requests lists scripted calls only, without --live-http");
+    const std::vector<HttpCall>& calls = c.scriptedHttp->calls();
+    for (size_t i = c.callsShown; i < calls.size(); ++i) {
+        const HttpCall& call = calls[i];
+        if (!a.first.empty() && call.url != a.first)
+            continue;
+        *c.out << call.method << ' ' << call.url << (call.outlivesPage ? " (outlives the page)" : "") << '\n';
+        for (const auto& [name, value] : call.headers)
+            *c.out << "  " << name << ": " << value << '\n';
+        if (!call.body.empty())
+            *c.out << "  body: " << call.body.size() << " bytes\n";
+    }
+    c.callsShown = calls.size();
 }
 
 void networkVerb(Context& c, const Args& a) {
@@ -208,7 +256,8 @@ void adVerb(Context& c, const Args& a) {
     }
 }
 
-// Saves and every other write fail while the storage is full; the in-memory data folder only.
+// Saves, preferences and every other write fail while the storage is full; the in-memory data
+// folder only.
 void storageVerb(Context& c, const Args& a) {
     if (a.first != "full" && a.first != "ok")
         fail(2, "storage takes full or ok");
@@ -216,6 +265,7 @@ void storageVerb(Context& c, const Args& a) {
     if (!memory)
         fail(2, "storage full works on the in-memory data folder (a script without --data)");
     memory->failWrites = a.first == "full";
+    c.preferences->failWrites = memory->failWrites;
 }
 
 void backVerb(Context& c, const Args&) {
@@ -391,6 +441,7 @@ const std::vector<RunnerVerb>& runnerVerbs() {
         {"expect-state", "expect-state ADDRESS K=V...   fails unless the element's state is so", expectStateVerb},
         {"http",         "http [METHOD] URL STATUS BODY the next call of URL (GET unless named) answers so", httpVerb},
         {"http-header",  "http-header NAME VALUE        the next http answer carries this header too", httpHeaderVerb},
+        {"requests",     "requests [URL]                the HTTP calls (of URL) since the last requests", requestsVerb},
         {"network",      "network on|off                the device's network is reachable or not", networkVerb},
         {"ad",           "ad ready|fail TEXT|reward|close|open-fail TEXT|paid VALUE CURRENCY|impression|clicked|opened  the advertising service answers", adVerb},
         {"storage",      "storage full|ok               every write fails (without --data) or works again", storageVerb},

@@ -74,6 +74,8 @@ constexpr PageNoteRow pageNotes[] = {
     {"SaveCopyRefused", "Copying was refused: select the text and copy it yourself"},
     {"SaveDownloaded",  "Save file downloaded"},
     {"NoSaveText",      "There is no save to copy yet"},
+    {"SyncCodeCopied",  "Sync code copied"},
+    {"SyncCopyRefused", "Copying was refused: select the code and copy it yourself"},
 };
 // clang-format on
 

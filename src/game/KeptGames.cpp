@@ -3,6 +3,7 @@
 #include "game/base/CryptoMethods.h"
 #include "game/base/GameSummary.h"
 #include "host/AppHost.h"
+#include "host/Preferences.h"
 #include "host/WallClock.h"
 
 namespace {
@@ -21,6 +22,8 @@ void KeptGames::Update(float) {
     if (shown && !settingsShown_) {
         setText(message, "");
         Refresh();
+    } else if (shown && save_.keptChangeCount() != keptSeen_) {
+        Refresh();
     }
     settingsShown_ = shown;
 }
@@ -37,6 +40,7 @@ std::string KeptGames::describe(const SaveSystem::KeptGame& game) const {
 }
 
 void KeptGames::Refresh() {
+    keptSeen_ = save_.keptChangeCount();
     listed_ = save_.ListKeptGames();
     for (int i = 0; i < rowCount; ++i) {
         Row& row = rows[static_cast<size_t>(i)];
@@ -58,6 +62,15 @@ void KeptGames::Refresh() {
         more->setShown(older > 0);
         setText(more, older == 1 ? "1 older kept game is not listed."
                                  : std::to_string(older) + " older kept games are not listed.");
+    }
+    const Preferences& prefs = host_.platform().preferences;
+    const int32_t gone = prefs.getInt(SaveSystem::keptGamesRemovedKey, 0);
+    if (removed) {
+        removed->setShown(gone > 0);
+        setText(removed, (gone == 1 ? std::string("The oldest kept game was")
+                                    : std::to_string(gone) + " of the oldest kept games were") +
+                             " removed: this device keeps at most " +
+                             std::to_string(SaveSystem::keptGamesMax) + ".");
     }
 }
 

@@ -22,7 +22,8 @@ public:
 
     KeptGames(AppHost& host, SaveSystem& save) : host_(host), save_(save) {}
     const char* name() const override { return "KeptGames"; }
-    // Lists the kept games each time the settings panel opens; the back key closes the question.
+    // Lists the kept games each time the settings panel opens, and again while it is open when a
+    // game was kept aside meanwhile (a sync's choice); the back key closes the question.
     void Update(float deltaTime) override;
 
     struct Row {
@@ -35,6 +36,7 @@ public:
     std::array<Row, rowCount> rows{};
     Label* none = nullptr;
     Label* more = nullptr;
+    Label* removed = nullptr;  // how many of the oldest went to keep at most SaveSystem::keptGamesMax
     Label* message = nullptr;  // what became of the last restore
     Panel* confirm = nullptr;
     Label* confirmText = nullptr;
@@ -67,4 +69,5 @@ private:
     std::vector<SaveSystem::KeptGame> listed_;
     std::string pending_;  // the path the question is about
     bool settingsShown_ = false;
+    uint64_t keptSeen_ = 0;  // the save system's kept-change count the list was made at
 };

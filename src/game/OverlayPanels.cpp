@@ -48,6 +48,7 @@ constexpr std::array<OverlayPanel, overlayPanelCount> overlayPanels = {{
     {&S::Ad5MinRewarded,       "Ad5MinRewarded",       closes, "dialog", "Watch an advert",             "GameAndClose",        "Ad5MinRewardedClose"},
     {&S::RebirthConfirm,       "RebirthConfirm",       closes, "dialog", "Rebirth now?",                "GameAndClose",        "RebirthConfirmClose",  "Cancel"},
     {&S::ImportConfirm,        "ImportConfirm",        closes, "dialog", "Replace your game?",          "SettingsOpenClose",   "ImportConfirmClose",   "Cancel"},
+    {&S::SyncConfirm,          "SyncConfirm",          closes, "dialog", "Which game do you play?",     "SettingsOpenClose",   "SyncConfirmClose",     "Decide later"},
 }};
 // clang-format on
 

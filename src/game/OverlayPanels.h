@@ -20,7 +20,7 @@ struct OverlayPanel {
     const char* closeCaption = "Close";  // "Cancel" where the panel asks a question
 };
 
-inline constexpr size_t overlayPanelCount = 37;
+inline constexpr size_t overlayPanelCount = 38;
 extern const std::array<OverlayPanel, overlayPanelCount> overlayPanels;
 
 // The roles of the panels that lie above the game: every row's, and those of the few panels made

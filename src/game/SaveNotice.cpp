@@ -2,11 +2,12 @@
 
 #include "game/base/BaseSystem.h"
 #include "game/base/SaveSystem.h"
+#include "host/Preferences.h"
 
 void SaveNotice::Update(float) {
     if (!notice)
         return;
-    const bool failing = save_.saveFailing();
+    const bool failing = save_.saveFailing() || preferences_.writeFailing();
     if (failing == notice->shown())
         return;
     notice->setShown(failing);

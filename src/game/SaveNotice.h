@@ -1,6 +1,7 @@
 // SaveNotice: tells the player, on the game screen, that the game is not being saved (storage full,
-// a folder that cannot be written), and offers the live game's save text so it can be kept by
-// hand. It stays until a save works again.
+// a folder that cannot be written, a preference that could not be stored), and offers the live
+// game's save text so it can be kept by hand. It stays until the saves and the preferences are
+// written again.
 #pragma once
 
 #include <vector>
@@ -9,11 +10,12 @@
 #include "host/Element.h"
 #include "host/HandlerTable.h"
 
+class Preferences;
 class SaveSystem;
 
 class SaveNotice : public Controller {
 public:
-    explicit SaveNotice(SaveSystem& save) : save_(save) {}
+    SaveNotice(SaveSystem& save, const Preferences& preferences) : save_(save), preferences_(preferences) {}
     const char* name() const override { return "SaveNotice"; }
     void Update(float deltaTime) override;
 
@@ -33,4 +35,6 @@ public:
 
 private:
     SaveSystem& save_;
+    // The time of the last save, the daily streak and the sound switches live there.
+    const Preferences& preferences_;
 };

@@ -76,6 +76,7 @@ const std::vector<IdRow> settingsIds = {
     {"PrivacyPolicyClose", {show(&S::Settings), hide(&S::PrivacyPandTermofuse)}},
     {"PermissionClose", {hide(&S::PermissionNew), show(&S::Guide)}},  // the guide follows the consent
     {"ImportConfirmClose", {hide(&S::ImportConfirm)}},
+    {"SyncConfirmClose", {hide(&S::SyncConfirm)}},
 };
 
 const std::vector<IdRow> storeIds = {

@@ -66,6 +66,8 @@ public:
     // The questions before a step that cannot be undone: a rebirth, an import over the live game.
     Panel* RebirthConfirm = nullptr;
     Panel* ImportConfirm = nullptr;
+    // Which game to play when another device's game arrives (a code taken, both devices played).
+    Panel* SyncConfirm = nullptr;
 
     Panel* gpuPanel(int area) const { return Gamegpu[area - 1]; }
     Panel* energyPanel(int area) const { return Gameenergy[area - 1]; }

@@ -17,6 +17,9 @@ struct HttpCall {
     std::string url;
     HttpHeaders headers;
     std::string body;
+    // The request must go on after the page that sent it closes (in the browser, a keepalive
+    // fetch: at most 64 KiB of body). Native clients have no page to outlive.
+    bool outlivesPage = false;
 };
 
 // How a request ended: an answer with its status, or no answer and why.

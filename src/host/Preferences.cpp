@@ -18,15 +18,15 @@ std::string MemoryPreferences::getString(const std::string& key, const std::stri
 
 void MemoryPreferences::setInt(const std::string& key, int32_t value) {
     values_[key] = value;
-    changed();
+    store();
 }
 
 void MemoryPreferences::setString(const std::string& key, const std::string& value) {
     values_[key] = value;
-    changed();
+    store();
 }
 
 void MemoryPreferences::deleteKey(const std::string& key) {
     if (values_.erase(key))
-        changed();
+        store();
 }

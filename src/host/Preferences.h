@@ -17,6 +17,9 @@ public:
     virtual void setInt(const std::string& key, int32_t value) = 0;
     virtual void setString(const std::string& key, const std::string& value) = 0;
     virtual void deleteKey(const std::string& key) = 0;
+    // The last change could not be stored (a full disk, storage refused): it lives only until the
+    // program ends, so the player is told, as for a failed save.
+    virtual bool writeFailing() const = 0;
 };
 
 using PreferenceValue = std::variant<int32_t, std::string>;
@@ -30,11 +33,20 @@ public:
     void setInt(const std::string& key, int32_t value) override;
     void setString(const std::string& key, const std::string& value) override;
     void deleteKey(const std::string& key) override;
+    bool writeFailing() const override { return writeFailing_; }
 
     const std::map<std::string, PreferenceValue>& values() const { return values_; }
 
+    // The in-memory store alone: every change fails to be stored, as on a full disk, and
+    // is kept in memory all the same.
+    bool failWrites = false;
+
 protected:
-    // Called after every change; stores that persist write here.
-    virtual void changed() {}
+    // Called after every change; stores that persist write here. False when it was not stored.
+    virtual bool changed() { return !failWrites; }
     std::map<std::string, PreferenceValue> values_;
+
+private:
+    void store() { writeFailing_ = !changed(); }
+    bool writeFailing_ = false;
 };

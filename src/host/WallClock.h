@@ -11,10 +11,6 @@ public:
     virtual DateTime utcNow() const = 0;
     // Local time minus UTC at the instant `utc`, in ticks.
     virtual int64_t localOffsetTicks(DateTime utc) const = 0;
-    DateTime localNow() const {
-        DateTime now = utcNow();
-        return {now.ticks + localOffsetTicks(now)};
-    }
 };
 
 // A clock that moves only when told; tests and the headless runner use it.

@@ -5,9 +5,12 @@
 #include <boost/asio/dispatch.hpp>
 
 #include <algorithm>
-
-#include <sys/socket.h>
 #include <cerrno>
+
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/sendfile.h>
+#include <sys/socket.h>
 
 namespace net = boost::asio;
 namespace beast = boost::beast;
@@ -21,7 +24,8 @@ HttpSession::HttpSession(net::ip::tcp::socket socket, std::string peerAddress,
       ticket_(std::move(ticket)),
       limits_(limits),
       router_(router),
-      clock_(clock) {}
+      clock_(clock),
+      fileDeadline_(stream_.get_executor()) {}
 
 void HttpSession::start() {
     net::dispatch(stream_.get_executor(), [self = shared_from_this()] { self->waitForRequest(); });
@@ -198,13 +202,76 @@ void HttpSession::send(Response response) {
     sending_ = std::make_shared<Response>(std::move(response));
     // A client that does not read its answer is cut off like one that does not send.
     stream_.expires_after(limits_.headerTimeout);
+    if (sending_->body().file() >= 0 && !sending_->body().empty()) {
+        fileDeadline_.expires_after(limits_.headerTimeout);
+        // The head waits for the body's first pages rather than going out as a packet of its own.
+        corked(true);
+        head_.emplace(*sending_);
+        head_->split(true);
+        http::async_write_header(stream_, *head_,
+                                 [self = shared_from_this(), keepOpen](beast::error_code error, std::size_t) {
+                                     if (error) {
+                                         self->onSent(keepOpen, error);
+                                         return;
+                                     }
+                                     self->sendFileBody(keepOpen, 0);
+                                 });
+        return;
+    }
     http::async_write(stream_, *sending_,
                       [self = shared_from_this(), keepOpen](beast::error_code error, std::size_t) {
                           self->onSent(keepOpen, error);
                       });
 }
 
+// The kernel sends the kept file's pages itself; when the socket is full, wait until it drains,
+// within the deadline the head started.
+void HttpSession::sendFileBody(bool keepOpen, std::size_t offset) {
+    auto& socket = stream_.socket();
+    const auto& body = sending_->body();
+    beast::error_code error;
+    socket.native_non_blocking(true, error);
+    while (!error && offset < body.size()) {
+        off_t from = static_cast<off_t>(offset);
+        const auto sent = ::sendfile(socket.native_handle(), body.file(), &from, body.size() - offset);
+        if (sent > 0) {
+            offset += static_cast<std::size_t>(sent);
+        } else if (sent < 0 && errno == EINTR) {
+            continue;
+        } else if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            const auto send = fileSends_;
+            fileDeadline_.async_wait([self = shared_from_this(), send](beast::error_code waited) {
+                if (!waited && self->fileSends_ == send) {
+                    beast::error_code ignored;
+                    self->stream_.socket().cancel(ignored);
+                }
+            });
+            socket.async_wait(net::ip::tcp::socket::wait_write,
+                              [self = shared_from_this(), keepOpen, offset](beast::error_code waited) {
+                                  self->fileDeadline_.cancel();
+                                  if (waited) {
+                                      self->onSent(keepOpen, waited);
+                                      return;
+                                  }
+                                  self->sendFileBody(keepOpen, offset);
+                              });
+            return;
+        } else {
+            error = sent < 0 ? beast::error_code(errno, beast::system_category()) : net::error::eof;
+        }
+    }
+    corked(false);
+    onSent(keepOpen, error);
+}
+
+void HttpSession::corked(bool on) {
+    const int value = on ? 1 : 0;
+    ::setsockopt(stream_.socket().native_handle(), IPPROTO_TCP, TCP_CORK, &value, sizeof value);
+}
+
 void HttpSession::onSent(bool keepOpen, beast::error_code error) {
+    ++fileSends_;
+    head_.reset();
     sending_.reset();
     if (error || !keepOpen) {
         close();

@@ -8,8 +8,10 @@
 #include "server/ConnectionLimiter.h"
 #include "server/HttpLimits.h"
 #include "server/ServerClock.h"
+#include "server/SharedTextBody.h"
 
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
@@ -22,7 +24,7 @@
 class HttpSession : public std::enable_shared_from_this<HttpSession> {
 public:
     using Request = boost::beast::http::request<boost::beast::http::string_body>;
-    using Response = boost::beast::http::response<boost::beast::http::string_body>;
+    using Response = boost::beast::http::response<SharedTextBody>;
     // Called once per answer, on any thread; at most once per request.
     using Reply = std::function<void(Response)>;
     // The connection a request came over: its peer's address, and whether the peer has hung up
@@ -58,6 +60,8 @@ private:
     // While an answer is being made: a peer that closes is noticed at once.
     void watchForHangUp();
     void send(Response response);
+    void sendFileBody(bool keepOpen, std::size_t offset);
+    void corked(bool on);
     void onSent(bool keepOpen, boost::beast::error_code error);
     void close();
 
@@ -72,5 +76,9 @@ private:
     boost::beast::flat_buffer buffer_;
     std::optional<boost::beast::http::request_parser<boost::beast::http::string_body>> parser_;
     std::shared_ptr<Response> sending_;
+    // A large kept body goes out by sendfile after its head, under the same deadline as a write.
+    std::optional<boost::beast::http::response_serializer<SharedTextBody>> head_;
+    boost::asio::steady_timer fileDeadline_;
+    std::size_t fileSends_ = 0;  // tells a deadline of a finished send from the current one's
     std::size_t served_ = 0;
 };

@@ -1,11 +1,11 @@
 #include "server/ServerOptions.h"
 
+#include "cmdline/CommandLine.h"
 #include "server/ClientAddress.h"
 #include "server/PriceSources.h"
 #include "server/UpstreamClient.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <functional>
 
@@ -14,12 +14,9 @@ namespace {
 using Setter = std::function<std::string(ServerOptions&, std::string_view value)>;
 
 std::optional<double> secondsIn(std::string_view text, double least, double most) {
-    double value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc{} || end != text.data() + text.size() || !std::isfinite(value) || value < least ||
-        value > most) {
+    const auto value = commandLine::plainDecimal(text);
+    if (!value || *value < least || *value > most)
         return std::nullopt;
-    }
     return value;
 }
 
@@ -28,12 +25,11 @@ std::chrono::milliseconds toMs(double seconds) {
 }
 
 std::string setPort(ServerOptions& options, std::string_view value) {
-    int port = -1;
-    const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), port);
-    if (ec != std::errc{} || end != value.data() + value.size() || port < 0 || port > 65535) {
+    const auto port = commandLine::plainCount(value);
+    if (!port || *port > 65535) {
         return "--port wants a number from 0 to 65535, not '" + std::string(value) + "'";
     }
-    options.port = port;
+    options.port = static_cast<int>(*port);
     return {};
 }
 
@@ -86,13 +82,12 @@ Setter secondsSetter(std::string option, std::string_view range, double least, d
 
 Setter countSetter(std::string option, std::size_t most, std::size_t ServerOptions::*field) {
     return [option = std::move(option), most, field](ServerOptions& options, std::string_view value) {
-        std::size_t count = 0;
-        const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), count);
-        if (ec != std::errc{} || end != value.data() + value.size() || count < 1 || count > most) {
+        const auto count = commandLine::plainCount(value);
+        if (!count || *count < 1 || *count > most) {
             return option + " wants a number from 1 to " + std::to_string(most) + ", not '" +
                    std::string(value) + "'";
         }
-        options.*field = count;
+        options.*field = static_cast<std::size_t>(*count);
         return std::string{};
     };
 }
@@ -102,9 +97,10 @@ struct OptionRow {
     std::string_view valueName;
     std::string_view help;
     Setter set;
+    bool repeatable = false;  // each time given adds a value; otherwise a second time is refused
 };
 
-// name, value, help, how the value is taken
+// name, value, help, how the value is taken[, repeatable]
 const std::vector<OptionRow>& optionTable() {
     static const std::vector<OptionRow> table{
         {"--host", "HOST", "address to listen on (127.0.0.1)",
@@ -120,7 +116,7 @@ const std::vector<OptionRow>& optionTable() {
          }},
         {"--sources", "LIST", "price sources to ask, in order (coinbase,kraken,coingecko)", setSources},
         {"--source-url", "NAME=URL", "base address of a source instead of its default; repeatable",
-         setSourceUrl},
+         setSourceUrl, true},
         {"--cache-seconds", "S", "how long one price answer is reused (5)",
          secondsSetter("--cache-seconds", "0 to 3600", 0, 3600, &ServerOptions::cacheFor)},
         {"--upstream-timeout", "S", "deadline for one whole call to a source (3)",
@@ -154,7 +150,8 @@ const std::vector<OptionRow>& optionTable() {
              }
              o.trustedProxies.push_back(*address);
              return std::string{};
-         }},
+         },
+         true},
         {"--saves", "FILE", "SQLite file of the synced games (synced-games.sqlite beside --history)",
          [](ServerOptions& o, std::string_view v) {
              o.savesFile = std::string(v);
@@ -181,7 +178,8 @@ const std::vector<OptionRow>& optionTable() {
              }
              o.origins.emplace_back(v);
              return std::string{};
-         }},
+         },
+         true},
         {"--sync-writes", "N", "synced-game writes per minute from one client (20)",
          countSetter("--sync-writes", 1'000'000, &ServerOptions::syncWritesPerMinute)},
         {"--sync-misses", "N", "lookups of unknown codes per hour from one client (20)",
@@ -192,51 +190,48 @@ const std::vector<OptionRow>& optionTable() {
     return table;
 }
 
+// The command line as CLI11 reads it, each option's words kept as given for its row's setter.
+struct CommandLine {
+    CLI::App app{"Serves the game's web build and its Bitcoin price at /v2/assets/bitcoin.", "tycoon-server"};
+    std::vector<std::vector<std::string>> words = std::vector<std::vector<std::string>>(optionTable().size());
+
+    CommandLine() {
+        commandLine::styleCommand(app);
+        for (std::size_t i = 0; i < optionTable().size(); ++i) {
+            const OptionRow& row = optionTable()[i];
+            CLI::Option* option = app.add_option(std::string(row.name), words[i], std::string(row.help))
+                                      ->type_name(std::string(row.valueName))
+                                      ->allow_extra_args(false);
+            if (!row.repeatable)
+                option->expected(1);
+        }
+    }
+};
+
 }  // namespace
 
 ParsedOptions ServerOptions::parse(std::span<const std::string_view> args) {
+    CommandLine line;
+    const auto parsed = commandLine::parse(line.app, std::vector<std::string>(args.begin(), args.end()));
+    if (parsed.help) {
+        return {std::nullopt, true, {}};
+    }
+    if (!parsed.error.empty()) {
+        return {std::nullopt, false, parsed.error};
+    }
     ServerOptions options;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        std::string_view name = args[i];
-        std::optional<std::string_view> value;
-        if (name == "--help" || name == "-h") {
-            return {std::nullopt, true, {}};
-        }
-        if (const auto equals = name.find('='); name.starts_with("--") && equals != std::string_view::npos) {
-            value = name.substr(equals + 1);
-            name = name.substr(0, equals);
-        }
-        const auto& table = optionTable();
-        const auto row =
-            std::find_if(table.begin(), table.end(), [&](const OptionRow& r) { return r.name == name; });
-        if (row == table.end()) {
-            return {std::nullopt, false, "unknown option '" + std::string(args[i]) + "'"};
-        }
-        if (!value) {
-            if (i + 1 == args.size()) {
-                return {std::nullopt, false,
-                        std::string(name) + " wants a value (" + std::string(row->valueName) + ")"};
+    for (std::size_t i = 0; i < optionTable().size(); ++i) {
+        for (const std::string& value : line.words[i]) {
+            if (auto error = optionTable()[i].set(options, value); !error.empty()) {
+                return {std::nullopt, false, std::move(error)};
             }
-            value = args[++i];
-        }
-        if (auto error = row->set(options, *value); !error.empty()) {
-            return {std::nullopt, false, std::move(error)};
         }
     }
     return {std::move(options), false, {}};
 }
 
 std::string ServerOptions::usage() {
-    std::string text =
-        "Usage: tycoon-server [OPTION]...\n"
-        "Serves the game's web build and its Bitcoin price at /v2/assets/bitcoin.\n\n";
-    for (const OptionRow& row : optionTable()) {
-        std::string left = "  " + std::string(row.name) + " " + std::string(row.valueName);
-        left.resize(std::max<std::size_t>(left.size() + 2, 26), ' ');
-        text += left + std::string(row.help) + "\n";
-    }
-    text += "  --help                  this text\n";
-    return text;
+    return CommandLine().app.help();
 }
 
 std::filesystem::path ServerOptions::savesFileOrDefault() const {

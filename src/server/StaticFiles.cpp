@@ -110,40 +110,60 @@ StaticFiles::StaticFiles(const std::filesystem::path& root) : root_(std::filesys
 
 std::optional<StaticFile> StaticFiles::find(std::string_view requestPath,
                                             std::string_view acceptEncoding) const {
+    const auto found = variants(requestPath);
+    if (found.empty()) {
+        return std::nullopt;
+    }
+    return choose(found, acceptEncoding);
+}
+
+std::vector<StaticFile> StaticFiles::variants(std::string_view requestPath) const {
     if (requestPath == "/") {
         requestPath = "/index.html";
     }
     if (!isPlainPath(requestPath)) {
-        return std::nullopt;
+        return {};
     }
     const auto asked = root_ / std::string(requestPath.substr(1));
     const auto canonical = regularFileInside(asked);
     if (!canonical) {
-        return std::nullopt;
+        return {};
     }
     const std::string_view caching =
         isVersionedName(canonical->filename().string()) ? versionedCaching : plainCaching;
     std::error_code error;
-    StaticFile file{*canonical,
-                    contentType(*canonical),
-                    {},
-                    false,
-                    {},
-                    caching,
-                    std::filesystem::file_size(*canonical, error)};
+    const StaticFile identity{*canonical,
+                              contentType(*canonical),
+                              {},
+                              false,
+                              etagOf(*canonical),
+                              caching,
+                              std::filesystem::file_size(*canonical, error)};
+    std::vector<StaticFile> found{identity};
     for (const CodingRow& row : codings) {
         auto copy = regularFileInside(asked.string() + std::string(row.extension));
         if (!copy) {
             continue;
         }
-        file.hasVariants = true;
-        if (file.encoding.empty() && accepts(acceptEncoding, row.coding)) {
-            file.path = std::move(*copy);
-            file.encoding = row.coding;
-        }
+        StaticFile compressed = identity;
+        compressed.etag = etagOf(*copy);
+        compressed.path = std::move(*copy);
+        compressed.encoding = row.coding;
+        found.push_back(std::move(compressed));
     }
-    file.etag = etagOf(file.path);
-    return file;
+    for (StaticFile& file : found) {
+        file.hasVariants = found.size() > 1;
+    }
+    return found;
+}
+
+const StaticFile& StaticFiles::choose(const std::vector<StaticFile>& variants,
+                                      std::string_view acceptEncoding) {
+    // Compressed copies come best first: the first one the client takes wins.
+    const auto taken = std::find_if(variants.begin() + 1, variants.end(), [&](const StaticFile& copy) {
+        return accepts(acceptEncoding, copy.encoding);
+    });
+    return taken == variants.end() ? variants.front() : *taken;
 }
 
 std::optional<std::filesystem::path> StaticFiles::regularFileInside(const std::filesystem::path& path) const {

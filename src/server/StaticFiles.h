@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct StaticFile {
     std::filesystem::path path;    // what to send: canonical, inside the folder
@@ -33,6 +34,16 @@ public:
     // `acceptEncoding` is the request's header as sent (empty when absent). Nothing for anything
     // but a regular file inside the folder.
     std::optional<StaticFile> find(std::string_view requestPath, std::string_view acceptEncoding = {}) const;
+
+    // Every copy that may be sent for `requestPath`: the file itself first, then its compressed
+    // copies, best first. Empty for anything but a regular file inside the folder.
+    std::vector<StaticFile> variants(std::string_view requestPath) const;
+
+    // The copy to send for `acceptEncoding` among `variants` (as variants() gives them, not empty).
+    static const StaticFile& choose(const std::vector<StaticFile>& variants, std::string_view acceptEncoding);
+
+    // The folder served, canonical.
+    const std::filesystem::path& root() const { return root_; }
 
     static std::string_view contentType(const std::filesystem::path& file);
 

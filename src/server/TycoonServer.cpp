@@ -6,15 +6,10 @@
 
 #include "game/base/SaveCodec.h"
 
-#include <boost/asio/strand.hpp>
-#include <nlohmann/json.hpp>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/post.hpp>
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <optional>
@@ -28,9 +23,18 @@ using tcp = net::ip::tcp;
 
 namespace {
 
-// Threads of the event loop. None of them ever waits for a price source; they read files and
-// write answers, so a few go a long way.
+// Event loops, a thread each. None of them ever waits for a price source or the disk; they write
+// answers, so a few go a long way.
 constexpr std::size_t loopThreads = 4;
+
+std::vector<std::unique_ptr<net::io_context>> eventLoops() {
+    std::vector<std::unique_ptr<net::io_context>> loops;
+    for (std::size_t i = 0; i < loopThreads; ++i) {
+        // One thread runs each loop; other threads only post to it.
+        loops.push_back(std::make_unique<net::io_context>(1));
+    }
+    return loops;
+}
 
 std::vector<PriceFeed::Source> feedSources(const ServerOptions& options) {
     std::vector<PriceFeed::Source> sources;
@@ -105,37 +109,6 @@ std::string printable(std::string_view text) {
         }
     }
     return out.empty() ? "-" : out;
-}
-
-// The file was found to be a regular one, but may have been replaced since (by a FIFO, a link to a
-// device): it is opened without waiting, looked at again, and read no further than its size.
-std::optional<std::string> readFile(const std::filesystem::path& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        return std::nullopt;
-    }
-    struct stat info {};
-    std::optional<std::string> content;
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
-        content.emplace(static_cast<std::size_t>(info.st_size), '\0');
-        std::size_t got = 0;
-        while (got < content->size()) {
-            const ssize_t n = ::read(fd, content->data() + got, content->size() - got);
-            if (n == 0) {
-                break;
-            }
-            if (n < 0 && errno != EINTR) {
-                content.reset();
-                break;
-            }
-            got += n > 0 ? static_cast<std::size_t>(n) : 0;
-        }
-        if (content) {
-            content->resize(got);
-        }
-    }
-    ::close(fd);
-    return content;
 }
 
 // If-None-Match holds one or more ETags, or "*"; weak ones match by their opaque part.
@@ -214,6 +187,7 @@ TycoonServer::TycoonServer(const ServerOptions& options, ServerLog& log, const S
                                                             .count())),
       staleMaxAgeMs_(options.staleMaxAge.count()),
       files_(options.webDir),
+      fileCache_(files_, clock),
       feed_(feedSources(options), UpstreamClient(options.upstreamTimeout), log, clock),
       ownedStorage_(std::move(stores.ownedStorage)),
       ownedSaves_(std::move(stores.ownedSaves)),
@@ -226,13 +200,22 @@ TycoonServer::TycoonServer(const ServerOptions& options, ServerLog& log, const S
       limiter_(options.maxConnections, options.maxPerClient),
       router_([this](const HttpSession::Request& request, HttpSession::Reply reply,
                      const HttpSession::Caller& caller) { route(request, std::move(reply), caller); }),
-      acceptor_(io_),
+      loops_(eventLoops()),
+      acceptor_(*loops_.front()),
       historyWork_(options.historyWaiting, options.historyPerClient),
       cache_([this] { return fetchAndRecord(); }, options.cacheFor, clock),
-      syncWork_(syncThreads) {}
+      syncWork_(syncThreads) {
+    fileCache_.warm();
+}
 
 TycoonServer::~TycoonServer() {
-    io_.stop();
+    stopLoops();
+}
+
+void TycoonServer::stopLoops() {
+    for (const auto& loop : loops_) {
+        loop->stop();
+    }
 }
 
 int TycoonServer::bind() {
@@ -266,11 +249,16 @@ bool TycoonServer::run() {
         return stopRequested_.load();
     }
     accept();
-    std::vector<std::thread> helpers;
-    for (std::size_t i = 1; i < loopThreads; ++i) {
-        helpers.emplace_back([this] { io_.run(); });
+    // The loops wait for connections dealt to them until stop().
+    std::vector<net::executor_work_guard<net::io_context::executor_type>> idle;
+    for (const auto& loop : loops_) {
+        idle.push_back(net::make_work_guard(*loop));
     }
-    io_.run();
+    std::vector<std::thread> helpers;
+    for (std::size_t i = 1; i < loops_.size(); ++i) {
+        helpers.emplace_back([loop = loops_[i].get()] { loop->run(); });
+    }
+    loops_.front()->run();
     for (auto& helper : helpers) {
         helper.join();
     }
@@ -279,7 +267,7 @@ bool TycoonServer::run() {
 
 void TycoonServer::stop() {
     stopRequested_ = true;
-    io_.stop();
+    stopLoops();
 }
 
 std::string TycoonServer::address() const {
@@ -288,7 +276,8 @@ std::string TycoonServer::address() const {
 }
 
 void TycoonServer::accept() {
-    acceptor_.async_accept(net::make_strand(io_), [this](beast::error_code error, tcp::socket socket) {
+    auto& loop = *loops_[nextLoop_++ % loops_.size()];
+    acceptor_.async_accept(loop, [this](beast::error_code error, tcp::socket socket) {
         if (error == net::error::operation_aborted) {
             return;
         }
@@ -392,15 +381,10 @@ void TycoonServer::serveSync(const HttpSession::Request& request, HttpSession::R
     });
 }
 
-HttpSession::Response TycoonServer::priceAnswer(const PriceQuote& quote, bool stale) const {
-    nlohmann::json body{
-        {"data", {{"id", "bitcoin"}, {"symbol", "BTC"}, {"priceUsd", quote.priceUsd}}},
-        {"timestamp", quote.timestampMs},
-    };
-    if (stale) {
-        body["stale"] = true;
-    }
-    auto response = answer(200, "application/json", body.dump());
+HttpSession::Response TycoonServer::priceAnswer(const PriceQuote& quote, bool stale) {
+    HttpSession::Response response{http::status::ok, 11};
+    response.set(http::field::content_type, "application/json");
+    response.body().share(priceText_.of(quote, stale));
     // A stale price is kept in front no longer than a failed round, so a source that comes back
     // is seen within a second.
     response.set(http::field::cache_control, stale ? staleCaching_ : priceCaching_);
@@ -463,25 +447,23 @@ void TycoonServer::answerHistory(const HttpSession::Request& request,
 
 void TycoonServer::serveFile(const HttpSession::Request& request, const std::string& path,
                              HttpSession::Reply reply, ServerClock::TimePoint started) {
-    const auto file = files_.find(path, request[http::field::accept_encoding]);
-    if (!file) {
+    const auto hit = fileCache_.find(path, request[http::field::accept_encoding]);
+    if (!hit) {
         finish(request, path, answer(404, "text/plain; charset=utf-8", "not found\n"), reply, started);
         return;
     }
+    const StaticFile* file = hit->file;
     HttpSession::Response response{http::status::ok, 11};
     if (matchesEtag(request[http::field::if_none_match], file->etag)) {
         response.result(http::status::not_modified);
-    } else if (auto content = readFile(file->path)) {
-        response.body() = std::move(*content);
+    } else {
+        response.body().share(hit->content);
         response.set(http::field::content_type, file->contentType);
         if (!file->encoding.empty()) {
             response.set(http::field::content_encoding, file->encoding);
             // The page's loading bar counts the unpacked bytes against this.
             response.set("X-Uncompressed-Length", std::to_string(file->identitySize));
         }
-    } else {
-        finish(request, path, answer(404, "text/plain; charset=utf-8", "not found\n"), reply, started);
-        return;
     }
     response.set(http::field::etag, file->etag);
     response.set(http::field::cache_control, file->cacheControl);

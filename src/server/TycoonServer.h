@@ -10,6 +10,7 @@
 #include "server/HistoryQueue.h"
 #include "server/HttpLimits.h"
 #include "server/HttpSession.h"
+#include "server/PriceAnswerText.h"
 #include "server/PriceCache.h"
 #include "server/PriceFeed.h"
 #include "server/PriceHistory.h"
@@ -18,6 +19,7 @@
 #include "server/ServerLog.h"
 #include "server/ServerOptions.h"
 #include "server/ServerStorage.h"
+#include "server/StaticFileCache.h"
 #include "server/StaticFiles.h"
 #include "server/SyncEndpoint.h"
 #include "server/SyncSaveReader.h"
@@ -30,6 +32,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class TycoonServer {
 public:
@@ -69,6 +72,7 @@ public:
 
 private:
     void accept();
+    void stopLoops();
     void route(const HttpSession::Request& request, HttpSession::Reply reply,
                const HttpSession::Caller& caller);
     // What the server keeps its data in, and which of it the server owns.
@@ -90,7 +94,7 @@ private:
                    const HttpSession::Caller& caller, ServerClock::TimePoint started);
     std::optional<PriceQuote> fetchAndRecord();
     // The price answer; a stale one says so and is cached in front for a shorter time.
-    HttpSession::Response priceAnswer(const PriceQuote& quote, bool stale) const;
+    HttpSession::Response priceAnswer(const PriceQuote& quote, bool stale);
     void serveFile(const HttpSession::Request& request, const std::string& path, HttpSession::Reply reply,
                    ServerClock::TimePoint started);
     void finish(const HttpSession::Request& request, const std::string& path, HttpSession::Response response,
@@ -105,7 +109,9 @@ private:
     const std::string priceCaching_;
     const std::string staleCaching_;
     const std::int64_t staleMaxAgeMs_;  // 0: never a stale price
+    PriceAnswerText priceText_;
     StaticFiles files_;
+    StaticFileCache fileCache_;
     PriceFeed feed_;
     std::unique_ptr<ServerStorage> ownedStorage_;
     std::unique_ptr<SyncStore> ownedSaves_;
@@ -117,9 +123,12 @@ private:
     const ClientAddress clients_;
     ConnectionLimiter limiter_;
     HttpSession::Router router_;
-    // Destroyed before the parts above, so no connection outlives what it uses; the cache goes
-    // first, ending its round before the loop that the round's answers are posted to.
-    boost::asio::io_context io_;
+    // One event loop per thread, each connection on one of them from accept to close (dealt in
+    // turn), so the loops share no queue and no lock; the acceptor is on the first. Destroyed before
+    // the parts above, so no connection outlives what it uses; the cache goes first, ending its
+    // round before the loops that the round's answers are posted to.
+    std::vector<std::unique_ptr<boost::asio::io_context>> loops_;
+    std::size_t nextLoop_ = 0;
     boost::asio::ip::tcp::acceptor acceptor_;
     // Joined before the store and the loop go.
     HistoryQueue historyWork_;

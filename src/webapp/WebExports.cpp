@@ -86,6 +86,9 @@ EMSCRIPTEN_KEEPALIVE void tycoon_page_note(const char* id) {
     if (game)
         game->pageNote(id);
 }
+EMSCRIPTEN_KEEPALIVE int tycoon_sync_note(const char* kind, const char* text) {
+    return game && game->syncNote(kind ? kind : "", text ? text : "") ? 1 : 0;
+}
 EMSCRIPTEN_KEEPALIVE int tycoon_show_panel(const char* address) {
     return game->showPanel(address) ? 1 : 0;
 }

@@ -151,6 +151,28 @@ bool WebGame::click(const std::string& address, std::string& refusal) {
     return button->press(&refusal);
 }
 
+bool WebGame::syncNote(const std::string& kind, const std::string& text) {
+    struct Note {
+        const char* kind;
+        const char* handler;
+    };
+    static constexpr Note notes[] = {
+        {"hidden", "DeviceSync.PageHidden"},
+        {"shown", "DeviceSync.PageShown"},
+        {"link", "DeviceSync.TakeCode"},
+    };
+    Screen* screen = host_.screen();
+    for (const Note& note : notes) {
+        if (kind != note.kind || !screen)
+            continue;
+        if (const Screen::Handler* handler = screen->handler(note.handler)) {
+            (*handler)(text);
+            return true;
+        }
+    }
+    return false;
+}
+
 void WebGame::pageNote(const std::string& id) {
     Screen* screen = host_.screen();
     if (const Screen::Handler* note = screen ? screen->handler("ActionFeedback.PageNote") : nullptr)

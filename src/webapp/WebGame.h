@@ -54,6 +54,9 @@ public:
     bool selectLink(const std::string& address, const std::string& linkId);
     // How a press the page finished went ("SaveCopied"): the game's feedback says it.
     void pageNote(const std::string& id);
+    // What the page tells the sync: "hidden" (hidden or closing), "shown", or "link" with the code
+    // of a link opened to the game; false while no game screen is there to hear it.
+    bool syncNote(const std::string& kind, const std::string& text);
     // For the browser tests: shows a panel by its address, as the button that opens it would, so
     // a test can reach every panel without knowing how each one is opened.
     bool showPanel(const std::string& address);

@@ -3,7 +3,16 @@
 // tip, and the demo advert card, behind which the game is out of reach.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { axeViolations, el, passFirstRun, startStack, viewports } from './harness.mjs';
+import {
+  axeViolations,
+  closeWelcomeBack,
+  el,
+  fixtureSaveLine,
+  saveKey,
+  seedStorage,
+  startStack,
+  viewports,
+} from './harness.mjs';
 
 let stack;
 before(async () => {
@@ -33,13 +42,18 @@ for (const [name, viewport] of Object.entries(viewports)) {
         await held;
         await route.continue();
       });
+      // A saved game with the Cash for a rebirth, so the rebirth's question is one and stays up.
+      await seedStorage(page, stack.url, {
+        [saveKey]: fixtureSaveLine({ Cash: '2e7' }, {}),
+        'tycoon:pref:BTCStart2': 'i:1',
+      });
       await page.goto(stack.url);
       await page.locator('#loading .loading-bar').waitFor();
       assert.deepEqual(await axeViolations(page), []);
       release();
       await el(page, 'BaseSystem.Cash').waitFor();
       await page.unroute('**/tycoon.wasm*');
-      await passFirstRun(page);
+      await closeWelcomeBack(page);
     });
 
     test('the main screen', async () => {

@@ -6,12 +6,14 @@ import { mkdtempSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import {
+  afterFrames,
   afterSave,
   amount,
   artifacts,
   closeWelcomeBack,
   el,
   isHistoryRequest,
+  layoutFaults,
   passFirstRun,
   repo,
   saveFixture,
@@ -35,8 +37,6 @@ after(async () => {
   await stack?.stop();
 });
 
-// Nothing drawn reaches past the screen's edges (the page clips sideways overflow, so the
-// scroll width alone would not tell).
 // Cuts the network between two price requests, so none is cut halfway (the browser would report
 // that one in the console).
 async function goOffline(page, context) {
@@ -44,16 +44,14 @@ async function goOffline(page, context) {
   await context.setOffline(true);
 }
 
-const hasNoHorizontalScroll = (page) =>
-  page.evaluate(() => {
-    const width = document.documentElement.clientWidth;
-    const past = [...document.querySelectorAll('body *')].filter((node) => {
-      if (node.closest('[hidden]') || node.getClientRects().length === 0) return false;
-      const box = node.getBoundingClientRect();
-      return box.width > 0 && (box.right > width + 0.5 || box.left < -0.5);
-    });
-    return document.documentElement.scrollWidth <= window.innerWidth && past.length === 0;
-  });
+// Nothing drawn reaches past the screen's edges (the page clips sideways overflow, so the
+// scroll width alone would not tell).
+async function sidewaysFaults(page) {
+  const faults = (await layoutFaults(page)).filter((fault) => fault.startsWith('past the edge'));
+  if (await page.evaluate(() => document.documentElement.scrollWidth > window.innerWidth))
+    faults.push('the page scrolls sideways');
+  return faults;
+}
 
 for (const [name, viewport] of Object.entries(viewports)) {
   describe(`${name} (${viewport.width}x${viewport.height})`, () => {
@@ -189,7 +187,11 @@ for (const [name, viewport] of Object.entries(viewports)) {
         await waitForText(page, 'SaveSystem.importMessage', { is: 'That save text is not valid.' });
         await el(page, 'SaveSystem.importValue').fill(await exported.jsonValue());
         await el(page, 'SaveSystem.ImportPlayer2').click();
+        // A valid text asks before it replaces the game.
+        await el(page, 'SceneManager.ImportConfirm').waitFor({ state: 'visible' });
+        await el(page, 'SaveSystem.ConfirmImport').click();
         await waitForText(page, 'SaveSystem.importMessage', { is: 'Save imported.' });
+        await el(page, 'SceneManager.ImportConfirm').waitFor({ state: 'hidden' });
         await el(page, 'SaveSystem.ClearFields').click();
         await page.waitForFunction(
           () => document.querySelector('[data-address="SaveSystem.importValue"]').value === '',
@@ -302,7 +304,7 @@ for (const [name, viewport] of Object.entries(viewports)) {
 
       test('nothing scrolls sideways, touch targets are big enough; screenshot', async () => {
         const { page } = browser;
-        assert.ok(await hasNoHorizontalScroll(page));
+        assert.deepEqual(await sidewaysFaults(page), []);
         const small = await page.evaluate(() =>
           [...document.querySelectorAll('button[data-address]')]
             .filter((b) => b.offsetParent !== null)
@@ -319,7 +321,7 @@ for (const [name, viewport] of Object.entries(viewports)) {
         }
         await el(page, 'SceneManager.StoreOpen').click();
         await el(page, 'SceneManager.Store').waitFor({ state: 'visible' });
-        assert.ok(await hasNoHorizontalScroll(page), 'with a sheet open');
+        assert.deepEqual(await sidewaysFaults(page), [], 'with a sheet open');
         await el(page, 'SceneManager.Store.StoreClose').click();
         await page.screenshot({ path: path.join(artifacts, `${name}.png`), fullPage: true });
       });
@@ -350,7 +352,8 @@ for (const [name, viewport] of Object.entries(viewports)) {
         const { page } = browser;
         await markView(page);
         await hideFor(page, 9);
-        await page.waitForTimeout(300);
+        // A restart is built at once and drawn in the next animation frame.
+        await afterFrames(page, 3);
         assert.equal(await viewIsOld(page), true);
       });
 
@@ -449,7 +452,8 @@ for (const [name, viewport] of Object.entries(viewports)) {
         await goOffline(page, context);
         await el(page, 'OtherSceneM.noInternetWarning').waitFor({ state: 'visible', timeout: 5000 });
         const stopped = await text(page, 'BaseSystem.BTC');
-        await page.waitForTimeout(700);
+        // Half a second of frames at least, each of which would mine.
+        await afterFrames(page, 30);
         assert.equal(await text(page, 'BaseSystem.BTC'), stopped, 'nothing mined while offline');
         assert.equal(await page.evaluate(() => globalThis.tycoonPage.timeScale()), 0);
         await context.setOffline(false);

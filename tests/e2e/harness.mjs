@@ -104,11 +104,12 @@ export async function startStack() {
         page.on('console', (message) => {
           // The browser's own report of a request the test cut by going offline is no fault of the
           // page, nor is its report of a price or a price history that did not come (the game keeps
-          // its last price and says how old it is; the chart says so itself).
+          // its last price and says how old it is; the chart says so itself), nor of a sync answer
+          // the game reads as news (a write refused as stale, a code the server does not know).
           if (message.type() !== 'error' || message.text().includes('net::ERR_INTERNET_DISCONNECTED')) return;
           const url = message.location().url;
           if (
-            (isHistoryRequest(url) || isPriceRequest(url)) &&
+            (isHistoryRequest(url) || isPriceRequest(url) || isSyncRequest(url)) &&
             message.text().startsWith('Failed to load resource')
           )
             return;
@@ -129,9 +130,10 @@ export async function startStack() {
   };
 }
 
-// The trade panel chart's request for the price history, and the game's for the price.
+// The trade panel chart's request for the price history, the game's for the price, and the sync's.
 export const isHistoryRequest = (url) => new URL(url, 'http://x/').pathname === '/v2/assets/bitcoin/history';
 export const isPriceRequest = (url) => new URL(url, 'http://x/').pathname === '/v2/assets/bitcoin';
+export const isSyncRequest = (url) => new URL(url, 'http://x/').pathname === '/v2/sync';
 
 // --- reading the game through the page
 
@@ -261,14 +263,21 @@ export async function afterSaveTime(page) {
 
 // What a player would trip on in the current layout: anything drawn past the screen's edges, and
 // any visible button too small to tap (44 px). Measured once the sheets have risen, since a panel
-// on its way in is drawn smaller.
+// on its way in is drawn smaller. Text clipped to nothing for screen readers alone (the page's
+// heading) is drawn nowhere, wherever its box sits.
 export async function layoutFaults(page) {
   await afterAnimations(page);
   return page.evaluate(() => {
     const width = document.documentElement.clientWidth;
     const faults = [];
+    const unseen = [];
     for (const node of document.querySelectorAll('body *')) {
       if (node.closest('[hidden]') || node.getClientRects().length === 0) continue;
+      if (unseen.some((u) => u.contains(node))) continue;
+      if (getComputedStyle(node).clip === 'rect(0px, 0px, 0px, 0px)') {
+        unseen.push(node);
+        continue;
+      }
       const box = node.getBoundingClientRect();
       if (box.width > 0 && (box.right > width + 0.5 || box.left < -0.5))
         faults.push(`past the edge: ${node.dataset.address ?? node.className}`);
@@ -310,12 +319,13 @@ export async function axeViolations(page) {
 
 // The save line of the fixture's record with `changes` (fields by their documented names, amounts
 // as "1e7"), in the fixture's settings: a page must be served those (serveSettings) to load it.
-export function fixtureSaveLine(changes) {
+// With other `settings` ({} for the defaults) it is the line a page with those settings loads.
+export function fixtureSaveLine(changes, settings = saveFixture.settings) {
   const dir = mkdtempSync(path.join(tmpdir(), 'tycoon-save-'));
   try {
     const settingsFile = path.join(dir, 'settings.json');
     const recordFile = path.join(dir, 'record.json');
-    writeFileSync(settingsFile, JSON.stringify(saveFixture.settings));
+    writeFileSync(settingsFile, JSON.stringify(settings));
     writeFileSync(recordFile, JSON.stringify({ ...saveFixture.record, ...changes }));
     return saveTool('encode', recordFile, settingsFile).trim();
   } finally {

@@ -278,9 +278,11 @@ for (const [name, viewport] of Object.entries(viewports)) {
       await el(page, 'GameScene.SaveCopy').click();
       assert.equal(await waitForText(page, 'ActionFeedback.message', { has: 'copied' }), 'Save text copied');
       const copied = await page.evaluate(() => navigator.clipboard.readText());
-      const saved = await page.evaluate(
-        () => document.querySelector('[data-address="SaveSystem.exportValue"]').value,
-      );
+      // Each press puts the save as it is then into the export field: the game saves twice a
+      // second while it mines, so each is compared with the field after its own press.
+      const exported = () =>
+        page.evaluate(() => document.querySelector('[data-address="SaveSystem.exportValue"]').value);
+      const saved = await exported();
       assert.ok(copied.length > 1000 && copied === saved, 'the clipboard holds the save text');
 
       const [download] = await Promise.all([
@@ -290,7 +292,7 @@ for (const [name, viewport] of Object.entries(viewports)) {
       assert.equal(download.suggestedFilename(), 'CryptoPlayerdata.txt');
       const file = path.join(mkdtempSync(path.join(tmpdir(), 'tycoon-save-')), 'CryptoPlayerdata.txt');
       await download.saveAs(file);
-      assert.equal(readFileSync(file, 'utf8'), `${saved}\n`);
+      assert.equal(readFileSync(file, 'utf8'), `${await exported()}\n`);
       await waitForText(page, 'ActionFeedback.message', { is: 'Save file downloaded' });
       await page.screenshot({ path: path.join(artifacts, `layout-save-${name}.png`) });
       const savedCash = amount(await text(page, 'BaseSystem.Cash'));
@@ -308,6 +310,9 @@ for (const [name, viewport] of Object.entries(viewports)) {
       await waitForText(page, 'BaseSystem.Cash', { not: String(savedCash) });
       await el(page, 'SceneManager.SettingsOpen').click();
       await el(page, 'GameScene.SaveFile').setInputFiles(file);
+      // A valid file asks before it replaces the game.
+      await el(page, 'SceneManager.ImportConfirm').waitFor({ state: 'visible' });
+      await el(page, 'SaveSystem.ConfirmImport').click();
       await waitForText(page, 'SaveSystem.importMessage', { is: 'Save imported.' });
       const doneColour = await el(page, 'SaveSystem.importMessage').evaluate(
         (n) => getComputedStyle(n).color,

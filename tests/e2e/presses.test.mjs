@@ -100,9 +100,12 @@ const presses = [
     async open(page) {
       await el(page, 'SceneManager.RebirthOpen').click();
       await el(page, 'SceneManager.Rebirth').waitFor({ state: 'visible' });
+      // With the Cash for it, the rebirth asks first; its answer is the press.
+      await el(page, 'RebirthSystem.RebirthButtonFalse').click();
+      await el(page, 'SceneManager.RebirthConfirm').waitFor({ state: 'visible' });
     },
     async press(page) {
-      await el(page, 'RebirthSystem.RebirthButtonFalse').click();
+      await el(page, 'RebirthSystem.ConfirmRebirth').click();
     },
     async holds(page) {
       // A rebirth starts the farm again from $500.

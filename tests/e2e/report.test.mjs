@@ -20,7 +20,7 @@ before(async () => {
   if (!existsSync(binary)) throw new Error(`${binary} is missing: build the native tycoon first`);
   outDir = mkdtempSync(path.join(tmpdir(), 'tycoon-report-'));
   // A price high enough that an hour has rebirths, areas opened and levels to mark.
-  execFileSync(binary, ['simulate', '--hours', '1', '--price', '1e7', '--quiet', '--out', outDir]);
+  execFileSync(binary, ['simulate', '--hours', '1', '--price', '10000000', '--quiet', '--out', outDir]);
   mkdirSync(artifacts, { recursive: true });
   browser = await chromium.launch({
     executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',

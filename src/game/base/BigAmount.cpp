@@ -17,14 +17,14 @@ namespace {
 
 // [SECTION] Exponents and powers of ten
 
-constexpr int kLargestPower = 308;
+constexpr int largestPower = 308;
 
 // 10^0 .. 10^308 as the nearest doubles; 10^0 .. 10^22 are exact, which is what keeps the
 // normalisation of ordinary values exact.
-const std::array<double, kLargestPower + 1>& powersOfTen() {
-    static const std::array<double, kLargestPower + 1> table = [] {
-        std::array<double, kLargestPower + 1> powers{};
-        for (int i = 0; i <= kLargestPower; ++i)
+const std::array<double, largestPower + 1>& powersOfTen() {
+    static const std::array<double, largestPower + 1> table = [] {
+        std::array<double, largestPower + 1> powers{};
+        for (int i = 0; i <= largestPower; ++i)
             powers[i] = parseDouble("1e" + std::to_string(i)).value_or(0.0);
         return powers;
     }();
@@ -40,21 +40,21 @@ double scaledDown(double value, int power) {
 // -330 .. 309 (10^309 is infinity), and the edges of a narrow band around each. Inside a band the
 // table's rounding and log10's may tell different floors, and log10 has always decided there.
 struct PowerEdges {
-    static constexpr int kSmallest = -330;
-    static constexpr int kLargest = 309;
-    static constexpr double kBand = 1e-11;  // far above log10's error, even at an exponent of 308
-    std::array<double, kLargest - kSmallest + 1> at{}, bandAbove{}, bandBelow{};
+    static constexpr int lowest = -330;
+    static constexpr int highest = 309;
+    static constexpr double band = 1e-11;  // far above log10's error, even at an exponent of 308
+    std::array<double, highest - lowest + 1> at{}, bandAbove{}, bandBelow{};
 
     PowerEdges() {
-        for (int k = kSmallest; k <= kLargest; ++k) {
-            const size_t i = static_cast<size_t>(k - kSmallest);
-            at[i] = k > kLargestPower ? std::numeric_limits<double>::infinity()
-                                      : parseDouble("1e" + std::to_string(k)).value_or(0.0);
-            bandAbove[i] = at[i] * (1 + kBand);
-            bandBelow[i] = at[i] * (1 - kBand);
+        for (int k = lowest; k <= highest; ++k) {
+            const size_t i = static_cast<size_t>(k - lowest);
+            at[i] = k > largestPower ? std::numeric_limits<double>::infinity()
+                                     : parseDouble("1e" + std::to_string(k)).value_or(0.0);
+            bandAbove[i] = at[i] * (1 + band);
+            bandBelow[i] = at[i] * (1 - band);
         }
     }
-    size_t index(int k) const { return static_cast<size_t>(k - kSmallest); }
+    size_t index(int k) const { return static_cast<size_t>(k - lowest); }
 };
 
 const PowerEdges& powerEdges() {
@@ -80,8 +80,8 @@ int decimalPower(double magnitude) {
 }
 
 // The largest double, 1.7976931348623157e308, as normalised parts.
-constexpr double kLargestMantissa = 1.7976931348623157;
-constexpr int64_t kLargestExponent = 308;
+constexpr double largestMantissa = 1.7976931348623157;
+constexpr int64_t largestExponent = 308;
 
 // [SECTION] Decimal digits
 
@@ -93,7 +93,7 @@ struct Decimal {
 };
 
 // An exponent past this is no amount at all; refusing it also keeps the sums below from overflow.
-constexpr int64_t kLargestWrittenExponent = BigAmount::maxExponent;
+constexpr int64_t largestWrittenExponent = BigAmount::maxExponent;
 
 // The exponent of a decimal text from `from` (after the "e"), which must run to the end of it.
 bool scanExponent(const std::string& text, size_t from, int64_t& written) {
@@ -108,7 +108,7 @@ bool scanExponent(const std::string& text, size_t from, int64_t& written) {
         if (text[i] < '0' || text[i] > '9')
             return false;
         const int digit = text[i] - '0';
-        if (value > (kLargestWrittenExponent - digit) / 10)
+        if (value > (largestWrittenExponent - digit) / 10)
             return false;
         value = value * 10 + digit;
     }
@@ -121,7 +121,7 @@ bool scanExponent(const std::string& text, size_t from, int64_t& written) {
 bool scanDecimal(const std::string& text, Decimal& out) {
     // A midpoint between two doubles of [1, 10) has at most 54 digits, so 64 digits and one sticky
     // digit for anything nonzero after them round exactly as the whole text would.
-    constexpr size_t kKeptDigits = 64;
+    constexpr size_t keptDigits = 64;
     Decimal decimal;
     size_t i = 0;
     const size_t size = text.size();
@@ -146,12 +146,12 @@ bool scanDecimal(const std::string& text, Decimal& out) {
             ++wholeDigits;
         if (decimal.digits.empty() && c == '0') {
             ++leadingZeros;
-        } else if (decimal.digits.size() < kKeptDigits) {
+        } else if (decimal.digits.size() < keptDigits) {
             decimal.digits += c;
         } else if (c != '0') {
             sticky = true;
         }
-        if (wholeDigits > kLargestWrittenExponent || leadingZeros > kLargestWrittenExponent)
+        if (wholeDigits > largestWrittenExponent || leadingZeros > largestWrittenExponent)
             return false;
     }
     if (!sawDigit)
@@ -263,7 +263,7 @@ std::string fixedText(const Decimal& decimal, int decimals) {
     return text;
 }
 
-constexpr int64_t kLongestPlainExponent = 1000;
+constexpr int64_t longestPlainExponent = 1000;
 
 }  // namespace
 
@@ -273,7 +273,7 @@ BigAmount BigAmount::normalisedFully(double mantissa, int64_t exponent) {
     if (std::isnan(mantissa) || mantissa == 0.0)
         return {};
     if (std::isinf(mantissa))
-        return {std::copysign(kLargestMantissa, mantissa), kLargestExponent};
+        return {std::copysign(largestMantissa, mantissa), largestExponent};
     double magnitude = std::fabs(mantissa);
     if (magnitude >= 1.0 && magnitude < 10.0)
         return limited(mantissa, exponent);
@@ -319,7 +319,7 @@ BigAmount BigAmount::fromParts(double mantissa, int64_t exponent) {
     if (std::isnan(mantissa))
         return {};
     if (std::isinf(mantissa))
-        return {std::copysign(kLargestMantissa, mantissa), kLargestExponent};
+        return {std::copysign(largestMantissa, mantissa), largestExponent};
     // Anything else keeps the decimal digits the double stands for, as one multiplication would not:
     // 0.0001 * 1e4 is 1, but 3.3e-9 * 1e9 is 3.3000000000000003.
     const LeadingDigits leading = leadingDigitsOf(mantissa);
@@ -371,7 +371,7 @@ BigAmount BigAmount::pow10(const BigAmount& power) {
 double BigAmount::toDouble() const {
     if (isZero() || exponent_ < -324)
         return 0.0;
-    if (exponent_ > kLargestExponent)
+    if (exponent_ > largestExponent)
         return std::copysign(DBL_MAX, mantissa_);
     // Through the decimal digits, so that 1.16 e 2 reads back as 116 and not 115.99999999999999.
     const double value = nearestDoubleOfMantissa(mantissa_, static_cast<int>(exponent_));
@@ -407,7 +407,7 @@ std::string BigAmount::toFixed(int decimals) const {
     decimals = std::max(decimals, 0);
     Decimal decimal = decimalOf(mantissa_);
     decimal.exponent = exponent_;
-    if (isZero() || exponent_ <= kLongestPlainExponent)
+    if (isZero() || exponent_ <= longestPlainExponent)
         return fixedText(decimal, decimals);
     // Huge: the mantissa with the decimals, then "e<exponent>" (rounding may carry it to 10.00).
     int64_t exponent = exponent_;
@@ -426,8 +426,8 @@ std::string BigAmount::toFormat(const std::string& format) const {
         const char* name;
         int decimals;
     };
-    static constexpr Format kFormats[] = {{"F0", 0}, {"F2", 2}, {"F4", 4}, {"F5", 5}};
-    for (const Format& known : kFormats) {
+    static constexpr Format formats[] = {{"F0", 0}, {"F2", 2}, {"F4", 4}, {"F5", 5}};
+    for (const Format& known : formats) {
         if (format == known.name)
             return toFixed(known.decimals);
     }
@@ -439,7 +439,7 @@ std::string BigAmount::toString() const {
         return "0";
     Decimal decimal = decimalOf(mantissa_);
     decimal.exponent = exponent_;
-    if (exponent_ < -6 || exponent_ > kLongestPlainExponent) {
+    if (exponent_ < -6 || exponent_ > longestPlainExponent) {
         return mantissaText(decimal) + "E" + std::to_string(exponent_);
     }
     const int64_t whole = exponent_ + 1;

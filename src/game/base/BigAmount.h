@@ -17,7 +17,7 @@ public:
     // and one below 10^-maxExponent is zero. Saves hold any amount up to it.
     static constexpr int64_t maxExponent = INT64_MAX / 2;
     // 9.999999999999998e4611686018427387903: the largest double below 10, at maxExponent.
-    static constexpr BigAmount largest() { return {kLargestBelowTen, maxExponent}; }
+    static constexpr BigAmount largest() { return {largestBelowTen, maxExponent}; }
     // Counts and multipliers convert implicitly, as in the rules. Every int32 is an exact
     // double, so this is what fromParts(value, 0) gives, inline.
     BigAmount(int32_t value) : BigAmount(fromInteger(value)) {}  // NOLINT
@@ -55,13 +55,13 @@ public:
             return larger;
         // Aligned on the smaller exponent: scaling the larger mantissa up by an exact power of ten
         // keeps short decimals exact (12 - 1 is 11), where scaling the smaller one down would not (0.1).
-        const double sum = larger.mantissa_ * kExactPowers[gap] + smaller.mantissa_;
+        const double sum = larger.mantissa_ * exactPowers[gap] + smaller.mantissa_;
         // Two mantissas of one sign sum to between 10^gap and 10^(gap + 2), so one of two exact
         // powers brings the sum into [1, 10), which is what normalised would give (see there); a
         // difference that cancels takes the general way.
         const double magnitude = magnitudeOf(sum);
-        const uint64_t power = gap + static_cast<uint64_t>(magnitude >= kExactPowers[gap + 1]);
-        const double scaled = sum / kExactPowers[power];
+        const uint64_t power = gap + static_cast<uint64_t>(magnitude >= exactPowers[gap + 1]);
+        const double scaled = sum / exactPowers[power];
         // Both exponents are within maxExponent, so this cannot overflow; only the top can be passed.
         const int64_t exponent = smaller.exponent_ + static_cast<int64_t>(power);
         if (magnitudeOf(scaled) >= 1.0 && magnitudeOf(scaled) < 10.0 && exponent <= maxExponent)
@@ -182,7 +182,7 @@ private:
     static BigAmount limited(double mantissa, int64_t exponent) {
         if (withinLimit(exponent))
             return {mantissa, exponent};
-        return exponent > 0 ? BigAmount(mantissa < 0.0 ? -kLargestBelowTen : kLargestBelowTen, maxExponent)
+        return exponent > 0 ? BigAmount(mantissa < 0.0 ? -largestBelowTen : largestBelowTen, maxExponent)
                             : BigAmount();
     }
     // -maxExponent <= exponent <= maxExponent, in one comparison: the shift by maxExponent wraps
@@ -191,7 +191,7 @@ private:
         return static_cast<uint64_t>(exponent) + static_cast<uint64_t>(maxExponent) <=
                2 * static_cast<uint64_t>(maxExponent);
     }
-    static constexpr double kLargestBelowTen = 9.999999999999998;
+    static constexpr double largestBelowTen = 9.999999999999998;
     // An integer's power of ten is its digit count less one, found from its bit length and one
     // comparison; one division by that exact power then lands in [1, 10), as normalised would.
     static BigAmount fromInteger(int32_t value) {
@@ -202,15 +202,15 @@ private:
             return magnitude == 0 ? BigAmount() : BigAmount(static_cast<double>(value), 0);
         // floor(bit length x log10(2)) is the digit count or one less (1233 / 4096 is about log10(2)).
         const int estimate = ((32 - __builtin_clz(magnitude | 1)) * 1233) >> 12;
-        const int power = estimate + static_cast<int>((magnitude | 1) >= kIntegerPowers[estimate]) - 1;
-        const double scaled = static_cast<double>(value) / kExactPowers[power];
+        const int power = estimate + static_cast<int>((magnitude | 1) >= integerPowers[estimate]) - 1;
+        const double scaled = static_cast<double>(value) / exactPowers[power];
         if (magnitudeOf(scaled) >= 1.0 && magnitudeOf(scaled) < 10.0)
             return {scaled, power};
         return normalised(static_cast<double>(value), 0);
     }
     // 10^0 .. 10^9, the powers below an int32's largest.
-    static constexpr uint32_t kIntegerPowers[10] = {1,      10,      100,      1000,      10000,
-                                                    100000, 1000000, 10000000, 100000000, 1000000000};
+    static constexpr uint32_t integerPowers[10] = {1,      10,      100,      1000,      10000,
+                                                   100000, 1000000, 10000000, 100000000, 1000000000};
     static double magnitudeOf(double value) { return __builtin_fabs(value); }
 
     // `first` where value >= edge, else `second`: picked by a mask in the floating-point registers
@@ -248,8 +248,8 @@ private:
     }
 
     // 10^0 .. 10^18, every one an exact double.
-    static constexpr double kExactPowers[19] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8, 1e9,
-                                                1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
+    static constexpr double exactPowers[19] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8, 1e9,
+                                               1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
 
     double mantissa_ = 0.0;
     int64_t exponent_ = 0;

@@ -18,7 +18,7 @@ struct SuffixRow {
 };
 
 // clang-format off
-constexpr SuffixRow kSuffixes[] = {
+constexpr SuffixRow suffixRows[] = {
     // exponent  money   hash rate  watts
     {3,          "K",    " KH",     " KW"},
     {6,          "M",    " MH",     " MW"},
@@ -62,11 +62,11 @@ constexpr SuffixRow kSuffixes[] = {
     {120,        " bj",  " bjH",    nullptr},
 };
 // clang-format on
-static_assert(std::size(kSuffixes) == 40, "one row per power of a thousand from 10^3 to 10^120");
+static_assert(std::size(suffixRows) == 40, "one row per power of a thousand from 10^3 to 10^120");
 
 std::map<int, std::string> suffixColumn(const char* SuffixRow::*column) {
     std::map<int, std::string> suffixes;
-    for (const SuffixRow& row : kSuffixes) {
+    for (const SuffixRow& row : suffixRows) {
         if (row.*column != nullptr)
             suffixes.emplace(row.exponent, row.*column);
     }
@@ -74,7 +74,7 @@ std::map<int, std::string> suffixColumn(const char* SuffixRow::*column) {
 }
 
 // From 10^123 on every notation is "<m>e<exponent>".
-constexpr int64_t kEFormExponent = 123;
+constexpr int64_t eFormExponent = 123;
 
 // Above 1000: x cut to the power of a thousand below it, two decimals, then the suffix. `unit`
 // follows the "e" form where the map has run out of suffixes before 10^123 (only watts do).
@@ -88,7 +88,7 @@ std::string suffixNotation(const BigAmount& x, const std::map<int, std::string>&
     const int64_t thousands = power / 3 * 3;
     // The suffix follows the unrounded value: 999999 is "1000.00K".
     const std::string digits = BigAmount::fromParts(x.mantissa(), power - thousands).toFixed(2);
-    if (power >= kEFormExponent)
+    if (power >= eFormExponent)
         return digits + "e" + std::to_string(thousands);
     const auto suffix = suffixes.find(static_cast<int>(thousands));
     if (suffix != suffixes.end())

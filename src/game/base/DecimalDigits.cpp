@@ -32,36 +32,36 @@ Product multiply(uint64_t a, uint64_t b) {
 }
 
 // 10^0 .. 10^22: every one an exact double.
-constexpr std::array<double, 23> kExactPowers = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                                 1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                                 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr std::array<double, 23> exactPowers = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                                1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
 // 10^0 .. 10^19, every power of ten below 2^64.
-constexpr std::array<uint64_t, 20> kIntegerPowers = {1ull,
-                                                     10ull,
-                                                     100ull,
-                                                     1000ull,
-                                                     10000ull,
-                                                     100000ull,
-                                                     1000000ull,
-                                                     10000000ull,
-                                                     100000000ull,
-                                                     1000000000ull,
-                                                     10000000000ull,
-                                                     100000000000ull,
-                                                     1000000000000ull,
-                                                     10000000000000ull,
-                                                     100000000000000ull,
-                                                     1000000000000000ull,
-                                                     10000000000000000ull,
-                                                     100000000000000000ull,
-                                                     1000000000000000000ull,
-                                                     10000000000000000000ull};
+constexpr std::array<uint64_t, 20> integerPowers = {1ull,
+                                                    10ull,
+                                                    100ull,
+                                                    1000ull,
+                                                    10000ull,
+                                                    100000ull,
+                                                    1000000ull,
+                                                    10000000ull,
+                                                    100000000ull,
+                                                    1000000000ull,
+                                                    10000000000ull,
+                                                    100000000000ull,
+                                                    1000000000000ull,
+                                                    10000000000000ull,
+                                                    100000000000000ull,
+                                                    1000000000000000ull,
+                                                    10000000000000000ull,
+                                                    100000000000000000ull,
+                                                    1000000000000000000ull,
+                                                    10000000000000000000ull};
 
-constexpr int kSignificandBits = 52;
-constexpr int kExponentBias = 1023;
-constexpr int kInfinitePower = 0x7FF;
-constexpr double kInfinity = std::numeric_limits<double>::infinity();
+constexpr int significandBits = 52;
+constexpr int exponentBias = 1023;
+constexpr int infinitePower = 0x7FF;
+constexpr double infinity = std::numeric_limits<double>::infinity();
 
 // The binary exponent of 10^q, less 63 plus the significand's offset: floor(q log2 10) + 63.
 int binaryPowerOfTen(int q) {
@@ -73,8 +73,8 @@ inline Product productWithPowerOfFive(uint64_t w, int q) {
     const PowerOfFive& power = powersOfFive[static_cast<size_t>(q - smallestPowerOfFive)];
     Product product = multiply(w, power.high);
     // Only when the bits below the 55 that count are all ones can the low word carry into them.
-    constexpr uint64_t kBelowPrecision = std::numeric_limits<uint64_t>::max() >> (kSignificandBits + 3);
-    if ((product.high & kBelowPrecision) == kBelowPrecision) {
+    constexpr uint64_t belowPrecision = std::numeric_limits<uint64_t>::max() >> (significandBits + 3);
+    if ((product.high & belowPrecision) == belowPrecision) {
         const Product second = multiply(w, power.low);
         product.low += second.high;
         if (second.high > product.low)
@@ -90,13 +90,13 @@ inline double multiplyByPowerOfTen(uint64_t w, int q) {
     if (q < smallestPowerOfFive)
         return 0.0;
     if (q > largestPowerOfFive)
-        return kInfinity;
+        return infinity;
     const int leadingZeros = std::countl_zero(w);
     const Product product = productWithPowerOfFive(w << leadingZeros, q);
     const int upperBit = static_cast<int>(product.high >> 63);
-    const int shift = upperBit + 64 - kSignificandBits - 3;
+    const int shift = upperBit + 64 - significandBits - 3;
     uint64_t mantissa = product.high >> shift;
-    int power2 = binaryPowerOfTen(q) + upperBit - leadingZeros + kExponentBias;
+    int power2 = binaryPowerOfTen(q) + upperBit - leadingZeros + exponentBias;
 
     if (power2 <= 0) {
         // Subnormal: fewer bits, rounded half up (no tie can reach this far from 1).
@@ -106,22 +106,22 @@ inline double multiplyByPowerOfTen(uint64_t w, int q) {
         mantissa += mantissa & 1;
         mantissa >>= 1;
         // Rounding may just reach the smallest normal.
-        power2 = mantissa < (uint64_t{1} << kSignificandBits) ? 0 : 1;
-        return __builtin_bit_cast(double, mantissa | (static_cast<uint64_t>(power2) << kSignificandBits));
+        power2 = mantissa < (uint64_t{1} << significandBits) ? 0 : 1;
+        return __builtin_bit_cast(double, mantissa | (static_cast<uint64_t>(power2) << significandBits));
     }
     // A tie rounds to even; only small powers can land exactly halfway.
     if (product.low <= 1 && q >= -4 && q <= 23 && (mantissa & 3) == 1 && (mantissa << shift) == product.high)
         mantissa &= ~uint64_t{1};
     mantissa += mantissa & 1;
     mantissa >>= 1;
-    if (mantissa >= (uint64_t{2} << kSignificandBits)) {
-        mantissa = uint64_t{1} << kSignificandBits;
+    if (mantissa >= (uint64_t{2} << significandBits)) {
+        mantissa = uint64_t{1} << significandBits;
         ++power2;
     }
-    mantissa &= ~(uint64_t{1} << kSignificandBits);
-    if (power2 >= kInfinitePower)
-        return kInfinity;
-    return __builtin_bit_cast(double, mantissa | (static_cast<uint64_t>(power2) << kSignificandBits));
+    mantissa &= ~(uint64_t{1} << significandBits);
+    if (power2 >= infinitePower)
+        return infinity;
+    return __builtin_bit_cast(double, mantissa | (static_cast<uint64_t>(power2) << significandBits));
 }
 
 template <class T>
@@ -147,12 +147,12 @@ inline uint64_t seventeenDigitsRead(uint64_t w) {
     const int leadingZeros = __builtin_clzll(w);
     const Product product = productWithPowerOfFive(w << leadingZeros, -16);
     const int upperBit = static_cast<int>(product.high >> 63);
-    uint64_t mantissa = product.high >> (upperBit + 64 - kSignificandBits - 3);
+    uint64_t mantissa = product.high >> (upperBit + 64 - significandBits - 3);
     mantissa = (mantissa + (mantissa & 1)) >> 1;
     // The mantissa holds its leading bit, and rounding up may carry it into the exponent: adding it
     // to the exponent less one takes both.
-    const int power2 = binaryPowerOfTen(-16) + upperBit - leadingZeros + kExponentBias;
-    return (static_cast<uint64_t>(power2 - 1) << kSignificandBits) + mantissa;
+    const int power2 = binaryPowerOfTen(-16) + upperBit - leadingZeros + exponentBias;
+    return (static_cast<uint64_t>(power2 - 1) << significandBits) + mantissa;
 }
 
 // fmt's search multiplies by the 128 leading bits of 10^k (those of 5^k) from a table of its own.
@@ -181,15 +181,15 @@ inline int floorLog2OfPowerOfTen(int k) {
 // hundred); fmt's own search then decides. Which of its two ways the search ends by is a coin
 // toss for random doubles, so both are worked out and one is picked, rather than branched on.
 inline bool commonShortestDigits(uint64_t bits, uint64_t& significand, int& exponent) {
-    const uint64_t field = bits & ((uint64_t{1} << kSignificandBits) - 1);
-    const int binaryExponent = static_cast<int>(bits >> kSignificandBits) - kExponentBias - kSignificandBits;
+    const uint64_t field = bits & ((uint64_t{1} << significandBits) - 1);
+    const int binaryExponent = static_cast<int>(bits >> significandBits) - exponentBias - significandBits;
     const int minusK = floorLog10OfPowerOfTwo(binaryExponent) - 2;
     if (field == 0 || -minusK > largestPowerOfFive)
         return false;
     const Product cache = cachedPowerOfTen(-minusK);
     const int beta = binaryExponent + floorLog2OfPowerOfTen(-minusK);
     const uint32_t delta = static_cast<uint32_t>(cache.high >> (63 - beta));
-    const uint64_t twice = (field | (uint64_t{1} << kSignificandBits)) << 1;
+    const uint64_t twice = (field | (uint64_t{1} << significandBits)) << 1;
     // The upper 128 bits of the 192-bit product of the interval's upper end and the power.
     const uint64_t u = (twice | 1) << beta;
     const Product upper = multiply(u, cache.high);
@@ -215,7 +215,7 @@ struct TrailingZeros {
     uint64_t power;
     int zeros;
 };
-constexpr TrailingZeros kTrailingZeros[] = {{100'000'000, 8}, {10'000, 4}, {100, 2}, {10, 1}};
+constexpr TrailingZeros trailingZeros[] = {{100'000'000, 8}, {10'000, 4}, {100, 2}, {10, 1}};
 
 // The shortest digits of a mantissa, 1 <= |mantissa| < 10, on 64-bit integers.
 //
@@ -235,10 +235,9 @@ struct MantissaDigits {
 
 inline MantissaDigits mantissaDigits(double mantissa) {
     const uint64_t bits = __builtin_bit_cast(uint64_t, mantissa);
-    const uint64_t fieldMask = (uint64_t{1} << kSignificandBits) - 1;
-    const uint64_t significand = (bits & fieldMask) | (uint64_t{1} << kSignificandBits);
-    const int fraction =
-        kSignificandBits + kExponentBias - static_cast<int>((bits >> kSignificandBits) & 0x7FF);
+    const uint64_t fieldMask = (uint64_t{1} << significandBits) - 1;
+    const uint64_t significand = (bits & fieldMask) | (uint64_t{1} << significandBits);
+    const int fraction = significandBits + exponentBias - static_cast<int>((bits >> significandBits) & 0x7FF);
     const Wide value = static_cast<Wide>(significand) * 10'000'000'000'000'000ull;
     const uint64_t half = 5'000'000'000'000'000ull;
     const uint64_t below = (bits & fieldMask) == 0 ? half / 2 : half;
@@ -279,7 +278,7 @@ inline MantissaDigits mantissaDigits(double mantissa) {
     uint64_t digits = highest16 / 10;
     found.seventeen = digits * 100;
     found.shortest.exponent = -14;
-    for (const auto& [power, zeros] : kTrailingZeros) {
+    for (const auto& [power, zeros] : trailingZeros) {
         if (digits % power == 0) {
             digits /= power;
             found.shortest.exponent += zeros;
@@ -298,8 +297,8 @@ inline double nearest(const DecimalDigits& decimal) {
     } else if (q >= -22 && q <= 22 && w <= (uint64_t{1} << 53)) {
         // Both exact doubles, so the one operation rounds once, to the nearest.
         const double exact = static_cast<double>(w);
-        magnitude = q < 0 ? exact / kExactPowers[static_cast<size_t>(-q)]
-                          : exact * kExactPowers[static_cast<size_t>(q)];
+        magnitude = q < 0 ? exact / exactPowers[static_cast<size_t>(-q)]
+                          : exact * exactPowers[static_cast<size_t>(q)];
     } else {
         magnitude = multiplyByPowerOfTen(w, q);
     }
@@ -324,11 +323,11 @@ LeadingDigits leadingDigits(double value) {
     if (!commonShortestDigits(bits & ~(uint64_t{1} << 63), significand, exponent)) {
         const DecimalDigits digits = shortest(value);
         const int count = digitCount(digits.significand);
-        significand = digits.significand * kIntegerPowers[static_cast<size_t>(17 - count)];
+        significand = digits.significand * integerPowers[static_cast<size_t>(17 - count)];
         exponent = digits.exponent + count - 17;
     }
     // As 17 digits, one multiplication by 10^-16 reads them as d0.d1d2..., whatever their length.
-    const bool sixteen = significand < kIntegerPowers[16];
+    const bool sixteen = significand < integerPowers[16];
     // (Multiplied rather than picked: a branch would mispredict on every other double.)
     const uint64_t magnitude = seventeenDigitsRead(significand * (1 + 9 * static_cast<uint64_t>(sixteen)));
     return {__builtin_bit_cast(double, magnitude | (bits & (uint64_t{1} << 63))),
@@ -350,5 +349,5 @@ double nearestDouble(const DecimalDigits& decimal) {
 int digitCount(uint64_t n) {
     // From the bit length (log10(2) is about 1233/4096), then one comparison.
     const int estimate = static_cast<int>((std::bit_width(n | 1) * 1233) >> 12);
-    return estimate + (estimate < 20 && (n | 1) >= kIntegerPowers[static_cast<size_t>(estimate)] ? 1 : 0);
+    return estimate + (estimate < 20 && (n | 1) >= integerPowers[static_cast<size_t>(estimate)] ? 1 : 0);
 }

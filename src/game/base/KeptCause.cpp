@@ -2,12 +2,13 @@
 
 // clang-format off
 constexpr std::array<KeptCauseRow, keptCauseCount> keptCauses = {{
-    // cause               word        label
+    // cause               word         label
     {KeptCause::Damaged,   "damaged",  "put aside when it failed to load"},
     {KeptCause::NewGame,   "newgame",  "put aside by a new game"},
     {KeptCause::Import,    "import",   "replaced by an import"},
     {KeptCause::Restore,   "restore",  "replaced by a restored game"},
     {KeptCause::Sync,      "sync",     "replaced by a game from another device"},
+    {KeptCause::NotChosen, "notchosen", "another device's game, not chosen"},
     {KeptCause::Replaced,  "replaced", "replaced by another game"},
 }};
 // clang-format on

@@ -9,12 +9,13 @@
 #include <string>
 
 enum class KeptCause : uint8_t {
-    Damaged,   // it failed to load
-    NewGame,   // a new game replaced it
-    Import,    // an imported save replaced it
-    Restore,   // a kept game brought back replaced it
-    Sync,      // a game from another device replaced it (nothing writes it yet)
-    Replaced,  // named by earlier versions for a new game and a restore alike; read, never written
+    Damaged,    // it failed to load
+    NewGame,    // a new game replaced it
+    Import,     // an imported save replaced it
+    Restore,    // a kept game brought back replaced it
+    Sync,       // a game from another device replaced it
+    NotChosen,  // another device's game, which the player chose not to play
+    Replaced,   // named by earlier versions for a new game and a restore alike; read, never written
 };
 
 struct KeptCauseRow {
@@ -23,7 +24,7 @@ struct KeptCauseRow {
     const char* label;  // in the list, before the game's level and Cash
 };
 
-inline constexpr size_t keptCauseCount = 6;
+inline constexpr size_t keptCauseCount = 7;
 extern const std::array<KeptCauseRow, keptCauseCount> keptCauses;
 
 const KeptCauseRow& keptCause(KeptCause cause);

@@ -167,6 +167,7 @@ std::optional<PlayerData> SaveSystem::LoadPlayer(const std::string& name) {
     if (backupThere)
         message += " kept " + backupFile + " aside as " + keepAside(backupFile) + ";";
     logErrorOnce(message + " a new game starts");
+    pruneKeptGames();
     return std::nullopt;
 }
 
@@ -177,6 +178,7 @@ void SaveSystem::keepAside() {
             platform_.log.info("save: a new game replaces the saved one; kept " + path + " aside as " +
                                keepAside(path, KeptCause::NewGame));
     }
+    pruneKeptGames();
 }
 
 std::string SaveSystem::asideName(const std::string& path, KeptCause cause) const {
@@ -248,13 +250,7 @@ void SaveSystem::importNow() {
     const std::string mainFile = fileOf(savePath(), saveName);
     bool written = false;
     if (incoming.id == 0 && objectName == saveName) {
-        // Written beside the main file first, then swapped in with the live game kept aside.
-        const std::string arriving = mainFile + ".arriving";
-        written = files.createDirectories(savePath()) &&
-                  files.writeFileAtomic(arriving, incoming.text + "\n") &&
-                  replaceMainFile(arriving, KeptCause::Import);
-        if (!written)
-            files.remove(arriving);
+        written = replaceWithText(incoming.text, KeptCause::Import);
     } else {
         // Another file than the game's own: the live game goes aside, as the next save replaces it.
         const std::string folder = incoming.id == 0 ? savePath() : std::string();
@@ -265,6 +261,8 @@ void SaveSystem::importNow() {
             (folder.empty() || files.createDirectories(folder)) &&
             (live.empty() || (files.createDirectories(savePath()) && files.writeFileAtomic(aside, live))) &&
             files.writeFileAtomic(fileOf(folder, objectName), incoming.text + "\n");
+        if (written)
+            pruneKeptGames();
     }
     if (!written) {
         sayImport(importFailedText, false);
@@ -272,6 +270,46 @@ void SaveSystem::importNow() {
     }
     makeLive(std::move(incoming.record));
     sayImport(importDoneText, true);
+}
+
+bool SaveSystem::replaceWithText(const std::string& text, KeptCause cause) {
+    FileSystem& files = platform_.files;
+    // Written beside the main file first, then swapped in with the live game kept aside.
+    const std::string arriving = fileOf(savePath(), saveName) + ".arriving";
+    const bool written = files.createDirectories(savePath()) &&
+                         files.writeFileAtomic(arriving, text + "\n") && replaceMainFile(arriving, cause);
+    if (!written)
+        files.remove(arriving);
+    return written;
+}
+
+std::string SaveSystem::liveSaveText() const {
+    if (!baseSystem || !RecordFormat::invalidValue(baseSystem->Data).empty())
+        return {};
+    return codec_.encode(baseSystem->Data);
+}
+
+std::optional<PlayerData> SaveSystem::readSaveText(const std::string& text) const {
+    if (text.size() > SaveCodec::maxTextBytes)
+        return std::nullopt;
+    return codec_.decode(trimmed(text)).record;
+}
+
+bool SaveSystem::ReplaceLiveGame(const std::string& text, PlayerData record, KeptCause cause) {
+    if (!replaceWithText(trimmed(text), cause))
+        return false;
+    makeLive(std::move(record));
+    return true;
+}
+
+bool SaveSystem::KeepGameAside(const std::string& text, KeptCause cause) {
+    FileSystem& files = platform_.files;
+    const std::string aside = asideName(fileOf(savePath(), saveName), cause);
+    if (!files.createDirectories(savePath()) || !files.writeFileAtomic(aside, trimmed(text) + "\n"))
+        return false;
+    platform_.log.info("save: kept a game that was not chosen as " + aside);
+    pruneKeptGames();
+    return true;
 }
 
 void SaveSystem::sayImport(const char* text, bool worked) {

@@ -84,6 +84,23 @@ public:
     RestoreResult RestoreKeptGame(const std::string& path);
     // The live game as the comparison shows it: its record and the time of its last save.
     GameSummary liveSummary() const;
+    // At most this many games stay kept aside (each is some tens of KB of the browser's few MB);
+    // keeping one more removes the oldest, counted in the preference "keptGamesRemoved".
+    static constexpr size_t keptGamesMax = 10;
+    static constexpr const char* keptGamesRemovedKey = "keptGamesRemoved";
+    // Moves on whenever a game is kept aside (or one removed), so a list on screen can follow.
+    uint64_t keptChangeCount() const { return keptChanges_; }
+
+    // [SECTION] Games from elsewhere (another device's, through the sync server)
+    // The live game as its save line would be now; empty when it cannot be saved.
+    std::string liveSaveText() const;
+    // The record of a save text, checked as an import checks it; nothing when it would not load.
+    std::optional<PlayerData> readSaveText(const std::string& text) const;
+    // Makes `text` (whose record is `record`) the live game and the main file, the game played
+    // until now kept aside for `cause` first; false, and nothing changed, when it cannot be written.
+    bool ReplaceLiveGame(const std::string& text, PlayerData record, KeptCause cause);
+    // Keeps the game of `text`, which the player did not choose, among the games kept aside.
+    bool KeepGameAside(const std::string& text, KeptCause cause);
 
     // [SECTION] The export and import fields
     BaseSystem* baseSystem = nullptr;  // whose live record an import replaces
@@ -146,6 +163,12 @@ private:
     // aside, and undoes it before that.
     void finishCutReplacement();
     void makeLive(PlayerData record);
+    // `text` written beside the main file, then swapped in with the game played until now kept
+    // aside for `cause`.
+    bool replaceWithText(const std::string& text, KeptCause cause);
+    // After a game was kept aside: removes the oldest kept games past keptGamesMax (both copies of
+    // a pair), and moves keptChangeCount on.
+    void pruneKeptGames();
     void importNow();
     void sayImport(const char* text, bool worked);
     void logErrorOnce(const std::string& text);
@@ -161,6 +184,7 @@ private:
     std::optional<PendingImport> pendingImport_;
     int decodeCount_ = 0;
     uint64_t changeCount_ = 0;
+    uint64_t keptChanges_ = 0;
     std::string lastError_;
     // Whether the last write to the main file [0] and to the backup [1] failed: the player is
     // told until each has been written again.

@@ -2,12 +2,14 @@
 // one back as the live game.
 #include <algorithm>
 #include <cctype>
+#include <map>
 
 #include "game/base/BaseSystem.h"
 #include "game/base/RecordFormat.h"
 #include "game/base/SaveSystem.h"
 #include "host/FileSystem.h"
 #include "host/Log.h"
+#include "host/Preferences.h"
 #include "host/WallClock.h"
 
 namespace {
@@ -111,6 +113,38 @@ std::vector<SaveSystem::KeptGame> SaveSystem::ListKeptGames() {
     return out;
 }
 
+void SaveSystem::pruneKeptGames() {
+    ++keptChanges_;
+    FileSystem& files = platform_.files;
+    // By name alone (no file is read): the two copies of a pair share a name and count as one.
+    std::map<std::string, DateTime> kept;
+    for (const std::string& folder : {savePath(), savePathBackUP()}) {
+        for (const FileEntry& entry : files.listFiles(folder)) {
+            if (const auto parsed = parseKeptName(entry.name, saveFile))
+                kept.emplace(entry.name, parsed->second);
+        }
+    }
+    if (kept.size() <= keptGamesMax)
+        return;
+    std::vector<std::pair<std::string, DateTime>> byAge(kept.begin(), kept.end());
+    std::sort(byAge.begin(), byAge.end(), [](const auto& a, const auto& b) {
+        return a.second != b.second ? a.second > b.second : a.first > b.first;
+    });
+    int64_t removed = 0;
+    for (size_t i = keptGamesMax; i < byAge.size(); ++i) {
+        for (const std::string& folder : {savePath(), savePathBackUP()}) {
+            const std::string path = folder + byAge[i].first;
+            if (files.exists(path) && files.remove(path))
+                platform_.log.info("save: removed the oldest kept game " + path + " to keep at most " +
+                                   std::to_string(keptGamesMax));
+        }
+        ++removed;
+    }
+    Preferences& prefs = platform_.preferences;
+    const int64_t before = prefs.hasKey(keptGamesRemovedKey) ? prefs.getInt(keptGamesRemovedKey) : 0;
+    prefs.setInt(keptGamesRemovedKey, static_cast<int32_t>(before + removed));
+}
+
 SaveSystem::RestoreResult SaveSystem::RestoreKeptGame(const std::string& path) {
     FileSystem& files = platform_.files;
     // Only a kept game of the two save folders, by a name this game gave it.
@@ -172,6 +206,7 @@ bool SaveSystem::replaceMainFile(const std::string& from, KeptCause cause) {
     files.remove(journalFile());
     platform_.log.info("save: " + from + " is the main file now" +
                        (putAside == Aside::None ? "" : "; kept the game played until then as " + aside));
+    pruneKeptGames();
     return true;
 }
 

@@ -26,12 +26,15 @@
 #include "game/base/BaseSystem.h"
 #include "game/base/BitcoinUpdater.h"
 #include "game/base/MemoryPlayerStore.h"
+#include "game/base/RecordFormat.h"
 #include "game/base/SaveSystem.h"
 #include "game/base/ServerTime.h"
 #include "game/dailyrewards/DailyRewards.h"
 #include "game/gain/AdManager.h"
 #include "game/scene/Layout.h"
 #include "game/scene/SceneBuilder.h"
+#include "game/sync/DeviceSync.h"
+#include "game/sync/HttpSyncService.h"
 #include "host/AppHost.h"
 #include "host/Audio.h"
 #include "host/Log.h"
@@ -113,9 +116,21 @@ std::unique_ptr<Screen> buildGameScene(AppHost& host, const GameSceneConfig& con
     auto& sellGuard = screen->add<SellGuard>();
     auto& warningSpace = screen->add<EnergyWarningSpace>(host);
     auto& areaMarks = screen->add<AreaMarks>();
-    // Every press of a button from here on is told to the feedback, which says what it did.
-    build.pressWatch = [&actionFeedback](const Button& button, const std::function<void()>& press) {
+    // Every press of a button from here on is told to the feedback, which says what it did, and
+    // one that changed the game is play for the sync to send (its own presses aside: what they
+    // bring is the synced game itself).
+    auto notePlay = std::make_shared<std::function<void()>>();
+    screen->keep(notePlay);
+    build.pressWatch = [&actionFeedback, &baseSystem, notePlay](const Button& button,
+                                                                const std::function<void()>& press) {
+        if (!*notePlay || button.handler().starts_with("DeviceSync.")) {
+            actionFeedback.watch(button, press);
+            return;
+        }
+        const std::vector<uint8_t> before = RecordFormat::write(baseSystem.Data);
         actionFeedback.watch(button, press);
+        if (RecordFormat::write(baseSystem.Data) != before)
+            (*notePlay)();
     };
     imageController.activationDelay = static_cast<float>(config.settings.number("imageActivationDelay"));
     imageController.deactivationDelay = static_cast<float>(config.settings.number("imageDeactivationDelay"));
@@ -239,12 +254,22 @@ std::unique_ptr<Screen> buildGameScene(AppHost& host, const GameSceneConfig& con
         saveSystem->errorColor = settingColor(config.settings, "saveErrorColor");
         layoutSave(build, sceneManager, *saveSystem);
         registerHandlerTable(*screen, *saveSystem);
-        auto& saveNotice = screen->add<SaveNotice>(*saveSystem);
+        auto& saveNotice = screen->add<SaveNotice>(*saveSystem, host.platform().preferences);
         layoutSaveNotice(build, saveNotice);
         registerHandlerTable(*screen, saveNotice);
         auto& keptGames = screen->add<KeptGames>(host, *saveSystem);
         layoutKeptGames(build, sceneManager, keptGames);
         registerHandlerTable(*screen, keptGames);
+        if (HttpClient* http = host.platform().http) {
+            auto service = std::make_shared<HttpSyncService>(
+                *http, config.settings.text(config.nativePriceAddress ? "nativeSyncUrl" : "syncUrl"));
+            screen->keep(service);
+            auto& deviceSync = screen->add<DeviceSync>(host, *saveSystem, *service);
+            deviceSync.sendInterval = static_cast<float>(config.settings.number("syncSendSeconds"));
+            layoutSync(build, sceneManager, deviceSync);
+            registerHandlerTable(*screen, deviceSync);
+            *notePlay = [&deviceSync] { deviceSync.NotePlay(); };
+        }
     }
     return screen;
 }

@@ -30,6 +30,7 @@ class OfflineManager;
 class AdManager;
 class SaveNotice;
 class KeptGames;
+class DeviceSync;
 class ActionFeedback;
 class FirstSaleHint;
 class SellGuard;
@@ -92,6 +93,8 @@ void layoutOfflineGain(SceneBuilder& build, SceneManager& scene, OfflineManager&
 void layoutAdverts(SceneBuilder& build, SceneManager& scene, AdManager& ads);
 // The failed-save notice in the balances bar; after layoutHud.
 void layoutSaveNotice(SceneBuilder& build, SaveNotice& notice);
+// "Play on other devices" on the settings panel and its question; after layoutPanels.
+void layoutSync(SceneBuilder& build, SceneManager& scene, DeviceSync& sync);
 // The games kept aside on the settings panel and the question before a restore; after layoutPanels.
 void layoutKeptGames(SceneBuilder& build, SceneManager& scene, KeptGames& kept);
 // The guide's steps with their icons, and the settings' button that opens the guide again; after

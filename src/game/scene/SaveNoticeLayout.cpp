@@ -36,6 +36,8 @@ void layoutKeptGames(SceneBuilder& build, SceneManager& scene, KeptGames& kept) 
     }
     kept.more = &build.label("KeptGames.more", &box, "text");
     kept.more->setShown(false);
+    kept.removed = &build.label("KeptGames.removed", &box, "text");
+    kept.removed->setShown(false);
     kept.message = &build.label("KeptGames.message", &box, "save-message");
 
     // Made after the settings panel, so it lies above it.

@@ -40,7 +40,7 @@ NativePreferences::NativePreferences(std::string file) : file_(std::move(file)) 
     }
 }
 
-void NativePreferences::changed() {
+bool NativePreferences::changed() {
     nlohmann::json out = nlohmann::json::object();
     for (const auto& [key, value] : values_) {
         if (const int32_t* i = std::get_if<int32_t>(&value)) {
@@ -49,5 +49,5 @@ void NativePreferences::changed() {
             out[key] = std::get<std::string>(value);
         }
     }
-    lastWriteFailed_ = !writeFileAtomically(file_, out.dump(2) + "\n");
+    return writeFileAtomically(file_, out.dump(2) + "\n");
 }

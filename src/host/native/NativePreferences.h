@@ -11,12 +11,10 @@ public:
     // kept aside as "<file>.damaged" and the store starts empty. The temporaries of the file's
     // writes that were killed midway are removed.
     explicit NativePreferences(std::string file);
-    bool lastWriteFailed() const { return lastWriteFailed_; }
 
 protected:
-    void changed() override;
+    bool changed() override;
 
 private:
     std::string file_;
-    bool lastWriteFailed_ = false;
 };

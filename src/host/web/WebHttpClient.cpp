@@ -12,11 +12,12 @@
 // Header lines go as "Name: value" lines; the body as bytes.
 EM_JS(int, tycoonHttpStart, (const char* method, int methodLength, const char* url, int urlLength,
                              const char* headers, int headersLength, const char* body, int bodyLength,
-                             double timeoutSeconds), {
+                             double timeoutSeconds, int keepalive), {
     return tycoonHost.httpStart(tycoonHost.utf8Text(url, urlLength), timeoutSeconds, {
         method: tycoonHost.utf8Text(method, methodLength),
         headers: tycoonHost.utf8Text(headers, headersLength),
         body: bodyLength > 0 ? tycoonHost.bytesText(body, bodyLength) : null,
+        keepalive: keepalive !== 0,
     });
 });
 // -1 while in flight; then the status, 0 when no answer came.
@@ -56,10 +57,10 @@ HttpHeaders parseHeaderLines(const std::string& lines) {
 
 std::unique_ptr<HttpRequest> WebHttpClient::send(const HttpCall& call) {
     const std::string headers = headerLines(call.headers);
-    return std::make_unique<WebHttpRequest>(
-        tycoonHttpStart(call.method.data(), static_cast<int>(call.method.size()), call.url.data(),
-                        static_cast<int>(call.url.size()), headers.data(), static_cast<int>(headers.size()),
-                        call.body.data(), static_cast<int>(call.body.size()), timeoutSeconds_));
+    return std::make_unique<WebHttpRequest>(tycoonHttpStart(
+        call.method.data(), static_cast<int>(call.method.size()), call.url.data(),
+        static_cast<int>(call.url.size()), headers.data(), static_cast<int>(headers.size()), call.body.data(),
+        static_cast<int>(call.body.size()), timeoutSeconds_, call.outlivesPage ? 1 : 0));
 }
 
 WebHttpRequest::~WebHttpRequest() {

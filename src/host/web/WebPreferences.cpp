@@ -29,7 +29,7 @@ WebPreferences::WebPreferences() {
     }
 }
 
-void WebPreferences::changed() {
+bool WebPreferences::changed() {
     // Few preferences change at a time; writing only the changed ones keeps a frame cheap.
     for (auto it = written_.begin(); it != written_.end();) {
         if (!values_.count(it->first)) {
@@ -39,6 +39,7 @@ void WebPreferences::changed() {
             ++it;
         }
     }
+    bool stored = true;
     for (const auto& [key, value] : values_) {
         const std::string text = std::holds_alternative<int32_t>(value)
                                      ? "i:" + std::to_string(std::get<int32_t>(value))
@@ -48,5 +49,8 @@ void WebPreferences::changed() {
             continue;
         if (WebStorage::set(prefix + key, text))
             written_[key] = text;
+        else
+            stored = false;
     }
+    return stored;
 }

@@ -14,7 +14,8 @@ public:
     WebPreferences();
 
 protected:
-    void changed() override;
+    // A value the browser refused stays unwritten, so the next change tries it again.
+    bool changed() override;
 
 private:
     std::map<std::string, std::string> written_;  // what localStorage holds, by name

@@ -13,7 +13,8 @@ endforeach()
 set(vendor_packages
   "noble-ciphers @noble/ciphers ."
   "noble-hashes @noble/hashes ."
-  "uplot uplot dist")
+  "uplot uplot dist"
+  "qrcode-generator qrcode-generator dist")
 set(vendor_folders "")
 foreach(row ${vendor_packages})
   string(REPLACE " " ";" row "${row}")
@@ -24,7 +25,10 @@ foreach(row ${vendor_packages})
   if(NOT EXISTS ${from}/package.json)
     message(FATAL_ERROR "node_modules/${package} is missing: run script/bootstrap")
   endif()
-  configure_file(${from}/LICENSE ${SITE_DIR}/vendor/${folder}/LICENSE COPYONLY)
+  # A package without a LICENSE file carries its notice at the head of its module.
+  if(EXISTS ${from}/LICENSE)
+    configure_file(${from}/LICENSE ${SITE_DIR}/vendor/${folder}/LICENSE COPYONLY)
+  endif()
   list(APPEND vendor_folders ${folder})
   set(vendor_source_${folder} ${from}/${files})
 endforeach()

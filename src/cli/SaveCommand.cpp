@@ -1,4 +1,4 @@
-#include "cli/SaveTool.h"
+#include "cli/SaveCommand.h"
 
 #include <iostream>
 #include <optional>
@@ -11,11 +11,6 @@
 #include "host/native/OpenSslCrypto.h"
 
 namespace {
-
-const char* const saveUsage =
-    "usage:\n"
-    "  tycoon save decode [--settings FILE] SAVE-FILE    prints the record of a save file as JSON\n"
-    "  tycoon save encode [--settings FILE] JSON-FILE    prints the save line of a record given as JSON\n";
 
 // Files given on the command line are refused by their type and size before they are read: a
 // FIFO or a link to a device must not hang or exhaust the tool.
@@ -58,37 +53,32 @@ int encode(const SaveCodec& codec, const std::string& file) {
 
 }  // namespace
 
-int saveTool(const std::vector<std::string>& args) {
-    std::string verb, file, settingsFile;
-    for (size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--settings" && i + 1 < args.size()) {
-            settingsFile = args[++i];
-        } else if (verb.empty()) {
-            verb = args[i];
-        } else if (file.empty()) {
-            file = args[i];
-        } else {
-            file.clear();
-            break;
-        }
-    }
-    if ((verb != "decode" && verb != "encode") || file.empty()) {
-        std::cerr << saveUsage;
-        return 2;
-    }
+SaveCommand::SaveCommand(CLI::App& tycoon)
+    : Subcommand(tycoon, "save",
+                 "decode: a save file's record as JSON; encode: the save line of a JSON record") {
+    app_->require_subcommand(1);
+    app_->add_option("--settings", settingsFile_, "a JSON object of settings over the defaults")
+        ->type_name("FILE");
+    decode_ = app_->add_subcommand("decode", "prints the record of a save file as JSON")->fallthrough();
+    decode_->add_option("file", file_, "the save file")->type_name("SAVE-FILE")->required();
+    CLI::App* encode =
+        app_->add_subcommand("encode", "prints the save line of a record given as JSON")->fallthrough();
+    encode->add_option("file", file_, "the record")->type_name("JSON-FILE")->required();
+}
 
+int SaveCommand::run() {
     Settings settings;
-    if (!settingsFile.empty()) {
+    if (!settingsFile_.empty()) {
         std::string error;
-        const auto text = readInputFile(settingsFile, settingsInput, error);
+        const auto text = readInputFile(settingsFile_, settingsInput, error);
         if (!text) {
             std::cerr << "tycoon save: cannot read " << error << '\n';
             return 2;
         }
         if (!settings.applyJson(*text, error))
-            return fail(settingsFile + ": " + error);
+            return fail(settingsFile_ + ": " + error);
     }
     const OpenSslCrypto crypto;
     const SaveCodec codec(crypto, settings.text("encryptKey"), settings.text("initVector"));
-    return verb == "decode" ? decode(codec, file) : encode(codec, file);
+    return decode_->parsed() ? decode(codec, file_) : encode(codec, file_);
 }
