@@ -3,10 +3,14 @@
 // tycoon-server on SQLite, or two behind deploy/nginx.conf on one PostgreSQL. Prints the requests
 // answered per second, the p50 and p99 of their latency and the errors. And the guessing attack:
 // lookups of random codes from one address, none of which may find a game, with the server time
-// of each refused lookup read from the server's own log.
+// of each refused lookup read from the server's own log, and the honest players' latency with and
+// without the attack running. And the search for the most players a setup holds with p99 under
+// 100 ms, bounded by a time budget.
 //   node bench/sync_load.mjs sqlite [PLAYERS] [SECONDS]
 //   script/with-postgres node bench/sync_load.mjs postgres [PLAYERS] [SECONDS]
-//   node bench/sync_load.mjs guess [LOOKUPS]
+//   node bench/sync_load.mjs guess [LOOKUPS] [PLAYERS]
+//   node bench/sync_load.mjs search-sqlite [MINUTES] [SECONDS] [FROM]
+//   script/with-postgres node bench/sync_load.mjs search-postgres [MINUTES] [SECONDS] [FROM]
 // Needs the web-native build (build/web-native/tycoon-server); TYCOON_NATIVE names another.
 import { spawn } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync, writeFileSync, mkdirSync, chmodSync } from 'node:fs';
@@ -18,7 +22,7 @@ import { fileURLToPath } from 'node:url';
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
 const native = process.env.TYCOON_NATIVE ?? path.join(root, 'build/web-native');
 const fixture = JSON.parse(readFileSync(path.join(root, 'tests/fixtures/save-fixture.json'), 'utf8'));
-const [mode = 'sqlite', countText, secondsText] = process.argv.slice(2);
+const [mode = 'sqlite', countText, secondsText, fromText] = process.argv.slice(2);
 const work = mkdtempSync(path.join(tmpdir(), 'tycoon-sync-bench-'));
 chmodSync(work, 0o755);
 writeFileSync(path.join(work, 'settings.json'), JSON.stringify(fixture.settings));
@@ -130,29 +134,61 @@ function percentile(sorted, p) {
   return sorted.length ? sorted[Math.min(sorted.length - 1, Math.floor(sorted.length * p))] : NaN;
 }
 
-async function load(port, players, seconds) {
-  const save = fixture.saveLine;
-  const headersOf = (i, more = {}) => ({
-    'X-Forwarded-For': `10.${(i >> 16) & 255}.${(i >> 8) & 255}.${i & 255}`,
-    ...more,
-  });
-  // Each player's code and the version it last saw, made 200 at a time.
+const headersOf = (i, more = {}) => ({
+  'X-Forwarded-For': `10.${(i >> 16) & 255}.${(i >> 8) & 255}.${i & 255}`,
+  ...more,
+});
+
+// Setting up and clearing players is not what is measured: a request the loaded machine drops
+// is sent again, a few times.
+async function requestAgain(...args) {
+  for (let attempt = 1; ; attempt++) {
+    try {
+      return await request(...args);
+    } catch (error) {
+      if (attempt === 5) throw error;
+      await new Promise((r) => setTimeout(r, 200 * attempt));
+    }
+  }
+}
+
+// Each player's code and the version it last saw, made 200 at a time.
+async function makePlayers(port, players) {
   const codes = new Array(players);
   for (let i = 0; i < players; i += 200) {
     await Promise.all(
       Array.from({ length: Math.min(200, players - i) }, async (_, k) => {
-        const answer = await request(
+        const answer = await requestAgain(
           port,
           'POST',
           '/v2/sync',
           headersOf(i + k, { 'Content-Type': 'text/plain' }),
-          save,
+          fixture.saveLine,
         );
         if (answer.status !== 201) throw new Error(`create: ${answer.status} ${answer.body}`);
         codes[i + k] = { code: JSON.parse(answer.body).code, version: 1 };
       }),
     );
   }
+  return codes;
+}
+
+// Forgets the players' codes again, so the next step of a search starts from an empty store.
+async function forgetPlayers(port, codes) {
+  for (let i = 0; i < codes.length; i += 200) {
+    await Promise.all(
+      codes
+        .slice(i, i + 200)
+        .map((player, k) =>
+          requestAgain(port, 'DELETE', '/v2/sync', headersOf(i + k, { 'Sync-Code': player.code })),
+        ),
+    );
+  }
+}
+
+async function drive(port, codes, seconds) {
+  const players = codes.length;
+  const save = fixture.saveLine;
   const latencies = [];
   const statuses = {};
   let inFlight = 0;
@@ -220,6 +256,44 @@ async function load(port, players, seconds) {
   };
 }
 
+async function load(port, players, seconds) {
+  return drive(port, await makePlayers(port, players), seconds);
+}
+
+// A step holds when p99 is under 100 ms and every answer was a 200.
+const holds = (step) => step.p99ms < 100 && Object.keys(step.statuses).every((status) => status === '200');
+
+// The most players held: from FROM (10,000) doubling until a step fails, then halving the gap between
+// the last held and the first failed until it is under a tenth, or the budget runs out (a step
+// is not started when the last one's time would overrun it). Each step starts on an empty store.
+// At most 80,000 players: each keeps two 34 kB versions in the store during its step.
+const mostPlayers = 80000;
+async function search(port, minutes, seconds, from = 10000) {
+  const deadline = Date.now() + minutes * 60000;
+  const steps = [];
+  let held = 0;
+  let failed = Infinity;
+  let players = from;
+  let lastMs = 0;
+  while (Date.now() + lastMs < deadline) {
+    const started = Date.now();
+    const codes = await makePlayers(port, players);
+    const step = await drive(port, codes, seconds);
+    await forgetPlayers(port, codes);
+    lastMs = Date.now() - started;
+    step.held = holds(step);
+    steps.push(step);
+    console.error(JSON.stringify(step));
+    if (step.held) held = Math.max(held, players);
+    else failed = Math.min(failed, players);
+    if (failed === Infinity && players >= mostPlayers) break;
+    if (failed === Infinity) players = Math.min(players * 2, mostPlayers);
+    else if (failed - held <= Math.max(1000, held / 10)) break;
+    else players = Math.round((held + failed) / 2 / 1000) * 1000;
+  }
+  return { largestHeld: held, smallestFailed: failed === Infinity ? null : failed, seconds, steps };
+}
+
 async function guess(port, lookups, serverLog) {
   const alphabet = '0123456789ABCDEFGHJKMNPQRSTVWXYZ';
   const randomCode = () => {
@@ -244,10 +318,11 @@ async function guess(port, lookups, serverLog) {
   );
   const elapsed = (Date.now() - started) / 1000;
   await new Promise((r) => setTimeout(r, 200));
-  // The server's own time for each answer, from its log: "GET /v2/sync 429 0.1ms".
+  // The server's own time for each refused answer, from its log: "GET /v2/sync 429 0.1ms" (the
+  // honest players' reads are 200s).
   const times = serverLog
     .filter((line) => line.startsWith('info: GET /v2/sync'))
-    .map((line) => Number(line.match(/ ([0-9.]+)ms$/)?.[1]))
+    .map((line) => Number(line.match(/ (?:400|404|429) ([0-9.]+)ms$/)?.[1]))
     .filter((ms) => Number.isFinite(ms))
     .sort((a, b) => a - b);
   return {
@@ -261,23 +336,45 @@ async function guess(port, lookups, serverLog) {
   };
 }
 
+async function startPostgresPair() {
+  const database = process.env.TYCOON_TEST_POSTGRES;
+  if (!database) throw new Error('run it through script/with-postgres (TYCOON_TEST_POSTGRES)');
+  await startServer(18181, ['--database', database]);
+  await startServer(18182, ['--database', database]);
+  await startNginx(18183, [18181, 18182]);
+}
+
 try {
   if (mode === 'sqlite') {
     await startServer(18180, ['--saves', path.join(work, 'saves.sqlite')]);
     console.log(JSON.stringify(await load(18180, Number(countText ?? 10000), Number(secondsText ?? 60))));
   } else if (mode === 'postgres') {
-    const database = process.env.TYCOON_TEST_POSTGRES;
-    if (!database) throw new Error('run it through script/with-postgres (TYCOON_TEST_POSTGRES)');
-    await startServer(18181, ['--database', database]);
-    await startServer(18182, ['--database', database]);
-    await startNginx(18183, [18181, 18182]);
+    await startPostgresPair();
     console.log(JSON.stringify(await load(18183, Number(countText ?? 10000), Number(secondsText ?? 60))));
   } else if (mode === 'guess') {
+    // The honest players first alone, then again while the lookups run (the attack outlasts them).
     const { log } = await startServer(18180, ['--saves', path.join(work, 'saves.sqlite')]);
-    const honest = await load(18180, 1, 1);
-    console.log(JSON.stringify({ ...(await guess(18180, Number(countText ?? 1000000), log)), honest }));
+    const codes = await makePlayers(18180, Number(secondsText ?? 10000));
+    const alone = await drive(18180, codes, 30);
+    const attack = guess(18180, Number(countText ?? 1000000), log);
+    const underAttack = await drive(18180, codes, 30);
+    console.log(JSON.stringify({ ...(await attack), honestAlone: alone, honestUnderAttack: underAttack }));
+  } else if (mode === 'search-sqlite') {
+    await startServer(18180, ['--saves', path.join(work, 'saves.sqlite')]);
+    console.log(
+      JSON.stringify(
+        await search(18180, Number(countText ?? 10), Number(secondsText ?? 30), Number(fromText ?? 10000)),
+      ),
+    );
+  } else if (mode === 'search-postgres') {
+    await startPostgresPair();
+    console.log(
+      JSON.stringify(
+        await search(18183, Number(countText ?? 10), Number(secondsText ?? 30), Number(fromText ?? 10000)),
+      ),
+    );
   } else {
-    throw new Error(`unknown mode ${mode}: sqlite, postgres or guess`);
+    throw new Error(`unknown mode ${mode}: sqlite, postgres, guess, search-sqlite or search-postgres`);
   }
 } finally {
   for (const child of children) child.kill('SIGTERM');

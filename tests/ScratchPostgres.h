@@ -48,7 +48,18 @@ public:
     }
     const std::string& name() const { return schema_; }
     // Plain SQL on the schema, for a test to look under the store or damage it.
-    bool run(const std::string& sql) const {
+    bool run(const std::string& sql) const { return query(sql, nullptr); }
+    // The number a query of one value gives (a count), or nothing on a failure.
+    std::optional<long long> number(const std::string& sql) const {
+        std::string value;
+        if (!query(sql, &value) || value.empty()) {
+            return std::nullopt;
+        }
+        return std::stoll(value);
+    }
+
+private:
+    bool query(const std::string& sql, std::string* firstValue) const {
         PGconn* conn = PQconnectdb((schema_.empty() || !ok_ ? base_ : conninfo()).c_str());
         bool done = PQstatus(conn) == CONNECTION_OK;
         if (done) {
@@ -56,13 +67,15 @@ public:
             PGresult* result = PQexec(conn, sql.c_str());
             const auto status = PQresultStatus(result);
             done = status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
+            if (done && firstValue != nullptr && PQntuples(result) > 0 && PQnfields(result) > 0) {
+                *firstValue = PQgetvalue(result, 0, 0);
+            }
             PQclear(result);
         }
         PQfinish(conn);
         return done;
     }
 
-private:
     std::string base_;
     std::string schema_;
     bool ok_ = false;

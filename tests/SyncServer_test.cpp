@@ -12,11 +12,14 @@
 #include "host/native/OpenSslCrypto.h"
 #include "server/SyncCode.h"
 
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <sqlite3.h>
 #include <nlohmann/json.hpp>
 
+#include <atomic>
 #include <fstream>
 #include <functional>
 #include <mutex>
@@ -96,6 +99,24 @@ protected:
         return nlohmann::json::parse(created->body)["code"].get<std::string>();
     }
 
+    // The codes in the server's SQLite file, looked at under the server.
+    long long storedCodes() const {
+        sqlite3* db = nullptr;
+        long long count = -1;
+        if (sqlite3_open_v2(options_.savesFileOrDefault().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+            SQLITE_OK) {
+            sqlite3_stmt* select = nullptr;
+            if (sqlite3_prepare_v2(db, "SELECT count(*) FROM sync_codes", -1, &select, nullptr) ==
+                    SQLITE_OK &&
+                sqlite3_step(select) == SQLITE_ROW) {
+                count = sqlite3_column_int64(select, 0);
+            }
+            sqlite3_finalize(select);
+        }
+        sqlite3_close(db);
+        return count;
+    }
+
     std::string logged() { return captured_.text(); }
 
     TempFolder folder_;
@@ -169,6 +190,10 @@ TEST_F(SyncServerTest, RefusesWhatTheGameWouldRefuseAndWhatIsMalformed) {
     const OpenSslCrypto crypto;
     const std::string otherKey = SaveCodec(crypto, "another-key", fixture().initVector).encode(PlayerData{});
     const std::string wrongCheck = code.substr(0, code.size() - 1) + (code.back() == '0' ? '1' : '0');
+    std::string binary;
+    for (int i = 0; i < 4096; ++i) {
+        binary += static_cast<char>((i * 131) & 0xff);
+    }
     struct Case {
         const char* what;
         std::function<httplib::Result()> send;
@@ -177,6 +202,10 @@ TEST_F(SyncServerTest, RefusesWhatTheGameWouldRefuseAndWhatIsMalformed) {
     const std::vector<Case> cases{
         {"not Base64", [&] { return create("%%% not a save %%%"); }, 400},
         {"an empty body", [&] { return create(""); }, 400},
+        {"JSON, not a save", [&] { return create(R"({"Cash":"1e300","level":999})"); }, 400},
+        {"Base64 of no save", [&] { return create("aGVsbG8sIHdvcmxkIQ=="); }, 400},
+        {"binary bytes", [&] { return create(binary); }, 400},
+        {"a save with bytes after it", [&] { return create(fixture().saveLine + '\0' + binary); }, 400},
         {"a save of another key", [&] { return create(otherKey); }, 400},
         {"a record with negative Cash", [&] { return create(lineOf(negativeCash)); }, 400},
         {"a write of a damaged save", [&] { return write(code, "1", "AAAA"); }, 400},
@@ -206,8 +235,15 @@ TEST_F(SyncServerTest, RefusesWhatTheGameWouldRefuseAndWhatIsMalformed) {
                                                 std::to_string((4u << 20) + 1) + "\r\n\r\n");
     EXPECT_EQ(tooLarge.status, 413);
     EXPECT_TRUE(nlohmann::json::parse(tooLarge.body)["error"].is_string()) << tooLarge.body;
-    // Nothing refused became a version.
+    // Sent in chunks, with no length up front: the server takes no chunked body at all, and says
+    // so from the head, before a chunk is read.
+    const auto chunked =
+        rawRequest(port_, "POST /v2/sync HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: chunked\r\n\r\n" +
+                              fmt::format("{:x}\r\n", 5u << 20));
+    EXPECT_EQ(chunked.status, 400);
+    // Nothing refused became a version, or a code.
     EXPECT_EQ(nlohmann::json::parse(read(code)->body)["version"], 1);
+    EXPECT_EQ(storedCodes(), 1);
 }
 
 TEST_F(SyncServerTest, AWriteFromAnotherSitesPageIsForbidden) {
@@ -320,6 +356,90 @@ TEST_F(SyncServerTest, OtherPathsStillTakeOnlyGetAndHead) {
         rawRequest(port_, "POST /index.html HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 3000000\r\n\r\n");
     EXPECT_EQ(big.status, 405);
     EXPECT_THAT(big.head, HasSubstr("Connection: close"));
+}
+
+// Two devices, each firing many writes at once from the same version, round after round: each
+// version is written by exactly one of them, every other write is told the version that won, and
+// the winner's save is the one read back. On SQLite, and on two servers sharing one PostgreSQL
+// (one device on each).
+TEST_F(SyncServerTest, AStormOfWritesFromOneVersionLandsOneAVersion) {
+    options_.syncWritesPerMinute = 1'000'000;
+    std::optional<ScratchPostgres> database;
+    if (ScratchPostgres::server()) {
+        database.emplace();
+        ASSERT_TRUE(database->ok());
+    }
+    const auto storm = [&](int firstPort, int secondPort) {
+        httplib::Client reader("127.0.0.1", firstPort);
+        const auto created = reader.Post("/v2/sync", fixture().saveLine, "text/plain");
+        ASSERT_TRUE(created);
+        ASSERT_EQ(created->status, 201);
+        const std::string code = nlohmann::json::parse(created->body)["code"];
+        constexpr int rounds = 8;
+        constexpr int writesPerDevice = 6;
+        for (int round = 1; round <= rounds; ++round) {
+            SCOPED_TRACE("from version " + std::to_string(round));
+            std::vector<std::string> saves;
+            for (int w = 0; w < 2 * writesPerDevice; ++w) {
+                PlayerData data;
+                data.Cash = BigAmount(1000 * round + w);
+                saves.push_back(lineOf(data));
+            }
+            std::vector<int> statuses(saves.size());
+            std::vector<nlohmann::json> bodies(saves.size());
+            std::atomic<int> ready{0};
+            std::vector<std::thread> writers;
+            for (std::size_t w = 0; w < saves.size(); ++w) {
+                writers.emplace_back([&, w] {
+                    const bool first = w % 2 == 0;
+                    httplib::Client device("127.0.0.1", first ? firstPort : secondPort);
+                    device.set_read_timeout(10, 0);
+                    const httplib::Headers headers{
+                        {"X-Forwarded-For", first ? "203.0.113.1" : "198.51.100.9"},
+                        {"Sync-Code", code},
+                        {"If-Match", std::to_string(round)}};
+                    ++ready;
+                    while (ready < static_cast<int>(saves.size())) {
+                        std::this_thread::yield();
+                    }
+                    const auto answer = device.Put("/v2/sync", headers, saves[w], "text/plain");
+                    statuses[w] = answer ? answer->status : -1;
+                    bodies[w] =
+                        answer ? nlohmann::json::parse(answer->body, nullptr, false) : nlohmann::json();
+                });
+            }
+            for (auto& writer : writers) {
+                writer.join();
+            }
+            std::vector<std::size_t> winners;
+            for (std::size_t w = 0; w < saves.size(); ++w) {
+                if (statuses[w] == 200) {
+                    winners.push_back(w);
+                    EXPECT_EQ(bodies[w]["version"], round + 1);
+                } else {
+                    EXPECT_EQ(statuses[w], 409) << bodies[w];
+                    EXPECT_EQ(bodies[w]["version"], round + 1) << bodies[w];
+                }
+            }
+            ASSERT_EQ(winners.size(), 1u);
+            const auto latest = reader.Get("/v2/sync", {{"Sync-Code", code}});
+            ASSERT_TRUE(latest);
+            const auto body = nlohmann::json::parse(latest->body);
+            EXPECT_EQ(body["version"], round + 1);
+            EXPECT_EQ(body["save"], saves[winners.front()]);
+        }
+    };
+    start();
+    storm(port_, port_);
+    if (!database) {
+        GTEST_SKIP() << "on SQLite only: " << ScratchPostgres::whyMissing;
+    }
+    options_.database = database->conninfo();
+    const RunningServer first(options_, log_, clock_);
+    const RunningServer second(options_, log_, clock_);
+    ASSERT_GT(first.port(), 0);
+    ASSERT_GT(second.port(), 0);
+    storm(first.port(), second.port());
 }
 
 // Two servers on one PostgreSQL: a code made on one is read and written on the other, and of two

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -266,7 +267,8 @@ TEST(PostgresSchemaTest, UpgradesOnceAndRefusesANewerSchema) {
 }
 
 // The database going away and coming back (a restart, a failover) needs no restart of the server:
-// the store's broken connections are opened again at their next use.
+// the store's broken connections are opened again at their next use. The store is used only once
+// PostgreSQL shows its connections gone, so it meets them broken every time.
 TEST(PostgresSyncStoreTest, ComesBackAfterItsConnectionsAreCut) {
     if (!ScratchPostgres::server()) {
         GTEST_SKIP() << ScratchPostgres::whyMissing;
@@ -277,13 +279,21 @@ TEST(PostgresSyncStoreTest, ComesBackAfterItsConnectionsAreCut) {
     ASSERT_TRUE(PostgresSchema::upgrade(database.conninfo(), log));
     PostgresSyncStore store(database.conninfo(), 2, log);
     ASSERT_EQ(store.create(codeA, saveAt(t0, "before")).outcome, Outcome::done);
-    ASSERT_TRUE(
-        database.run("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE pid <> pg_backend_pid()"
-                     " AND application_name = '" +
-                     database.name() + "'"));
+    const std::string theStores =
+        " FROM pg_stat_activity WHERE pid <> pg_backend_pid() AND application_name = '" + database.name() +
+        "'";
+    EXPECT_EQ(database.number("SELECT count(pg_terminate_backend(pid))" + theStores), 1);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (database.number("SELECT count(*)" + theStores) != 0 && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_EQ(database.number("SELECT count(*)" + theStores), 0);
+
     const auto read = store.latest(codeA, t0);
     ASSERT_EQ(read.outcome, Outcome::done);
     EXPECT_EQ(read.latest->save.text, "before");
+    EXPECT_EQ(store.write(codeA, 1, saveAt(t0, "after")).outcome, Outcome::done);
+    EXPECT_EQ(database.number("SELECT count(*)" + theStores), 1);
 }
 
 }  // namespace
