@@ -15,9 +15,15 @@
 #include <nlohmann/json.hpp>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdlib>
 #include <fstream>
+#include <mutex>
 #include <regex>
+
+#include <poll.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 #include <thread>
 
 namespace {
@@ -57,6 +63,21 @@ std::filesystem::path serverBinary() {
 
 // One player's device writing its code over and over, each save with a Cash of its own, until a
 // write goes unanswered. What it knows of the outcome is all the check afterwards relies on.
+// What the devices have done so far, told to the test as it happens, so it waits for a state
+// rather than polling for it.
+struct Progress {
+    std::mutex mutex;
+    std::condition_variable changed;
+    template <class Change>
+    void note(Change change) {
+        {
+            std::lock_guard lock(mutex);
+            change();
+        }
+        changed.notify_all();
+    }
+};
+
 struct Device {
     std::string code;
     int cashBase = 0;
@@ -66,7 +87,7 @@ struct Device {
     std::atomic<int> writes{0};
     std::string wrong;  // an answer no device should ever get
 
-    void run(int port, const std::atomic<bool>& stop) {
+    void run(int port, const std::atomic<bool>& stop, Progress& progress) {
         httplib::Client http("127.0.0.1", port);
         http.set_read_timeout(10, 0);
         http.set_keep_alive(true);
@@ -81,12 +102,12 @@ struct Device {
                 return;
             }
             if (answer->status != 200) {
-                wrong = std::to_string(answer->status) + " " + answer->body;
+                progress.note([&] { wrong = std::to_string(answer->status) + " " + answer->body; });
                 return;
             }
             acked = nlohmann::json::parse(answer->body)["version"].get<std::int64_t>();
             ackedCash = cash;
-            ++writes;
+            progress.note([&] { ++writes; });
         }
     }
 };
@@ -134,9 +155,10 @@ protected:
             devices_[d].ackedCash = devices_[d].cashBase;
         }
         std::atomic<bool> stop{false};
+        Progress progress;
         std::vector<std::thread> threads;
         for (auto& device : devices_) {
-            threads.emplace_back([&] { device.run(port, stop); });
+            threads.emplace_back([&] { device.run(port, stop, progress); });
         }
         // Cut while every device is in the middle of its writes.
         const auto until = std::chrono::steady_clock::now() + 60s;
@@ -144,8 +166,9 @@ protected:
             return std::all_of(std::begin(devices_), std::end(devices_),
                                [](const Device& d) { return d.writes >= 5 || !d.wrong.empty(); });
         };
-        while (!allWriting() && std::chrono::steady_clock::now() < until) {
-            std::this_thread::sleep_for(5ms);
+        {
+            std::unique_lock lock(progress.mutex);
+            progress.changed.wait_until(lock, until, allWriting);
         }
         cut();
         stop = true;
@@ -270,14 +293,10 @@ public:
             ::kill(pid, SIGKILL);
         }
         const auto until = std::chrono::steady_clock::now() + 30s;
-        const auto gone = [&] {
-            return std::none_of(all.begin(), all.end(), [](pid_t pid) { return alive(pid); });
-        };
-        while (!gone() && std::chrono::steady_clock::now() < until) {
-            std::this_thread::sleep_for(10ms);
-        }
-        if (!gone()) {
-            return false;
+        for (const pid_t pid : all) {
+            if (!waitForEnd(pid, until)) {
+                return false;
+            }
         }
         // The crash leaves its lock files. PostgreSQL clears them itself when their pid is free,
         // but a dead postmaster nobody has reaped yet keeps its pid, and would pass for a running one.
@@ -307,6 +326,26 @@ private:
         const auto rest = stat(pid);
         return rest && rest->size() > 2 ? std::atoi(rest->c_str() + 2) : 0;
     }
+    // Waits until `pid` has ended (a zombie counts as ended), or `until` passes. The process is
+    // not our child, so its pidfd tells of the end, which poll waits for.
+    static bool waitForEnd(pid_t pid, std::chrono::steady_clock::time_point until) {
+        const int fd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+        if (fd < 0) {
+            return !alive(pid);  // gone already (no such process)
+        }
+        pollfd ended{fd, POLLIN, 0};
+        while (alive(pid)) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                until - std::chrono::steady_clock::now());
+            if (left.count() <= 0) {
+                break;
+            }
+            ::poll(&ended, 1, static_cast<int>(left.count()));
+        }
+        ::close(fd);
+        return !alive(pid);
+    }
+
     static bool alive(pid_t pid) {
         const auto rest = stat(pid);
         return rest && !rest->empty() && rest->front() != 'Z';

@@ -282,11 +282,10 @@ TEST(PostgresSyncStoreTest, ComesBackAfterItsConnectionsAreCut) {
     const std::string theStores =
         " FROM pg_stat_activity WHERE pid <> pg_backend_pid() AND application_name = '" + database.name() +
         "'";
-    EXPECT_EQ(database.number("SELECT count(pg_terminate_backend(pid))" + theStores), 1);
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (database.number("SELECT count(*)" + theStores) != 0 && std::chrono::steady_clock::now() < until) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    // With a timeout the call returns once the connection has gone (true), not when it is told to.
+    EXPECT_EQ(database.number("SELECT count(*) FROM (SELECT pg_terminate_backend(pid, 30000) AS gone" +
+                              theStores + ") AS cut WHERE gone"),
+              1);
     ASSERT_EQ(database.number("SELECT count(*)" + theStores), 0);
 
     const auto read = store.latest(codeA, t0);
