@@ -65,9 +65,16 @@ function startServer(priceUrl, historyDir) {
         clearTimeout(timer);
         resolve({
           url: match[1],
+          // Ends the server, however it is doing: at once if it has already gone, and by SIGKILL
+          // if it is still there five seconds after SIGTERM, so no test waits on it forever.
           stop: () =>
             new Promise((done) => {
-              child.once('exit', done);
+              if (child.exitCode !== null || child.signalCode !== null) return done();
+              const kill = setTimeout(() => child.kill('SIGKILL'), 5000);
+              child.once('exit', () => {
+                clearTimeout(kill);
+                done();
+              });
               child.kill('SIGTERM');
             }),
         });
@@ -85,6 +92,7 @@ export async function startStack() {
   const server = await startServer(price.url, historyDir);
   mkdirSync(artifacts, { recursive: true });
   const profiles = [];
+  const contexts = new Set();
   return {
     url: server.url,
     price,
@@ -99,6 +107,8 @@ export async function startStack() {
         viewport,
         ...options,
       });
+      contexts.add(context);
+      context.once('close', () => contexts.delete(context));
       const errors = [];
       const watch = (page) => {
         page.on('console', (message) => {
@@ -122,7 +132,10 @@ export async function startStack() {
       const page = context.pages()[0] ?? (await context.newPage());
       return { context, page, errors };
     },
+    // Also closes every browser a failed test left open: an open one keeps the test file's
+    // process alive, and the run would wait on it for ever.
     async stop() {
+      await Promise.allSettled([...contexts].map((context) => context.close()));
       await server.stop();
       await price.close();
       for (const p of [...profiles, historyDir]) rmSync(p, { recursive: true, force: true });

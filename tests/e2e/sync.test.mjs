@@ -94,8 +94,13 @@ test('a phone and a desktop play one game, and a conflict keeps both games', asy
   await waitForPref(p, 'syncVersion', 'i:2');
 
   // The desktop plays on version 1: its write comes second, is refused as stale, and it asks.
-  await buyGpu(d);
-  await buyGpu(d);
+  // Its two purchases go in one task: pressed a second apart, the first one's send would be
+  // refused and the question would cover the button before the second press.
+  await d.evaluate(() => {
+    const button = document.querySelector('[data-address="ProductionMaxBuy.GPU1Button"]');
+    button.click();
+    button.click();
+  });
   await el(d, 'SceneManager.SyncConfirm').waitFor();
   assert.equal(await text(d, 'DeviceSync.status'), 'Not synced: choose which game to play');
   await el(d, 'DeviceSync.PlayThis').click();
