@@ -2,6 +2,7 @@
 
 #include "server/PriceBuckets.h"
 #include "server/PriceUnits.h"
+#include "server/SqliteStatementUse.h"
 
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -81,24 +82,9 @@ void priceUnitsFunction(sqlite3_context* context, int, sqlite3_value** args) {
     }
 }
 
-// Resets a statement on every way out, so it never holds the file's lock after a call.
-class Use {
-public:
-    explicit Use(sqlite3_stmt* statement) : statement_(statement) {}
-    ~Use() {
-        sqlite3_reset(statement_);
-        sqlite3_clear_bindings(statement_);
-    }
-    Use(const Use&) = delete;
-    Use& operator=(const Use&) = delete;
-
-private:
-    sqlite3_stmt* statement_;
-};
-
 // Runs a statement that returns no rows with int64 parameters; its result code.
 int run(sqlite3_stmt* statement, std::initializer_list<std::int64_t> values) {
-    const Use use(statement);
+    const SqliteStatementUse use(statement);
     int at = 1;
     for (const std::int64_t value : values) {
         sqlite3_bind_int64(statement, at++, value);
@@ -154,7 +140,7 @@ bool SqlitePriceHistory::record(const PriceQuote& quote) {
         }
         return inTransaction("cannot record the price", [&] {
             sqlite3_stmt* insert = statements_->insert;
-            const Use use(insert);
+            const SqliteStatementUse use(insert);
             sqlite3_bind_int64(insert, 1, quote.timestampMs);
             sqlite3_bind_text(insert, 2, quote.priceUsd.data(), static_cast<int>(quote.priceUsd.size()),
                               SQLITE_TRANSIENT);
@@ -196,7 +182,7 @@ std::optional<std::vector<PricePoint>> SqlitePriceHistory::averages(std::int64_t
         code = readSamples(startMs, split.wholeFrom - 1, buckets);
         if (code == SQLITE_DONE) {
             sqlite3_stmt* select = statements_->minutes;
-            const Use use(select);
+            const SqliteStatementUse use(select);
             sqlite3_bind_int64(select, 1, split.wholeFrom);
             sqlite3_bind_int64(select, 2, split.wholeUntil);
             while ((code = sqlite3_step(select)) == SQLITE_ROW) {
@@ -247,7 +233,7 @@ int SqlitePriceHistory::readSamples(std::int64_t fromMs, std::int64_t toMs, Pric
         return SQLITE_DONE;
     }
     sqlite3_stmt* select = statements_->samples;
-    const Use use(select);
+    const SqliteStatementUse use(select);
     sqlite3_bind_int64(select, 1, fromMs);
     sqlite3_bind_int64(select, 2, toMs);
     int code = SQLITE_ROW;

@@ -1,5 +1,7 @@
 #include "server/SqliteSyncStore.h"
 
+#include "server/SqliteStatementUse.h"
+
 #include <sqlite3.h>
 
 #include <array>
@@ -38,21 +40,6 @@ constexpr const char* pruneSql = "DELETE FROM sync_saves WHERE code_hash = ?1 AN
 constexpr const char* versionsSql = "SELECT version FROM sync_saves WHERE code_hash = ?1 ORDER BY version";
 constexpr const char* forgetSql = "DELETE FROM sync_codes WHERE code_hash = ?1";
 constexpr const char* forgetUnusedSql = "DELETE FROM sync_codes WHERE used_ms < ?1";
-
-// Resets a statement on every way out, so it never holds the file's lock after a call.
-class Use {
-public:
-    explicit Use(sqlite3_stmt* statement) : statement_(statement) {}
-    ~Use() {
-        sqlite3_reset(statement_);
-        sqlite3_clear_bindings(statement_);
-    }
-    Use(const Use&) = delete;
-    Use& operator=(const Use&) = delete;
-
-private:
-    sqlite3_stmt* statement_;
-};
 
 void bindText(sqlite3_stmt* statement, int index, const std::string& text) {
     sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
@@ -112,7 +99,7 @@ SyncStore::Result SqliteSyncStore::create(const std::string& codeHash, const Syn
     bool added = false;
     {
         sqlite3_stmt* insert = statements_->insertCode;
-        const Use use(insert);
+        const SqliteStatementUse use(insert);
         bindText(insert, 1, codeHash);
         sqlite3_bind_int64(insert, 2, save.receivedMs);
         if (sqlite3_step(insert) != SQLITE_DONE) {
@@ -127,7 +114,7 @@ SyncStore::Result SqliteSyncStore::create(const std::string& codeHash, const Syn
         return {Outcome::taken, std::nullopt};
     }
     sqlite3_stmt* insert = statements_->insertSave;
-    const Use use(insert);
+    const SqliteStatementUse use(insert);
     bindText(insert, 1, codeHash);
     sqlite3_bind_int64(insert, 2, 1);
     bindText(insert, 3, save.text);
@@ -158,7 +145,7 @@ SyncStore::Result SqliteSyncStore::latest(const std::string& codeHash, std::int6
         return {Outcome::missing, std::nullopt};
     }
     sqlite3_stmt* touch = statements_->touch;
-    const Use use(touch);
+    const SqliteStatementUse use(touch);
     bindText(touch, 1, codeHash);
     sqlite3_bind_int64(touch, 2, nowMs);
     if (sqlite3_step(touch) != SQLITE_DONE) {
@@ -177,7 +164,7 @@ SyncStore::Result SqliteSyncStore::write(const std::string& codeHash, std::int64
     std::optional<std::int64_t> version;
     {
         sqlite3_stmt* bump = statements_->bump;
-        const Use use(bump);
+        const SqliteStatementUse use(bump);
         bindText(bump, 1, codeHash);
         sqlite3_bind_int64(bump, 2, baseVersion);
         sqlite3_bind_int64(bump, 3, save.receivedMs);
@@ -203,7 +190,7 @@ SyncStore::Result SqliteSyncStore::write(const std::string& codeHash, std::int64
     bool ok = false;
     {
         sqlite3_stmt* insert = statements_->insertSave;
-        const Use use(insert);
+        const SqliteStatementUse use(insert);
         bindText(insert, 1, codeHash);
         sqlite3_bind_int64(insert, 2, *version);
         bindText(insert, 3, save.text);
@@ -216,7 +203,7 @@ SyncStore::Result SqliteSyncStore::write(const std::string& codeHash, std::int64
     }
     if (ok) {
         sqlite3_stmt* prune = statements_->prune;
-        const Use use(prune);
+        const SqliteStatementUse use(prune);
         bindText(prune, 1, codeHash);
         sqlite3_bind_int64(prune, 2, *version - versionsKept);
         ok = sqlite3_step(prune) == SQLITE_DONE;
@@ -235,7 +222,7 @@ std::optional<std::vector<std::int64_t>> SqliteSyncStore::versions(const std::st
         return std::nullopt;
     }
     sqlite3_stmt* select = statements_->versions;
-    const Use use(select);
+    const SqliteStatementUse use(select);
     bindText(select, 1, codeHash);
     std::vector<std::int64_t> found;
     int code = SQLITE_ROW;
@@ -255,7 +242,7 @@ SyncStore::Outcome SqliteSyncStore::forget(const std::string& codeHash) {
         return Outcome::failed;
     }
     sqlite3_stmt* forget = statements_->forget;
-    const Use use(forget);
+    const SqliteStatementUse use(forget);
     bindText(forget, 1, codeHash);
     if (sqlite3_step(forget) != SQLITE_DONE) {
         fail("cannot forget a code");
@@ -270,7 +257,7 @@ std::optional<std::int64_t> SqliteSyncStore::forgetUnusedSince(std::int64_t cuto
         return std::nullopt;
     }
     sqlite3_stmt* forget = statements_->forgetUnused;
-    const Use use(forget);
+    const SqliteStatementUse use(forget);
     sqlite3_bind_int64(forget, 1, cutoffMs);
     if (sqlite3_step(forget) != SQLITE_DONE) {
         fail("cannot forget unused codes");
@@ -281,7 +268,7 @@ std::optional<std::int64_t> SqliteSyncStore::forgetUnusedSince(std::int64_t cuto
 
 std::optional<SyncVersion> SqliteSyncStore::readLatest(const std::string& codeHash, bool& failed) {
     sqlite3_stmt* select = statements_->latest;
-    const Use use(select);
+    const SqliteStatementUse use(select);
     bindText(select, 1, codeHash);
     const int code = sqlite3_step(select);
     if (code == SQLITE_DONE) {
