@@ -4,7 +4,8 @@
 // page runs a few thousand frames; the median time of one, with and without patching the page.
 // Then the native frame_bench on the same saves, the ratio of each, and the download sizes.
 //   node bench/web_frame.mjs [--profile DIR]
-// (after script/test-web and the release build of frame_bench and frame_state_save;
+// (after script/test-web and the release build of frame_bench and frame_state_save; it runs the
+// web build's test site, build/web/site-test, whose page has the frame hook `benchFrames`;
 // TYCOON_BENCH_NATIVE names another built frame_bench, frame_state_save beside it). --profile
 // writes Chromium's CPU profile of each game's step to DIR/<game>.cpuprofile and prints the
 // functions that took the most of it (names need the profiling build, TYCOON_WEB_PROFILING).
@@ -16,8 +17,8 @@ import {
   el,
   repo,
   saveKey,
+  playerSiteDir,
   seedStorage,
-  siteDir,
   startStack,
   viewports,
 } from '../tests/e2e/harness.mjs';
@@ -151,5 +152,5 @@ for (const game of games.filter((g) => g.profile)) {
   console.log(`profile of the ${game.state} game's step (self time), in ${profileDir}:`);
   for (const line of game.profile) console.log(`  ${line}`);
 }
-console.log('download sizes:');
-console.log(readFileSync(path.join(siteDir, 'sizes.txt'), 'utf8').replace(/^/gm, '  ').trimEnd());
+console.log("download sizes (the player's build):");
+console.log(readFileSync(path.join(playerSiteDir, 'sizes.txt'), 'utf8').replace(/^/gm, '  ').trimEnd());

@@ -4,8 +4,9 @@
 // profile's next visit (HTTP cache and service worker). Each without throttling and with a 4x
 // CPU throttle on a 1.6 Mbit/s, 150 ms network. The median of a few runs each.
 //   node bench/web_load.mjs   (after script/test-web or the web and web-native builds;
-//                              TYCOON_SITE names another site folder, TYCOON_LOAD_RUNS the runs)
-import { siteDir, startStack, viewports } from '../tests/e2e/harness.mjs';
+//                              it loads the player's build, TYCOON_PLAYER_SITE names another
+//                              site folder, TYCOON_LOAD_RUNS the runs)
+import { playerSiteDir, startStack, viewports } from '../tests/e2e/harness.mjs';
 
 const runs = Number(process.env.TYCOON_LOAD_RUNS ?? 5);
 
@@ -41,7 +42,7 @@ async function visit(page, url) {
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
-const stack = await startStack();
+const stack = await startStack({ site: playerSiteDir });
 try {
   const results = [];
   for (const condition of conditions) {
@@ -64,7 +65,7 @@ try {
     }
     results.push({ condition: condition.name, cold: median(cold), warm: median(warm) });
   }
-  console.log(`site: ${siteDir}; median of ${runs} runs, ms to the first interactive frame:`);
+  console.log(`site: ${playerSiteDir}; median of ${runs} runs, ms to the first interactive frame:`);
   for (const r of results)
     console.log(`  ${r.condition}: cold ${r.cold.toFixed(0)} ms, warm ${r.warm.toFixed(0)} ms`);
 } finally {

@@ -10,6 +10,8 @@ import { createSaveFile } from './savefile.js';
 import { createSync, takeLinkedCode } from './sync.js';
 import { claimTheGame } from './onetab.js';
 import { createPriceChart } from './chart.js';
+import { bindExports } from './exports.js';
+import { installPageHooks } from './pagehooks.js';
 
 const view = document.getElementById('game');
 // A sync link's code, out of the address before anything keeps it in the history; taken once the
@@ -43,29 +45,9 @@ const module = await createTycoon({
   print: (text) => console.info(text),
   printErr: (text) => console.warn(text),
 });
-host.attach(module);
-
-const api = {
-  create: module.cwrap('tycoon_create', 'string', ['string', 'number']),
-  frame: module.cwrap('tycoon_frame', null, ['number']),
-  advance: module.cwrap('tycoon_advance', 'number', ['number']),
-  screenCount: module.cwrap('tycoon_screen_count', 'number', []),
-  quitRequested: module.cwrap('tycoon_quit_requested', 'number', []),
-  timeScale: module.cwrap('tycoon_time_scale', 'number', []),
-  restart: module.cwrap('tycoon_restart', null, []),
-  back: module.cwrap('tycoon_back', null, []),
-  save: module.cwrap('tycoon_save', null, []),
-  tree: module.cwrap('tycoon_tree', 'string', []),
-  dirty: module.cwrap('tycoon_dirty', 'string', []),
-  click: module.cwrap('tycoon_click', 'string', ['string']),
-  setInput: module.cwrap('tycoon_set_input', 'number', ['string', 'string']),
-  setSlider: module.cwrap('tycoon_set_slider', 'number', ['string', 'number']),
-  selectLink: module.cwrap('tycoon_select_link', 'number', ['string', 'string']),
-  setting: module.cwrap('tycoon_setting', 'string', ['string']),
-  pageNote: module.cwrap('tycoon_page_note', null, ['string']),
-  syncNote: module.cwrap('tycoon_sync_note', 'number', ['string', 'string']),
-  showPanel: module.cwrap('tycoon_show_panel', 'number', ['string']),
-};
+// The game module's functions by name, as the build made them from its exports.
+const api = bindExports(module);
+host.attach(module, api);
 
 // A deployment may override settings in the page's JSON block (see index.html).
 function deploymentSettings() {
@@ -100,11 +82,10 @@ function rebuild() {
   focusTopOverlay();
   markTabs();
   chart.shownChanged();
-  // A link from another device's QR code: its code is taken, on the settings panel where the
-  // answer shows.
+  // A link from another device's QR code: its code is taken (the game opens the settings panel,
+  // where the answer shows).
   if (linkedCode && api.syncNote('link', linkedCode)) {
     linkedCode = null;
-    api.showPanel('SceneManager.Settings');
     renderer.patch(JSON.parse(api.dirty()));
   }
 }
@@ -279,48 +260,14 @@ if ('serviceWorker' in navigator && location.protocol !== 'file:') {
     .catch((e) => console.warn('offline cache not installed:', e?.message));
 }
 
-// For the browser tests and the frame benchmark. `benchFrames` runs `batches` batches of
-// `perBatch` frames of 1/60 s each, twice: the game's step alone, then each step with the changed
-// elements read (and the DOM patched when `patch`); it answers the median time of one frame of
-// each in microseconds. Whole batches are timed, since the browser's clock is coarse.
-globalThis.tycoonPage = {
-  timeScale: () => api.timeScale(),
+// The test build's hooks for the browser tests and the frame benchmark; the player's build has
+// none (its pagehooks.js installs nothing).
+installPageHooks({
+  api,
+  host,
+  renderer,
   steps: () => steps,
-  httpInFlight: () => host.httpInFlight(),
-  audio: () => host.audio.stats(),
-  // Shows a panel by its address (the tests reach every overlay this way) and patches the page.
-  showPanel(address) {
-    const shown = api.showPanel(address) === 1;
-    renderer.patch(JSON.parse(api.dirty()));
-    return shown;
-  },
-  // No game frame runs after this: what a press did is kept only by what the press itself saves
-  // and by the page's save on leaving.
   holdFrames: () => {
     framesHeld = true;
   },
-  benchFrames({ batches = 40, perBatch = 100, patch = true } = {}) {
-    const totals = [];
-    const steps = [];
-    const microsPerFrame = (start) => ((performance.now() - start) * 1000) / perBatch;
-    for (let b = 0; b < batches; b++) {
-      let start = performance.now();
-      for (let i = 0; i < perBatch; i++) {
-        host.beginFrame();
-        api.frame(1 / 60);
-      }
-      steps.push(microsPerFrame(start));
-      renderer.patch(JSON.parse(api.dirty()));
-      start = performance.now();
-      for (let i = 0; i < perBatch; i++) {
-        host.beginFrame();
-        api.frame(1 / 60);
-        const changes = JSON.parse(api.dirty());
-        if (patch) renderer.patch(changes);
-      }
-      totals.push(microsPerFrame(start));
-    }
-    const median = (list) => list.sort((x, y) => x - y)[Math.floor(list.length / 2)];
-    return { frames: 2 * batches * perBatch, medianMicros: median(totals), stepMicros: median(steps) };
-  },
-};
+});

@@ -32,6 +32,7 @@ export function createHost({
   audio = createAudio(),
 } = {}) {
   let module = null;
+  let api = null; // the module's bindings
   const requests = new Map(); // id -> { status: -1 | n, body, error, headers, controller, timer }
   const arrived = []; // finished since the frame began; handed over at the next one
   let nextId = 1;
@@ -41,8 +42,10 @@ export function createHost({
   });
 
   const host = {
-    attach(m) {
+    // The module and its bindings (exports.js), once it is loaded.
+    attach(m, bindings) {
       module = m;
+      api = bindings;
     },
 
     // --- passing values to and from the module
@@ -181,12 +184,7 @@ export function createHost({
         delete request.pending;
       }
       for (const e of host.ads.takeEvents()) {
-        module.ccall(
-          'tycoon_ad_event',
-          null,
-          ['number', 'number', 'number', 'string'],
-          [e.kind, e.id, e.value, e.text],
-        );
+        api.adEvent(e.kind, e.id, e.value, e.text);
       }
     },
 

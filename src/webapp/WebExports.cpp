@@ -1,20 +1,31 @@
 // The C interface the page's JavaScript calls: one game per page. Texts handed back stay valid
-// until the next call that returns a text.
+// until the next call that returns a text. The build makes the export list and the page's
+// bindings from the EMSCRIPTEN_KEEPALIVE functions here (and the test build's in WebTestHooks.cpp),
+// so each is one line: the declaration on a single line.
 #include <emscripten.h>
 
 #include <memory>
 #include <string>
 
-#include "webapp/WebGame.h"
+#include "webapp/PageGame.h"
+
+std::unique_ptr<WebGame>& pageGame() {
+    static std::unique_ptr<WebGame> game;
+    return game;
+}
+
+const char* keepText(std::string text) {
+    static std::string lastText;
+    lastText = std::move(text);
+    return lastText.c_str();
+}
 
 namespace {
 
-std::unique_ptr<WebGame> game;
-std::string lastText;
+std::unique_ptr<WebGame>& game = pageGame();
 
 const char* keep(std::string text) {
-    lastText = std::move(text);
-    return lastText.c_str();
+    return keepText(std::move(text));
 }
 
 }  // namespace
@@ -29,9 +40,6 @@ EMSCRIPTEN_KEEPALIVE const char* tycoon_create(const char* settings, float downl
     return keep(error);
 }
 
-EMSCRIPTEN_KEEPALIVE void tycoon_frame(double realSeconds) {
-    game->frame(realSeconds);
-}
 // The page's animation frame: runs the game frames due at the fixed rate; answers how many.
 EMSCRIPTEN_KEEPALIVE int tycoon_advance(double realSeconds) {
     return game->advance(realSeconds);
@@ -41,9 +49,6 @@ EMSCRIPTEN_KEEPALIVE unsigned tycoon_screen_count() {
 }
 EMSCRIPTEN_KEEPALIVE int tycoon_quit_requested() {
     return game->quitRequested() ? 1 : 0;
-}
-EMSCRIPTEN_KEEPALIVE double tycoon_time_scale() {
-    return game->timeScale();
 }
 EMSCRIPTEN_KEEPALIVE void tycoon_restart() {
     game->restart();
@@ -88,9 +93,6 @@ EMSCRIPTEN_KEEPALIVE void tycoon_page_note(const char* id) {
 }
 EMSCRIPTEN_KEEPALIVE int tycoon_sync_note(const char* kind, const char* text) {
     return game && game->syncNote(kind ? kind : "", text ? text : "") ? 1 : 0;
-}
-EMSCRIPTEN_KEEPALIVE int tycoon_show_panel(const char* address) {
-    return game->showPanel(address) ? 1 : 0;
 }
 // The page's advert module reports what happened to a load or an advert (WebAdService::Event).
 EMSCRIPTEN_KEEPALIVE void tycoon_ad_event(int event, int id, double value, const char* text) {

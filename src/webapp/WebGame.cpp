@@ -7,6 +7,7 @@
 #include "game/base/BaseSystem.h"
 #include "game/scene/LoadingScene.h"
 #include "game/scene/Settings.h"
+#include "host/ElementPatch.h"
 
 namespace {
 
@@ -19,50 +20,6 @@ EM_JS(void, tycoonLog, (int error, const char* text, int length), {
 Platform browserPlatform(Preferences& preferences, FileSystem& files, WallClock& clock, Random& random,
                          Log& log) {
     return Platform{preferences, files, clock, random, log};
-}
-
-nlohmann::json state(const Element& e) {
-    nlohmann::json out = nlohmann::json::object();
-    out["a"] = e.address();
-    out["s"] = e.shown();
-    switch (e.kind()) {
-        case ElementKind::Label: {
-            const auto& label = static_cast<const Label&>(e);
-            out["t"] = label.text();
-            out["c"] = label.color().toHex();
-            break;
-        }
-        case ElementKind::Image: {
-            const auto& image = static_cast<const Image&>(e);
-            out["f"] = image.fill();
-            out["c"] = image.color().toHex();
-            break;
-        }
-        case ElementKind::Button: {
-            const auto& button = static_cast<const Button&>(e);
-            out["e"] = button.enabled();
-            out["u"] = !button.available();
-            break;
-        }
-        case ElementKind::Slider:
-            out["v"] = static_cast<const Slider&>(e).value();
-            break;
-        case ElementKind::InputField:
-            out["t"] = static_cast<const InputField&>(e).text();
-            break;
-        case ElementKind::ControlGroup: {
-            const auto& group = static_cast<const ControlGroup&>(e);
-            out["v"] = group.alpha();
-            out["i"] = group.interactable();
-            break;
-        }
-        case ElementKind::Container:
-            out["n"] = static_cast<const Container&>(e).count();
-            break;
-        case ElementKind::Panel:
-            break;
-    }
-    return out;
 }
 
 // Texts the game did not write (a player's input) may hold broken UTF-8; replace, never abort.
@@ -118,17 +75,8 @@ std::string WebGame::describeTree() const {
     Screen* screen = const_cast<AppHost&>(host_).screen();
     if (!screen)
         return "[]";
-    for (const Element* e : screen->elements().all()) {
-        nlohmann::json item = state(*e);
-        item["k"] = elementKindName(e->kind());
-        item["p"] = e->parent() ? e->parent()->address() : "";
-        item["r"] = e->role();
-        if (e->kind() == ElementKind::Button)
-            item["h"] = static_cast<const Button*>(e)->handler();
-        if (e->kind() == ElementKind::Panel && static_cast<const Panel*>(e)->modal())
-            item["m"] = true;
-        out.push_back(std::move(item));
-    }
+    for (const Element* e : screen->elements().all())
+        out.push_back(elementDescription(*e));
     return dump(out);
 }
 
@@ -138,7 +86,7 @@ std::string WebGame::takeDirty() {
         return "[]";
     nlohmann::json out = nlohmann::json::array();
     for (const Element* e : screen->elements().takeDirty())
-        out.push_back(state(*e));
+        out.push_back(elementState(*e));
     return dump(out);
 }
 
@@ -155,11 +103,12 @@ bool WebGame::syncNote(const std::string& kind, const std::string& text) {
     struct Note {
         const char* kind;
         const char* handler;
+        const char* opens;  // the panel shown after it, by its open button's id
     };
     static constexpr Note notes[] = {
-        {"hidden", "DeviceSync.PageHidden"},
-        {"shown", "DeviceSync.PageShown"},
-        {"link", "DeviceSync.TakeCode"},
+        {"hidden", "DeviceSync.PageHidden", nullptr},
+        {"shown", "DeviceSync.PageShown", nullptr},
+        {"link", "DeviceSync.TakeCode", "SettingsOpen"},
     };
     Screen* screen = host_.screen();
     for (const Note& note : notes) {
@@ -167,6 +116,11 @@ bool WebGame::syncNote(const std::string& kind, const std::string& text) {
             continue;
         if (const Screen::Handler* handler = screen->handler(note.handler)) {
             (*handler)(text);
+            // A linked code is answered on the settings panel: it opens as its button opens it.
+            if (note.opens) {
+                if (const Screen::Handler* open = screen->handler("SceneManager.SettingsOpenClose"))
+                    (*open)(note.opens);
+            }
             return true;
         }
     }
@@ -202,14 +156,6 @@ bool WebGame::selectLink(const std::string& address, const std::string& linkId) 
     if (!label || !label->onScreen() || label->behindModal() || !label->onLinkSelected)
         return false;
     label->onLinkSelected(linkId);
-    return true;
-}
-
-bool WebGame::showPanel(const std::string& address) {
-    auto* panel = dynamic_cast<Panel*>(find(address));
-    if (!panel)
-        return false;
-    panel->setShown(true);
     return true;
 }
 

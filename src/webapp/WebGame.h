@@ -57,8 +57,8 @@ public:
     // What the page tells the sync: "hidden" (hidden or closing), "shown", or "link" with the code
     // of a link opened to the game; false while no game screen is there to hear it.
     bool syncNote(const std::string& kind, const std::string& text);
-    // For the browser tests: shows a panel by its address, as the button that opens it would, so
-    // a test can reach every panel without knowing how each one is opened.
+    // For the browser tests (their build alone has it): shows a panel by its address, so a test
+    // can reach every panel without knowing how each one is opened.
     bool showPanel(const std::string& address);
     // An event of the page's advert module (see WebAdService).
     void adEvent(int event, int id, double value, const std::string& text) {
@@ -68,9 +68,10 @@ public:
     // A setting's value as JSON (a number or a text; null for an unknown or secret one).
     std::string setting(const std::string& name) const;
 
-private:
+    // The element at an address on the screen up now, or none.
     Element* find(const std::string& address) const;
 
+private:
     WebPreferences preferences_;
     WebFileSystem files_;
     WebClock clock_;

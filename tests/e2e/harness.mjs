@@ -9,7 +9,10 @@ import { chromium } from 'playwright-core';
 import { startFakePrice } from './fakePrice.mjs';
 
 export const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
-export const siteDir = process.env.TYCOON_SITE ?? path.join(repo, 'build/web/site');
+// The browser tests run the test build's site (its hooks, `tycoonPage`, are how they wait and
+// look); the player's build is the one deployed, with none of them.
+export const siteDir = process.env.TYCOON_SITE ?? path.join(repo, 'build/web/site-test');
+export const playerSiteDir = process.env.TYCOON_PLAYER_SITE ?? path.join(repo, 'build/web/site');
 export const nativeDir = process.env.TYCOON_NATIVE ?? path.join(repo, 'build/web-native');
 export const artifacts = path.join(repo, 'test-artifacts');
 // The shared save fixture (its settings and record) and where the browser keeps the main save.
@@ -35,17 +38,17 @@ export const chromiumFlags = [
 
 // tycoon-server on a free port; resolves with its address once it says where it listens. Each
 // stack keeps its price history in a folder of its own, so runs and parallel files never share one.
-function startServer(priceUrl, historyDir) {
+function startServer(priceUrl, historyDir, site) {
   const binary = path.join(nativeDir, 'tycoon-server');
   if (!existsSync(binary)) throw new Error(`${binary} is missing: build the native tycoon-server first`);
-  if (!existsSync(path.join(siteDir, 'tycoon.wasm'))) throw new Error(`${siteDir} has no web build`);
+  if (!existsSync(path.join(site, 'tycoon.wasm'))) throw new Error(`${site} has no web build`);
   const child = spawn(
     binary,
     [
       '--port',
       '0',
       '--web',
-      siteDir,
+      site,
       '--sources',
       'coinbase',
       '--source-url',
@@ -86,10 +89,11 @@ function startServer(priceUrl, historyDir) {
   });
 }
 
-export async function startStack() {
+// `site` is the folder served: the test build's unless named.
+export async function startStack({ site = siteDir } = {}) {
   const price = await startFakePrice('1000.00');
   const historyDir = mkdtempSync(path.join(tmpdir(), 'tycoon-history-'));
-  const server = await startServer(price.url, historyDir);
+  const server = await startServer(price.url, historyDir, site);
   mkdirSync(artifacts, { recursive: true });
   const profiles = [];
   const contexts = new Set();

@@ -2,8 +2,15 @@
 # service worker with its cache version and file list, and prints the download sizes.
 file(GLOB_RECURSE page_files RELATIVE ${SOURCE_DIR}/web ${SOURCE_DIR}/web/*)
 list(FILTER page_files EXCLUDE REGEX "^sw\\.template\\.js$")
+# The modules the build made for this site (its exports' bindings, the patch keys, its hooks)
+# take the place of any file of the same name.
+file(GLOB generated_files RELATIVE ${GENERATED_DIR} ${GENERATED_DIR}/*.js)
+list(REMOVE_ITEM page_files ${generated_files})
 foreach(f ${page_files})
   configure_file(${SOURCE_DIR}/web/${f} ${SITE_DIR}/${f} COPYONLY)
+endforeach()
+foreach(f ${generated_files})
+  configure_file(${GENERATED_DIR}/${f} ${SITE_DIR}/${f} COPYONLY)
 endforeach()
 
 # Of the vendored libraries, only the modules and style sheets the page uses and the modules those
