@@ -142,7 +142,7 @@ function overlaysChanged(opened) {
 view.addEventListener(
   'close',
   () => {
-    if (!stopped && !lostToAnotherTab) renderer.syncOverlays();
+    if (!stopped && !lostToAnotherTab) overlaysChanged(renderer.syncOverlays());
   },
   true,
 );
