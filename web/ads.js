@@ -122,11 +122,9 @@ export function createAds({ win = globalThis, doc = globalThis.document } = {}) 
       emit(AdEvent.loaded, id, 0, 'demo advert');
     },
     show(id) {
-      const before = doc.activeElement;
-      const card = doc.createElement('section');
+      // A modal dialog: the game behind it is inert, and the focus goes back there when it closes.
+      const card = doc.createElement('dialog');
       card.className = 'demo-ad';
-      card.setAttribute('role', 'dialog');
-      card.setAttribute('aria-modal', 'true');
       card.setAttribute('aria-labelledby', 'demo-ad-title');
       card.innerHTML =
         '<p class="demo-ad-badge">Demo</p><h2 id="demo-ad-title">Demo advert</h2>' +
@@ -150,9 +148,9 @@ export function createAds({ win = globalThis, doc = globalThis.document } = {}) 
       const timer = win.setInterval(tick, 100);
       const end = () => {
         win.clearInterval(timer);
+        card.close();
         card.remove();
         doc.dispatchEvent(new win.Event('tycoon:modal'));
-        if (before?.isConnected) before.focus({ preventScroll: true });
         finish(id, AdEvent.closed);
       };
       close.addEventListener('click', end);
@@ -169,10 +167,14 @@ export function createAds({ win = globalThis, doc = globalThis.document } = {}) 
           close.focus({ preventScroll: true });
         }
       });
+      // A close request without a key (a phone's back gesture) closes it as Escape does.
+      card.addEventListener('cancel', (event) => {
+        event.preventDefault();
+        end();
+      });
       tick();
       doc.body.append(card);
-      close.focus({ preventScroll: true });
-      // The page makes the game behind the card inert, as it does behind its own overlays.
+      card.showModal();
       doc.dispatchEvent(new win.Event('tycoon:modal'));
       emit(AdEvent.opened, id);
       emit(AdEvent.impression, id);

@@ -18,6 +18,11 @@ const view = document.getElementById('game');
 // game screen is up.
 let linkedCode = takeLinkedCode();
 const status = document.getElementById('status');
+// A game that stopped here leaves no dialog open: the page's notice above would be inert.
+function closeOverlays() {
+  for (const dialog of view.querySelectorAll('dialog[open]')) dialog.close();
+  document.body.classList.remove('overlay-open');
+}
 
 // Writes the game to storage at once; set once the game runs.
 let saveGame = () => {};
@@ -31,6 +36,7 @@ await claimTheGame({
     saveGame();
     lostToAnotherTab = true;
     view.hidden = true;
+    closeOverlays();
   },
 });
 
@@ -58,19 +64,18 @@ function deploymentSettings() {
 const settingsError = api.create(deploymentSettings(), downloadShare);
 if (settingsError) console.warn('settings not taken:', settingsError);
 
-let lastFocusedOverlay = null;
 // The trade panel's price chart asks beside the game's price address.
 const chart = createPriceChart({ priceUrl: JSON.parse(api.setting('priceUrl')) });
 const renderer = new Renderer(view, {
-  onShownChange: () => {
-    focusTopOverlay();
+  onShownChange: (opened) => {
+    overlaysChanged(opened);
     markTabs();
     chart.shownChanged();
   },
 });
 let shownScreens = -1;
 // The advert module says when its card comes and goes.
-document.addEventListener('tycoon:modal', () => focusTopOverlay());
+document.addEventListener('tycoon:modal', () => overlaysChanged(false));
 const help = createHelp(view);
 
 function rebuild() {
@@ -79,7 +84,7 @@ function rebuild() {
   shownScreens = api.screenCount();
   help.attach(renderer);
   chart.attach(renderer);
-  focusTopOverlay();
+  overlaysChanged(true);
   markTabs();
   chart.shownChanged();
   // A link from another device's QR code: its code is taken (the game opens the settings panel,
@@ -90,9 +95,6 @@ function rebuild() {
   }
 }
 
-// Moves the keyboard focus into the topmost open overlay, and back to where it was in the game
-// when the last one closes.
-let focusBeforeOverlay = null;
 // A tab shows as pressed while its shop is the one on screen (by the tab's id: "GameGPU" and
 // "GameEnergy" name the shop kinds).
 function markTabs() {
@@ -103,35 +105,28 @@ function markTabs() {
   }
 }
 
-// A modal card the page puts over the whole game (the demo advert) is the topmost overlay.
-const pageModals = () => [...document.querySelectorAll('body > [aria-modal="true"]')];
+// A card the page puts over the whole game (the demo advert) is a dialog of the page's own: it
+// stays above any overlay the game opens while it is up.
+const pageCards = () => [...document.querySelectorAll('body > dialog[open]')];
 
-function focusTopOverlay() {
-  const cards = pageModals();
-  const open = [...renderer.openOverlays(), ...cards];
-  const top = open[open.length - 1] ?? null;
-  // Behind such a card the whole game is out of reach, as it is to the pointer.
-  view.inert = cards.length > 0;
-  document.body.classList.toggle('overlay-open', top !== null);
-  if (top === lastFocusedOverlay) return;
-  if (lastFocusedOverlay === null) focusBeforeOverlay = document.activeElement;
-  lastFocusedOverlay = top;
-  // Pointers, keys and screen readers reach only the topmost overlay while one is open, the
-  // overlays beneath it included (as the game refuses a press behind it); what is read out by
-  // itself (a press's feedback) is still read.
-  const screenNode = view.firstElementChild;
-  for (const child of screenNode?.children ?? []) {
-    child.inert = top !== null && !child.contains(top) && child.getAttribute('role') !== 'status';
+function overlaysChanged(opened) {
+  if (opened) {
+    for (const card of pageCards()) {
+      card.close();
+      card.showModal();
+    }
   }
-  if (top) {
-    const target = top.contains(document.activeElement)
-      ? document.activeElement
-      : (top.querySelector('button:not([disabled])') ?? top);
-    target.focus({ preventScroll: true });
-  } else if (focusBeforeOverlay?.isConnected && focusBeforeOverlay !== document.body) {
-    focusBeforeOverlay.focus({ preventScroll: true });
-  }
+  document.body.classList.toggle('overlay-open', renderer.dialogs.top() !== null || pageCards().length > 0);
 }
+// A dialog the browser closed by itself (a close request it would not let the page refuse) opens
+// again while the game still shows it; the back key it stood for is on its way.
+view.addEventListener(
+  'close',
+  () => {
+    if (!stopped && !lostToAnotherTab) overlaysChanged(renderer.syncOverlays());
+  },
+  true,
+);
 
 // --- input
 let pressedUnlock = null; // the unlock button pressed since the last patch
@@ -173,12 +168,24 @@ view.addEventListener('input', (event) => {
   else api.setInput(input.dataset.address, input.value);
 });
 
+// Escape is the back key. It is taken before an open dialog's own cancel, which would close the
+// dialog behind the game's back: the game decides what closes (every panel) and what opens (the
+// exit panel). A held key is one press.
 document.addEventListener('keydown', (event) => {
-  if (event.key === 'Escape' && !event.repeat) {
+  if (event.key !== 'Escape') return;
+  event.preventDefault();
+  if (!event.repeat) api.back();
+});
+// A close request without a key (a phone's back gesture while a dialog is open) is the back key
+// too. The demo advert's card, outside the view, answers its own.
+view.addEventListener(
+  'cancel',
+  (event) => {
     event.preventDefault();
     api.back();
-  }
-});
+  },
+  true,
+);
 
 // The phone's back gesture walks the history: keep one entry of our own to catch it.
 history.replaceState({ tycoon: 'base' }, '');
@@ -243,7 +250,7 @@ function leave() {
   saveGame();
   stopped = true;
   view.hidden = true;
-  document.body.classList.remove('overlay-open');
+  closeOverlays();
   status.hidden = false;
   status.querySelector('button')?.focus();
   window.close(); // only works for a tab the page opened itself; the notice stays otherwise

@@ -44,6 +44,10 @@ export function createHelp(view) {
   function show(target, label) {
     if (!label || !label.textContent) return;
     source = label;
+    // Beside a target in an open dialog the tip goes into that dialog: anywhere else it would be
+    // drawn beneath it.
+    const layer = target.closest('dialog[open]') ?? view;
+    if (tip.parentNode !== layer) layer.append(tip);
     tip.textContent = label.textContent;
     tip.hidden = false;
     tip.style.maxHeight = '';

@@ -1,6 +1,7 @@
 // Draws the game's element tree as DOM, generically: by kind, role hint, parent, shown flag and
 // texts. Every node drawn for an element carries data-address; patches touch only what changed.
 import { hasMarkup, richTextToHtml } from './richtext.js';
+import { DialogStack } from './dialogs.js';
 
 const white = '#FFFFFFFF';
 
@@ -12,8 +13,13 @@ function css(hex) {
 }
 
 // Panels that float above the game and take every press while open, as the game marks them
-// (its one list of overlay roles): the runner's presses follow the same mark.
+// (its one list of overlay roles): the runner's presses follow the same mark. Each is drawn as a
+// <dialog>, opened modal while it is on screen.
 export const isModal = (item) => item.k === 'panel' && item.m === true;
+
+// What is read out by itself (a press's feedback, a notice): outside the topmost dialog it would
+// be inert, so it is carried into that dialog while one is open.
+const readOutRoles = new Set(['toast', 'live']);
 
 const decorativeImage = (role) => /^icon-|-icon$|background$/.test(role ?? '');
 // The farm's pictures: drawn by the style sheet from their fill, their counts read as text.
@@ -88,20 +94,17 @@ function makeNode(item, parentItem) {
       node.spellcheck = false;
       break;
     default:
-      node = document.createElement(isModal(item) ? 'section' : 'div');
+      node = document.createElement(isModal(item) ? 'dialog' : 'div');
   }
   node.dataset.address = item.a;
   node.dataset.kind = item.k;
   node.className = `el k-${item.k}` + (item.r ? ` r-${item.r}` : '');
-  if (isModal(item)) {
-    node.setAttribute('role', 'dialog');
-    node.setAttribute('aria-modal', 'true');
-    node.tabIndex = -1;
-  }
+  // A dialog with nothing to focus takes the focus itself.
+  if (isModal(item)) node.tabIndex = -1;
   if (item.k === 'input' || (item.k === 'slider' && node.tagName === 'INPUT'))
     node.setAttribute('aria-label', item.a.split('.').pop());
   // A notice that comes and goes by itself is read out without taking the focus.
-  if (item.r === 'toast' || item.r === 'live') node.setAttribute('role', 'status');
+  if (readOutRoles.has(item.r)) node.setAttribute('role', 'status');
   // A notice that stays until it is dealt with (saves failing) is read out at once.
   if (item.r === 'save-notice') node.setAttribute('role', 'alert');
   return node;
@@ -113,6 +116,8 @@ export class Renderer {
     this.nodes = new Map(); // address -> node
     this.items = new Map(); // address -> last state
     this.onShownChange = onShownChange;
+    this.dialogs = new DialogStack();
+    this.readOut = []; // addresses of what is read out by itself
   }
 
   // Builds the whole view from the tree's description (parents come before children).
@@ -120,6 +125,8 @@ export class Renderer {
     this.rootNode.replaceChildren();
     this.nodes.clear();
     this.items.clear();
+    this.dialogs = new DialogStack();
+    this.readOut = [];
     this.barLabels = new Set(); // labels that name a bar
     for (const item of tree) {
       const parentItem = this.items.get(item.p);
@@ -141,8 +148,10 @@ export class Renderer {
         caption.id = cssId(`${item.a}.Caption`);
         node.setAttribute('aria-labelledby', caption.id);
       }
+      if (readOutRoles.has(item.r)) this.readOut.push(item.a);
       this.apply(node, item, true);
     }
+    this.syncOverlays();
   }
 
   nameBar(node, item, tree) {
@@ -171,7 +180,7 @@ export class Renderer {
       Object.assign(item, change);
       this.apply(node, item, false);
     }
-    if (shownChanged) this.onShownChange();
+    if (shownChanged) this.onShownChange(this.syncOverlays());
   }
 
   apply(node, item, first) {
@@ -240,6 +249,22 @@ export class Renderer {
       if (isModal(item) && this.onScreen(address)) open.push(this.nodes.get(address));
     }
     return open;
+  }
+
+  // Opens the overlays on screen as modal dialogs in the game's order, the topmost last, as the
+  // game takes presses; closes the others. Answers whether one was opened.
+  syncOverlays() {
+    const opened = this.dialogs.show(this.openOverlays());
+    const top = this.dialogs.top();
+    for (const address of this.readOut) {
+      const node = this.nodes.get(address);
+      const parent = this.items.get(address).p;
+      const home = this.nodes.get(parent) ?? this.rootNode;
+      // Carried only while its own place is on screen, so it shows no more than it did there.
+      const place = top && (!parent || this.onScreen(parent)) ? top : home;
+      if (node.parentNode !== place) place.append(node);
+    }
+    return opened;
   }
 }
 

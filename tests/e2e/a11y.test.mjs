@@ -7,6 +7,7 @@ import {
   axeViolations,
   closeWelcomeBack,
   el,
+  hiddenFromReaders,
   fixtureSaveLine,
   saveKey,
   seedStorage,
@@ -62,7 +63,7 @@ for (const [name, viewport] of Object.entries(viewports)) {
 
     test('every overlay panel, each on its own', async () => {
       const { page } = browser;
-      const panels = await page.$$eval('section[role="dialog"][data-address]', (nodes) =>
+      const panels = await page.$$eval('dialog[data-address]', (nodes) =>
         nodes.map((n) => n.dataset.address),
       );
       assert.ok(
@@ -106,7 +107,8 @@ for (const [name, viewport] of Object.entries(viewports)) {
       await ready.click();
       const card = page.locator('.demo-ad');
       await card.waitFor();
-      await page.waitForFunction(() => document.getElementById('game').inert);
+      await page.waitForFunction(() => document.querySelector('.demo-ad:modal') !== null);
+      assert.equal(await hiddenFromReaders(page, 'AdManager.ShowRewardedAd'), true);
       for (let i = 0; i < 3; i++) {
         await page.keyboard.press('Tab');
         assert.ok(
@@ -117,7 +119,7 @@ for (const [name, viewport] of Object.entries(viewports)) {
       assert.deepEqual(await axeViolations(page), []);
       await card.getByRole('button', { name: 'Close' }).click();
       await card.waitFor({ state: 'detached' });
-      await page.waitForFunction(() => !document.getElementById('game').inert);
+      assert.equal(await hiddenFromReaders(page, 'AdManager.ShowRewardedAd'), false);
     });
   });
 }

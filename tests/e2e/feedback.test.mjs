@@ -115,7 +115,7 @@ for (const [name, viewport] of Object.entries(viewports)) {
         page.evaluate(
           ([message, figures]) => {
             const box = (node) => node.getBoundingClientRect().toJSON();
-            const dialogs = [...document.querySelectorAll('section.r-dialog:not([hidden])')];
+            const dialogs = [...document.querySelectorAll('dialog.r-dialog[open]')];
             return {
               message: box(document.querySelector(`[data-address="${message}"]`)),
               figures: figures.map((a) => [a, box(document.querySelector(`[data-address="${a}"]`))]),

@@ -11,6 +11,7 @@ import {
   amount,
   artifacts,
   el,
+  hiddenFromReaders,
   repo,
   saveFixture,
   saveKey,
@@ -126,9 +127,11 @@ for (const [name, viewport] of Object.entries(viewports)) {
         await el(page, 'SceneManager.OfflineGain3xOk').waitFor();
         assert.equal(await waitForText(page, 'BaseSystem.Diamond', { is: '300' }), '300');
         // The welcome back lies behind "Earnings tripled": its offer takes no second press.
-        const inert = (address) => el(page, address).evaluate((n) => n.closest('[inert]') !== null);
-        assert.equal(await inert('SceneManager.OfflineGain3xOpen'), true);
-        assert.equal(await inert('SceneManager.OfflineGain3xOk.OfflineGainBuyComplete'), false);
+        assert.equal(await hiddenFromReaders(page, 'SceneManager.OfflineGain3xOpen'), true);
+        assert.equal(
+          await hiddenFromReaders(page, 'SceneManager.OfflineGain3xOk.OfflineGainBuyComplete'),
+          false,
+        );
         assert.ok(amount(await text(page, 'BaseSystem.BTC')) >= 3 * gain - 0.01);
         await el(page, 'SceneManager.OfflineGain3xOk.OfflineGainBuyComplete').click();
         await noOverlay(page);

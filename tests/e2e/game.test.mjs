@@ -129,6 +129,92 @@ for (const [name, viewport] of Object.entries(viewports)) {
         await el(page, 'OtherSceneM.exitPanel').waitFor({ state: 'hidden' });
       });
 
+      // The panel's state as the game has it (shown) and as the browser does (an open modal
+      // dialog): the two must agree, or the player sees one thing while presses go by the other.
+      const panelState = (page, address) =>
+        el(page, address).evaluate((n) => ({ shown: !n.hidden, open: n.open, modal: n.matches(':modal') }));
+      const secondEscapes = [
+        ['pressed again', (page) => page.keyboard.press('Escape')],
+        // A held key repeats: one back key, and no repeat may close the dialog by itself.
+        [
+          'held down',
+          async (page) => {
+            await page.keyboard.down('Escape');
+            await page.keyboard.down('Escape');
+            await page.keyboard.up('Escape');
+          },
+        ],
+      ];
+      for (const [how, secondEscape] of secondEscapes) {
+        test(`Escape with a sheet open closes it and asks to leave; Escape ${how} keeps asking`, async () => {
+          const { page } = browser;
+          await el(page, 'SceneManager.StoreOpen').click();
+          await el(page, 'SceneManager.Store').waitFor();
+          await page.keyboard.press('Escape');
+          await el(page, 'OtherSceneM.exitPanel').waitFor();
+          assert.deepEqual(await panelState(page, 'SceneManager.Store'), {
+            shown: false,
+            open: false,
+            modal: false,
+          });
+          await secondEscape(page);
+          await afterFrames(page, 3);
+          assert.deepEqual(await panelState(page, 'OtherSceneM.exitPanel'), {
+            shown: true,
+            open: true,
+            modal: true,
+          });
+          assert.equal(
+            await page.evaluate(() => document.activeElement?.dataset.address),
+            'OtherSceneM.HideExitPanel',
+          );
+          await el(page, 'OtherSceneM.HideExitPanel').click();
+          await el(page, 'OtherSceneM.exitPanel').waitFor({ state: 'hidden' });
+          assert.deepEqual(await panelState(page, 'OtherSceneM.exitPanel'), {
+            shown: false,
+            open: false,
+            modal: false,
+          });
+        });
+      }
+
+      test('a close request without a key (a phone back gesture) is the back key too', async () => {
+        const { page } = browser;
+        await el(page, 'SceneManager.StoreOpen').click();
+        await el(page, 'SceneManager.Store').waitFor();
+        await el(page, 'SceneManager.Store').evaluate((n) => n.requestClose());
+        await el(page, 'OtherSceneM.exitPanel').waitFor();
+        assert.deepEqual(await panelState(page, 'SceneManager.Store'), {
+          shown: false,
+          open: false,
+          modal: false,
+        });
+        assert.deepEqual(await panelState(page, 'OtherSceneM.exitPanel'), {
+          shown: true,
+          open: true,
+          modal: true,
+        });
+        await el(page, 'OtherSceneM.HideExitPanel').click();
+        await el(page, 'OtherSceneM.exitPanel').waitFor({ state: 'hidden' });
+      });
+
+      test('a dialog the browser closed by itself opens again while the game shows it', async () => {
+        const { page } = browser;
+        await page.keyboard.press('Escape');
+        await el(page, 'OtherSceneM.exitPanel').waitFor();
+        await el(page, 'OtherSceneM.exitPanel').evaluate((n) => n.close());
+        await page.waitForFunction(
+          () => document.querySelector('[data-address="OtherSceneM.exitPanel"]').open,
+        );
+        assert.deepEqual(await panelState(page, 'OtherSceneM.exitPanel'), {
+          shown: true,
+          open: true,
+          modal: true,
+        });
+        await el(page, 'OtherSceneM.HideExitPanel').click();
+        await el(page, 'OtherSceneM.exitPanel').waitFor({ state: 'hidden' });
+      });
+
       test('keyboard: a sheet opened with Enter takes the focus and gives it back', async () => {
         const { page } = browser;
         const focused = () => page.evaluate(() => document.activeElement?.dataset.address ?? null);

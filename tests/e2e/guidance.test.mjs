@@ -13,6 +13,7 @@ import {
   artifacts,
   closeWelcomeBack,
   el,
+  hiddenFromReaders,
   repo,
   saveFixture,
   saveKey,
@@ -92,7 +93,7 @@ for (const [name, viewport] of Object.entries(viewports)) {
         await el(page, 'GameScene.GuideOpen').click();
         await el(page, 'SceneManager.Guide').waitFor({ state: 'visible' });
         assert.equal(
-          await page.evaluate(() => document.activeElement?.closest('section')?.dataset.address),
+          await page.evaluate(() => document.activeElement?.closest('dialog')?.dataset.address),
           'SceneManager.Guide',
           'the guide takes the focus over the settings',
         );
@@ -325,8 +326,8 @@ for (const [name, viewport] of Object.entries(viewports)) {
         await el(page, 'ProductionMaxBuy.GPU1Button').click();
         await el(page, 'SceneManager.Inventoryorenough').waitFor({ state: 'visible' });
         assert.equal(await waitForText(page, live, { has: 'slots' }), 'No free slots left (14/14)');
-        // Read out while the notice holds the focus: the region is outside the inert game.
-        assert.equal(await el(page, live).evaluate((n) => n.closest('[inert]') === null), true);
+        // Read out while the notice holds the focus: the region is not left behind it.
+        assert.equal(await hiddenFromReaders(page, live), false);
         assert.equal(await isShown(page, live), true);
         await shot(page, `guidance-refused-${name}.png`);
         await el(page, 'SceneManager.Inventoryorenough.InventoryenoughP').click();

@@ -175,6 +175,25 @@ export async function waitForText(page, address, condition, timeout = 8000) {
   return text(page, address);
 }
 
+// Whether screen readers are kept from the element: the browser's accessibility tree leaves it out
+// (behind the topmost open dialog, inert or hidden), as it does for presses and the keys.
+export async function hiddenFromReaders(page, address) {
+  const cdp = await page.context().newCDPSession(page);
+  try {
+    const { result } = await cdp.send('Runtime.evaluate', {
+      expression: `document.querySelector('[data-address="${address}"]')`,
+    });
+    if (!result.objectId) throw new Error(`no element ${address}`);
+    const { nodes } = await cdp.send('Accessibility.getPartialAXTree', {
+      objectId: result.objectId,
+      fetchRelatives: false,
+    });
+    return nodes[0].ignored;
+  } finally {
+    await cdp.detach();
+  }
+}
+
 // A label's number with K/M/B suffixes and currency signs read back ("$1.25K" -> 1250).
 export function amount(label) {
   const m = /(-?[\d.,]+)\s*([KMBT]?)/i.exec(label.replace(/\s+/g, ' '));
