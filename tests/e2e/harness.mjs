@@ -450,6 +450,17 @@ export async function goOffline(page) {
   await page.context().setOffline(true);
 }
 
+// Slows the page's line to `down` bytes a second (and `up`, the same unless given) with `latency`
+// ms each way; answers a function that lifts the limit again.
+export async function slowLine(page, { latency, down, up = down }) {
+  const cdp = await page.context().newCDPSession(page);
+  const emulate = (conditions) =>
+    cdp.send('Network.emulateNetworkConditions', { offline: false, ...conditions });
+  await cdp.send('Network.enable');
+  await emulate({ latency, downloadThroughput: down, uploadThroughput: up });
+  return () => emulate({ latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+}
+
 // Hides the tab for `minutes` of the page's clock and shows it again.
 export const hideTabFor = (page, minutes) =>
   page.evaluate((m) => {

@@ -181,8 +181,9 @@ for (const [name, viewport] of Object.entries(viewports)) {
         await tip.waitFor({ state: 'visible' });
         await mode.dispatchEvent('pointerup', touch);
         assert.deepEqual(await boxes(), { tabBar: false, target: false });
+        // Closed by the tap itself, not by its own timer later: hidden as the press is handled.
         await el(page, 'GameScene.Hud.BTC').dispatchEvent('pointerdown', { ...touch, bubbles: true });
-        await tip.waitFor({ state: 'hidden', timeout: 500 });
+        assert.equal(await tip.isVisible(), false, 'the tap closed it');
         await el(page, 'GameScene.Hud.BTC').dispatchEvent('pointerup', touch);
         await mode.dispatchEvent('pointerdown', touch);
         await tip.waitFor({ state: 'visible' });

@@ -5,7 +5,7 @@ import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import path from 'node:path';
 import { download, loadingView } from '../../web/loading.js';
-import { artifacts, el, framesByHand, useStack, viewports } from './harness.mjs';
+import { artifacts, el, framesByHand, slowLine, useStack, viewports } from './harness.mjs';
 
 test('the page shows a progress as the game does', () => {
   const cases = [
@@ -113,20 +113,13 @@ describe('the loading bars in the browser', () => {
 
   for (const [name, viewport] of Object.entries(viewports)) {
     test(`${name}: each bar is drawn at the percent it shows, at every step of a slowed load`, async (t) => {
-      const { page, context } = await stack.openBrowser(viewport, {
+      const { page } = await stack.openBrowser(viewport, {
         test: t,
         context: { serviceWorkers: 'block' },
         init: [watchLoadingBars, framesByHand],
       });
       // A slow line, so the game's code comes in many pieces.
-      const cdp = await context.newCDPSession(page);
-      await cdp.send('Network.enable');
-      await cdp.send('Network.emulateNetworkConditions', {
-        offline: false,
-        latency: 20,
-        downloadThroughput: 100 * 1024,
-        uploadThroughput: 1024 * 1024,
-      });
+      await slowLine(page, { latency: 20, down: 100 * 1024, up: 1024 * 1024 });
       await page.goto(stack.url);
       // Once the code is in, the game's own loading screen runs a frame at a time.
       const gamePercent = el(page, 'LoadingScript.loadingPercent');

@@ -11,6 +11,7 @@ import {
   el,
   framesByHand,
   gameScreen,
+  slowLine,
   useStack,
   viewports,
 } from './harness.mjs';
@@ -48,17 +49,11 @@ for (const [name, viewport] of Object.entries(viewports)) {
       // The game steps at its own rate, however late an animation frame comes: on a busy machine
       // the frame that shows 100 % and the one that shows the game screen can fall in one
       // animation frame, and 100 % is never drawn. Frames by hand come one game step each.
-      const { context, page } = await stack.openBrowser(viewport, {
+      const { page } = await stack.openBrowser(viewport, {
         test: t,
         init: [recordLoadingTexts, framesByHand],
       });
-      const cdp = await context.newCDPSession(page);
-      await cdp.send('Network.emulateNetworkConditions', {
-        offline: false,
-        latency: 40,
-        downloadThroughput: 60 * 1024,
-        uploadThroughput: 60 * 1024,
-      });
+      const fullSpeed = await slowLine(page, { latency: 40, down: 60 * 1024 });
       await page.goto(stack.url);
       await page.waitForFunction(
         () => {
@@ -72,12 +67,7 @@ for (const [name, viewport] of Object.entries(viewports)) {
       await page.screenshot({ path: path.join(artifacts, `shell-loading-${name}.png`) });
       await el(page, 'LoadingScript.loadingPercent').waitFor({ timeout: 30000 });
       await gameScreen(page);
-      await cdp.send('Network.emulateNetworkConditions', {
-        offline: false,
-        latency: 0,
-        downloadThroughput: -1,
-        uploadThroughput: -1,
-      });
+      await fullSpeed();
 
       const seen = await page.evaluate(() => globalThis.loadingTexts);
       const values = seen.map(percentOf);
