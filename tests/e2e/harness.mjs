@@ -180,7 +180,7 @@ export function useStack() {
     openGame: async (viewport, options) => openGame(await start(), viewport, options),
     // One browser for the tests of the describe block this is called in: opened before them,
     // closed (and its console checked) after them. The object answered is filled in by the time
-    // they run. useBrowser's is on the game's origin, useGame's on the game screen.
+    // they run. useGame's is on the game screen, useBrowser's not on the game yet.
     useBrowser: (viewport, options) => forTheBlock(async () => openBrowser(await start(), viewport, options)),
     useGame: (viewport, options) => forTheBlock(async () => openGame(await start(), viewport, options)),
   };
@@ -500,13 +500,8 @@ export const saveTool = (verb, input, settings = saveFixture.settings) =>
     const inputFile = path.join(dir, 'input.txt');
     writeFileSync(settingsFile, JSON.stringify(settings));
     writeFileSync(inputFile, input, 'latin1');
-    return execFileSync(
-      path.join(nativeDir, 'tycoon'),
-      ['save', verb, '--settings', settingsFile, inputFile],
-      {
-        encoding: 'latin1',
-      },
-    );
+    const args = ['save', verb, '--settings', settingsFile, inputFile];
+    return execFileSync(path.join(nativeDir, 'tycoon'), args, { encoding: 'latin1' });
   });
 
 // A save line read by the native build, as its record (fields by their documented names).
