@@ -152,15 +152,15 @@ export async function startStack({ site = siteDir } = {}) {
 
 // --- the stack of a test file and the browsers on its game
 
-// The stack of one test file, started before its tests and stopped after them (closing every
-// browser a failed test left open). Answered at once, so describe blocks can take browsers from
-// it; its url and price are there once the tests run.
-export function useStack() {
+// The stack of one test file (startStack's options), started before its tests and stopped after
+// them (closing every browser a failed test left open). Answered at once, so describe blocks can
+// take browsers from it; its url and price are there once the tests run.
+export function useStack(options) {
   // Started by whichever asks first: a file's top-level before hooks all start at once.
   let starting = null;
   let running = null;
   const start = async () => {
-    starting ??= startStack();
+    starting ??= startStack(options);
     running = await starting;
     return running;
   };
