@@ -1,38 +1,28 @@
 // Accessibility by axe-core on a phone and a desktop: the loading screen, the main screen and every
 // overlay panel the game has (read from the page, so a panel added later is checked too), the help
 // tip, and the demo advert card, behind which the game is out of reach.
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
   axeViolations,
   closeWelcomeBack,
   el,
-  hiddenFromReaders,
   fixtureSaveLine,
-  saveKey,
-  seedStorage,
-  startStack,
+  hiddenFromReaders,
+  useStack,
   viewports,
 } from './harness.mjs';
 
-let stack;
-before(async () => {
-  stack = await startStack();
-});
-after(async () => {
-  await stack?.stop();
-});
+const stack = useStack();
 
 for (const [name, viewport] of Object.entries(viewports)) {
   const phone = name === 'phone';
   describe(`${name} (${viewport.width}x${viewport.height})`, () => {
-    let browser;
-    before(async () => {
-      browser = await stack.open(viewport, phone ? { hasTouch: true, isMobile: true } : {});
-    });
-    after(async () => {
-      assert.deepEqual(browser.errors, [], 'no errors in the console');
-      await browser.context.close();
+    // The first test loads the game itself, held at its loading screen. A saved game with the
+    // Cash for a rebirth, so the rebirth's question is one and stays up.
+    const browser = stack.useBrowser(viewport, {
+      context: phone ? { hasTouch: true, isMobile: true } : {},
+      save: fixtureSaveLine({ Cash: '2e7' }, {}),
     });
 
     test('the loading screen, held while the game downloads', async () => {
@@ -42,11 +32,6 @@ for (const [name, viewport] of Object.entries(viewports)) {
       await page.route('**/tycoon.wasm*', async (route) => {
         await held;
         await route.continue();
-      });
-      // A saved game with the Cash for a rebirth, so the rebirth's question is one and stays up.
-      await seedStorage(page, stack.url, {
-        [saveKey]: fixtureSaveLine({ Cash: '2e7' }, {}),
-        'tycoon:pref:BTCStart2': 'i:1',
       });
       await page.goto(stack.url);
       await page.locator('#loading .loading-bar').waitFor();

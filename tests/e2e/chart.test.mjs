@@ -1,29 +1,21 @@
 // The trade panel's 24-hour price chart on a phone and a desktop: drawn from a scripted history
 // (the server's history is answered by the test), asked for only while the panel is up, its
 // marker following a new price, and one line in its place when there is no history.
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import path from 'node:path';
 import {
   afterAnimations,
-  artifacts,
   closeWelcomeBack,
   el,
   isHistoryRequest,
   passFirstRun,
-  serveSettings,
-  startStack,
+  screenshot,
+  useStack,
   viewports,
   waitForText,
 } from './harness.mjs';
 
-let stack;
-before(async () => {
-  stack = await startStack();
-});
-after(async () => {
-  await stack?.stop();
-});
+const stack = useStack();
 
 // A day in 15-minute buckets around the fake source's 1000: from 950 up to 1000, with a dip.
 const bucketMs = 15 * 60 * 1000;
@@ -42,10 +34,6 @@ const lastPrice = Number(fixture.at(-1).priceUsd);
 const expectedChange = `+${(((lastPrice - firstPrice) / firstPrice) * 100).toFixed(2)}%`;
 
 const chart = (page) => page.locator('[data-address="SceneManager.Trade"] .price-chart');
-const shot = async (page, file) => {
-  await afterAnimations(page);
-  await page.screenshot({ path: path.join(artifacts, file) });
-};
 
 // Pixels of the chart's canvas in the line's colour (the accent), so a canvas drawn with axes
 // alone does not count.
@@ -92,32 +80,27 @@ const axisInk = (page) =>
 for (const [name, viewport] of Object.entries(viewports)) {
   describe(`${name} (${viewport.width}x${viewport.height})`, () => {
     describe('with a day of history', () => {
-      let browser;
       const asks = [];
       let release;
       const held = new Promise((resolve) => {
         release = resolve;
       });
-      before(async () => {
-        browser = await stack.open(viewport);
-        const { page, context } = browser;
-        await serveSettings(context, { refreshInterval: 1 });
+      const browser = stack.useGame(viewport, {
+        settings: { refreshInterval: 1 },
         // The first answer waits until the test has seen the panel without it.
-        await context.route(
-          (url) => isHistoryRequest(url.href),
-          async (route) => {
-            asks.push(new URL(route.request().url()));
-            await held;
-            await route.fulfill({ contentType: 'application/json', body: JSON.stringify({ data: fixture }) });
-          },
-        );
-        await page.goto(stack.url);
-        await el(page, 'BaseSystem.Cash').waitFor();
-        await passFirstRun(page);
-      });
-      after(async () => {
-        assert.deepEqual(browser.errors, [], 'no errors in the console');
-        await browser.context.close();
+        beforeLoad: ({ context }) =>
+          context.route(
+            (url) => isHistoryRequest(url.href),
+            async (route) => {
+              asks.push(new URL(route.request().url()));
+              await held;
+              await route.fulfill({
+                contentType: 'application/json',
+                body: JSON.stringify({ data: fixture }),
+              });
+            },
+          ),
+        passFirstRun: true,
       });
 
       test('the history is asked for the last day once the panel is up, and it arrives without moving the sell button', async () => {
@@ -172,7 +155,7 @@ for (const [name, viewport] of Object.entries(viewports)) {
           `the chart fits: ${JSON.stringify(drawn)}`,
         );
         assert.ok(drawn.bottom <= sell.top, 'the chart ends above the sell button');
-        await shot(page, `chart-${name}.png`);
+        await screenshot(page, `chart-${name}.png`);
       });
 
       test('the current price marker follows a new price', async () => {
@@ -190,7 +173,7 @@ for (const [name, viewport] of Object.entries(viewports)) {
         assert.ok(moved.top < before.top, `a higher price sits higher: ${before.top} -> ${moved.top}`);
         const plot = await box(chart(page).locator('.price-chart-plot'));
         assert.ok(moved.top >= plot.top && moved.bottom <= plot.bottom, 'the marker stays on the chart');
-        await shot(page, `chart-new-price-${name}.png`);
+        await screenshot(page, `chart-new-price-${name}.png`);
         await context.unroute('**/v2/assets/bitcoin');
       });
 
@@ -216,7 +199,7 @@ for (const [name, viewport] of Object.entries(viewports)) {
           assert.ok(ink.rows > 8, `at ${price} the axis still has its other labels`);
           await context.unroute('**/v2/assets/bitcoin');
         }
-        await shot(page, `chart-tag-${name}.png`);
+        await screenshot(page, `chart-tag-${name}.png`);
       });
 
       test('the chart follows the panel to another screen size', async () => {
@@ -251,18 +234,13 @@ for (const [name, viewport] of Object.entries(viewports)) {
     });
 
     describe('without history', () => {
-      let browser;
       let answer;
-      before(async () => {
-        browser = await stack.open(viewport);
-        await browser.context.route(
-          (url) => isHistoryRequest(url.href),
-          (route) => answer(route),
-        );
-      });
-      after(async () => {
-        assert.deepEqual(browser.errors, [], 'no errors in the console');
-        await browser.context.close();
+      const browser = stack.useBrowser(viewport, {
+        beforeLoad: ({ context }) =>
+          context.route(
+            (url) => isHistoryRequest(url.href),
+            (route) => answer(route),
+          ),
       });
 
       for (const [what, reply] of [
@@ -297,7 +275,7 @@ for (const [name, viewport] of Object.entries(viewports)) {
           assert.equal(await note.isVisible(), true);
           assert.equal(await chart(page).locator('canvas').count(), 0);
           assert.equal(await chart(page).locator('.price-chart-change').textContent(), '');
-          if (what === 'a 503') await shot(page, `chart-none-${name}.png`);
+          if (what === 'a 503') await screenshot(page, `chart-none-${name}.png`);
         });
       }
     });

@@ -5,7 +5,9 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readdirSync, readFileSync } from 'node:fs';
 import path from 'node:path';
-import { el, playerSiteDir, repo, siteDir, startStack, viewports } from './harness.mjs';
+import { el, playerSiteDir, repo, siteDir, useStack, viewports } from './harness.mjs';
+
+const player = useStack({ site: playerSiteDir });
 
 // The hooks only the browser tests and the benchmarks use: the module's, and the page's object
 // that holds the rest (audio(), holdFrames(), showPanel(), steps(), ...).
@@ -72,19 +74,12 @@ test("each site binds exactly its module's exports, and only the test site has t
   for (const hook of hookNames) assert.ok(testScripts.includes(hook), `the test site lacks ${hook}`);
 });
 
-test("the player's build plays without the hooks", async () => {
-  const stack = await startStack({ site: playerSiteDir });
-  try {
-    const { page, errors } = await stack.open(viewports.phone, { serviceWorkers: 'block' });
-    await page.goto(stack.url);
-    // A new game shows its welcome; the press closes it, so the page's bindings reach the game.
-    const close = el(page, 'SceneManager.PermissionNew.PermissionClose');
-    await close.waitFor({ state: 'visible', timeout: 30000 });
-    await close.click();
-    await el(page, 'SceneManager.PermissionNew').waitFor({ state: 'hidden' });
-    assert.equal(await page.evaluate(() => typeof globalThis.tycoonPage), 'undefined');
-    assert.deepEqual(errors, [], 'no errors in the console');
-  } finally {
-    await stack.stop();
-  }
+test("the player's build plays without the hooks", async (t) => {
+  const { page } = await player.openGame(viewports.phone, { test: t, context: { serviceWorkers: 'block' } });
+  // A new game shows its welcome; the press closes it, so the page's bindings reach the game.
+  const close = el(page, 'SceneManager.PermissionNew.PermissionClose');
+  await close.waitFor({ state: 'visible' });
+  await close.click();
+  await el(page, 'SceneManager.PermissionNew').waitFor({ state: 'hidden' });
+  assert.equal(await page.evaluate(() => typeof globalThis.tycoonPage), 'undefined');
 });

@@ -2,52 +2,28 @@
 // reload's welcome back with nothing gained offers no triple, the five-minute advert is not offered
 // while nothing is mined, a store purchase and a daily claim say what they gave, and a potion with
 // no stock looks unavailable yet answers its press, each in the live region the shop's presses use.
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import path from 'node:path';
 import {
   afterAnimations,
   afterSaveTime,
-  artifacts,
   el,
   layoutFaults,
+  liveRegion as live,
+  noOverlay,
   overlaps,
-  passFirstRun,
-  startStack,
+  screenshot,
   text,
+  useStack,
   viewports,
   waitForText,
 } from './harness.mjs';
 
-const live = 'ActionFeedback.message';
-
-let stack;
-before(async () => {
-  stack = await startStack();
-});
-after(async () => {
-  await stack?.stop();
-});
-
-const shoot = async (page, file) => {
-  await afterAnimations(page);
-  await page.screenshot({ path: path.join(artifacts, file) });
-};
-const noOverlay = (page) => page.waitForFunction(() => !document.body.classList.contains('overlay-open'));
+const stack = useStack();
 
 for (const [name, viewport] of Object.entries(viewports)) {
   describe(`press feedback, ${name} (${viewport.width}x${viewport.height})`, () => {
-    let browser;
-    before(async () => {
-      browser = await stack.open(viewport);
-      await browser.page.goto(stack.url);
-      await el(browser.page, 'BaseSystem.Cash').waitFor();
-      await passFirstRun(browser.page);
-    });
-    after(async () => {
-      assert.deepEqual(browser.errors, [], 'no errors in the console');
-      await browser.context.close();
-    });
+    const browser = stack.useGame(viewport, { passFirstRun: true });
 
     test('a reload with nothing mined welcomes back, with no triple to pay for', async () => {
       const { page } = browser;
@@ -60,7 +36,7 @@ for (const [name, viewport] of Object.entries(viewports)) {
       await el(page, 'OfflineManager.nothingToTriple').waitFor({ state: 'visible' });
       assert.equal(await el(page, 'SceneManager.OfflineGain3xOpen').isVisible(), false);
       assert.deepEqual(await layoutFaults(page), []);
-      await shoot(page, `feedback-welcome-${name}.png`);
+      await screenshot(page, `feedback-welcome-${name}.png`);
       await el(page, 'SceneManager.OfflineGain.OfflineGainClose').click();
       await noOverlay(page);
     });
@@ -73,7 +49,7 @@ for (const [name, viewport] of Object.entries(viewports)) {
       assert.equal(await text(page, 'AdManager.Ad5MinRewarded'), '0.00');
       assert.equal(await el(page, 'AdManager.ShowRewardedAd5Min').isVisible(), false);
       assert.deepEqual(await layoutFaults(page), []);
-      await shoot(page, `feedback-advert-${name}.png`);
+      await screenshot(page, `feedback-advert-${name}.png`);
       await el(page, 'SceneManager.Ad5MinRewarded.Ad5MinRewardedClose').click();
       await noOverlay(page);
     });
@@ -89,7 +65,7 @@ for (const [name, viewport] of Object.entries(viewports)) {
         'Bought 2x mining potion for 50 Diamonds',
       );
       assert.ok(await el(page, live).isVisible(), 'the message is in view over the store');
-      await shoot(page, `feedback-bought-${name}.png`);
+      await screenshot(page, `feedback-bought-${name}.png`);
 
       await el(page, 'GameScene.Store.Instant6hOpen').click();
       await el(page, 'SceneManager.Instant6hCP.Instant6H').click();
@@ -137,14 +113,14 @@ for (const [name, viewport] of Object.entries(viewports)) {
       await el(page, 'SceneManager.Potions2xEnergy.2xEnergyStore').click();
       await waitForText(page, live, { has: 'Bought 2x energy potion' });
       await assertClear('over the store');
-      await shoot(page, `feedback-over-store-${name}.png`);
+      await screenshot(page, `feedback-over-store-${name}.png`);
       // A refusal that opens a notice over the store's confirmation.
       await el(page, 'GameScene.Store.Instant6hOpen').click();
       await el(page, 'SceneManager.Instant6hCP.Instant6H').click();
       await el(page, 'SceneManager.EnoughDiamond').waitFor({ state: 'visible' });
       await waitForText(page, live, { has: 'Not enough Diamonds' });
       await assertClear('over a notice');
-      await shoot(page, `feedback-over-notice-${name}.png`);
+      await screenshot(page, `feedback-over-notice-${name}.png`);
       await el(page, 'SceneManager.EnoughDiamond.EnoughDiamondClose').click();
       await el(page, 'SceneManager.Store.StoreClose').click();
       await noOverlay(page);
@@ -166,7 +142,7 @@ for (const [name, viewport] of Object.entries(viewports)) {
       const opacity = (address) => el(page, address).evaluate((n) => Number(getComputedStyle(n).opacity));
       assert.ok((await opacity('GameScene.3xMiningUSE')) < (await opacity('GameScene.2xMiningUSE')));
       assert.deepEqual(await layoutFaults(page), []);
-      await shoot(page, `feedback-potions-${name}.png`);
+      await screenshot(page, `feedback-potions-${name}.png`);
 
       // A player's click reaches it; Playwright's own check would wait for an aria-disabled button
       // to become enabled, so it is told not to.

@@ -2,40 +2,24 @@
 // saved game comes back an hour later and takes the triple; the demo advert gives both rewards;
 // the Ad Placement adapter runs against a stub adBreak the test installs (viewed, dismissed, no
 // fill).
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdtempSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import path from 'node:path';
 import {
   amount,
-  artifacts,
   el,
+  fixtureSaveLine,
   hiddenFromReaders,
-  repo,
+  hideTabFor,
+  noOverlay,
   saveFixture,
-  saveKey,
-  saveTool,
-  seedStorage,
-  serveSettings,
-  startStack,
+  screenshot,
   text,
+  useStack,
   viewports,
   waitForText,
 } from './harness.mjs';
 
-const fixture = saveFixture;
-const dir = mkdtempSync(path.join(tmpdir(), 'tycoon-gain-'));
-const settingsFile = path.join(dir, 'settings.json');
-writeFileSync(settingsFile, JSON.stringify(fixture.settings));
-
-let stack;
-before(async () => {
-  stack = await startStack();
-});
-after(async () => {
-  await stack?.stop();
-});
+const stack = useStack();
 
 // "OfflineTime" for a save `secondsAgo` before now: UTC ticks (100 ns since 0001-01-01) with bit
 // 63 set, as a signed decimal.
@@ -44,35 +28,27 @@ function offlineTime(secondsAgo) {
   return BigInt.asIntN(64, ticks | (1n << 63n)).toString();
 }
 
-// The fixture's record with these fields changed, as a save line; with the suffix notation, so
-// amounts above 1000 show (the fixture's notation setting leaves them blank).
-function saveLine(changes) {
-  const file = path.join(dir, `record-${Math.random().toString(36).slice(2)}.json`);
-  writeFileSync(
-    file,
-    JSON.stringify({ ...fixture.record, cryptonotationType: 0, gameTimeBottomAd: false, ...changes }),
-  );
-  return saveTool('encode', file, settingsFile);
-}
-
-// A page on a saved game and the given settings (the service worker kept out of the way, so the
-// page with the settings is the one served); the game's log lines are collected in `log`.
-async function openSaved(viewport, { record, secondsAway = null, settings = {}, initScript = null }) {
-  const browser = await stack.open(viewport, { serviceWorkers: 'block' });
-  const { page, context } = browser;
-  browser.log = [];
-  page.on('console', (message) => {
-    if (message.text().startsWith('[game]')) browser.log.push(message.text().slice(7));
+// A page on a saved game (the fixture's record with `record`'s fields, and the suffix notation, so
+// amounts above 1000 show) and the given settings; closed at the end of `t`. The game's log lines
+// are collected in `log`.
+async function openSaved(t, viewport, { record, secondsAway = null, settings = {}, init }) {
+  const storage = secondsAway === null ? {} : { 'tycoon:pref:OfflineTime': `s:${offlineTime(secondsAway)}` };
+  const log = [];
+  const browser = await stack.openGame(viewport, {
+    test: t,
+    settings: { ...saveFixture.settings, ...settings },
+    save: fixtureSaveLine({ cryptonotationType: 0, gameTimeBottomAd: false, ...record }),
+    storage,
+    init,
+    beforeLoad: async ({ page, context }) => {
+      page.on('console', (message) => {
+        if (message.text().startsWith('[game]')) log.push(message.text().slice(7));
+      });
+      // Nothing reaches a real advertising network.
+      await context.route(/googlesyndication|doubleclick|google\.com/, (route) => route.abort());
+    },
   });
-  await serveSettings(context, { ...fixture.settings, ...settings });
-  // Nothing reaches a real advertising network.
-  await context.route(/googlesyndication|doubleclick|google\.com/, (route) => route.abort());
-  const entries = { [saveKey]: saveLine(record), 'tycoon:pref:BTCStart2': 'i:1' };
-  if (secondsAway !== null) entries['tycoon:pref:OfflineTime'] = `s:${offlineTime(secondsAway)}`;
-  await seedStorage(page, stack.url, entries);
-  if (initScript) await page.addInitScript(initScript);
-  await page.goto(stack.url);
-  await el(page, 'BaseSystem.Cash').waitFor();
+  browser.log = log;
   return browser;
 }
 
@@ -85,8 +61,7 @@ async function logged(browser, line) {
   });
 }
 
-const shot = (page, file) => page.screenshot({ path: path.join(artifacts, file), animations: 'disabled' });
-const noOverlay = (page) => page.waitForFunction(() => !document.body.classList.contains('overlay-open'));
+const shot = (page, file) => screenshot(page, file, { animations: 'disabled' });
 
 // Runs the demo card to its end (or closes it at once) and waits until it is gone.
 async function watchDemo(page, { toTheEnd = true, screenshot = null } = {}) {
@@ -102,91 +77,81 @@ async function watchDemo(page, { toTheEnd = true, screenshot = null } = {}) {
 
 for (const [name, viewport] of Object.entries(viewports)) {
   describe(`${name} (${viewport.width}x${viewport.height})`, () => {
-    test('coming back after an hour away credits the gain, and the triple costs 200 Diamonds', async () => {
-      const browser = await openSaved(viewport, {
+    test('coming back after an hour away credits the gain, and the triple costs 200 Diamonds', async (t) => {
+      const browser = await openSaved(t, viewport, {
         record: { BTC: '0e0', BTCPerSecond: '1e1', Diamond: '5e2', offlineProgressCheck: true },
         secondsAway: 3630,
       });
       const { page } = browser;
-      try {
-        const welcome = el(page, 'SceneManager.OfflineGain');
-        await welcome.waitFor();
-        assert.equal(await el(page, 'OfflineManager.timeAwayText').innerText(), '1 h 00 m');
-        assert.match(await text(page, 'OfflineManager.timeAwayText'), /^<color=#00FFFF>/);
-        // 10 BTC/s for 3630 s at a thousandth: 36.30 (the page took a moment to start).
-        const gain = amount(await text(page, 'OfflineManager.GainsText'));
-        assert.ok(gain >= 36.3 && gain < 36.5, `gain ${gain}`);
-        await shot(page, `gain-${name}-welcome.png`);
+      const welcome = el(page, 'SceneManager.OfflineGain');
+      await welcome.waitFor();
+      assert.equal(await el(page, 'OfflineManager.timeAwayText').innerText(), '1 h 00 m');
+      assert.match(await text(page, 'OfflineManager.timeAwayText'), /^<color=#00FFFF>/);
+      // 10 BTC/s for 3630 s at a thousandth: 36.30 (the page took a moment to start).
+      const gain = amount(await text(page, 'OfflineManager.GainsText'));
+      assert.ok(gain >= 36.3 && gain < 36.5, `gain ${gain}`);
+      await shot(page, `gain-${name}-welcome.png`);
 
-        await el(page, 'SceneManager.OfflineGain3xOpen').click();
-        await el(page, 'SceneManager.OfflineGain3xConfirm').waitFor();
-        assert.equal(await text(page, 'OfflineManager.DiamondValue'), '500');
-        assert.ok(Math.abs(amount(await text(page, 'OfflineManager.GainsText3')) - 3 * gain) < 0.02);
-        await shot(page, `gain-${name}-triple.png`);
-        await el(page, 'OfflineManager.ConfirmOffline3xGain').click();
-        await el(page, 'SceneManager.OfflineGain3xOk').waitFor();
-        assert.equal(await waitForText(page, 'BaseSystem.Diamond', { is: '300' }), '300');
-        // The welcome back lies behind "Earnings tripled": its offer takes no second press.
-        assert.equal(await hiddenFromReaders(page, 'SceneManager.OfflineGain3xOpen'), true);
-        assert.equal(
-          await hiddenFromReaders(page, 'SceneManager.OfflineGain3xOk.OfflineGainBuyComplete'),
-          false,
-        );
-        assert.ok(amount(await text(page, 'BaseSystem.BTC')) >= 3 * gain - 0.01);
-        await el(page, 'SceneManager.OfflineGain3xOk.OfflineGainBuyComplete').click();
-        await noOverlay(page);
-        assert.equal(await welcome.isVisible(), false);
-        assert.deepEqual(browser.errors, [], 'no errors in the console');
-      } finally {
-        await browser.context.close();
-      }
+      await el(page, 'SceneManager.OfflineGain3xOpen').click();
+      await el(page, 'SceneManager.OfflineGain3xConfirm').waitFor();
+      assert.equal(await text(page, 'OfflineManager.DiamondValue'), '500');
+      assert.ok(Math.abs(amount(await text(page, 'OfflineManager.GainsText3')) - 3 * gain) < 0.02);
+      await shot(page, `gain-${name}-triple.png`);
+      await el(page, 'OfflineManager.ConfirmOffline3xGain').click();
+      await el(page, 'SceneManager.OfflineGain3xOk').waitFor();
+      assert.equal(await waitForText(page, 'BaseSystem.Diamond', { is: '300' }), '300');
+      // The welcome back lies behind "Earnings tripled": its offer takes no second press.
+      assert.equal(await hiddenFromReaders(page, 'SceneManager.OfflineGain3xOpen'), true);
+      assert.equal(
+        await hiddenFromReaders(page, 'SceneManager.OfflineGain3xOk.OfflineGainBuyComplete'),
+        false,
+      );
+      assert.ok(amount(await text(page, 'BaseSystem.BTC')) >= 3 * gain - 0.01);
+      await el(page, 'SceneManager.OfflineGain3xOk.OfflineGainBuyComplete').click();
+      await noOverlay(page);
+      assert.equal(await welcome.isVisible(), false);
     });
 
-    test('the demo advert gives the speed boost and the five minutes; closed early it gives nothing', async () => {
-      const browser = await openSaved(viewport, {
+    test('the demo advert gives the speed boost and the five minutes; closed early it gives nothing', async (t) => {
+      const browser = await openSaved(t, viewport, {
         record: { BTC: '0e0', gameSpeedTimer: 0, offlineProgressCheck: false },
         settings: { demoAdSeconds: 1 },
       });
       const { page } = browser;
-      try {
-        assert.equal(await waitForText(page, 'AdManager.TimeText', { is: '0h / 24h' }), '0h / 24h');
-        await shot(page, `gain-${name}-adbar.png`);
-        await el(page, 'AdManager.ShowRewardedAd').click();
-        await watchDemo(page, { screenshot: `gain-${name}-demo.png` });
-        const boosted = await waitForText(page, 'AdManager.TimeText', { not: '0h / 24h' });
-        assert.match(boosted, /^(2h 00m|1h 59m) \/ 24h$/);
-        const bar = el(page, 'AdManager.AdSliderFill');
-        const fill = Number(await bar.getAttribute('aria-valuenow'));
-        assert.ok(fill > 8 && fill <= 8.4, `bar at ${fill}%`);
-        await shot(page, `gain-${name}-boosted.png`);
+      assert.equal(await waitForText(page, 'AdManager.TimeText', { is: '0h / 24h' }), '0h / 24h');
+      await shot(page, `gain-${name}-adbar.png`);
+      await el(page, 'AdManager.ShowRewardedAd').click();
+      await watchDemo(page, { screenshot: `gain-${name}-demo.png` });
+      const boosted = await waitForText(page, 'AdManager.TimeText', { not: '0h / 24h' });
+      assert.match(boosted, /^(2h 00m|1h 59m) \/ 24h$/);
+      const bar = el(page, 'AdManager.AdSliderFill');
+      const fill = Number(await bar.getAttribute('aria-valuenow'));
+      assert.ok(fill > 8 && fill <= 8.4, `bar at ${fill}%`);
+      await shot(page, `gain-${name}-boosted.png`);
 
-        // Closed before the countdown ends: no more boost.
-        await el(page, 'AdManager.ShowRewardedAd').click();
-        await watchDemo(page, { toTheEnd: false });
-        assert.match(await text(page, 'AdManager.TimeText'), /^(2h 00m|1h 59m) \/ 24h$/);
+      // Closed before the countdown ends: no more boost.
+      await el(page, 'AdManager.ShowRewardedAd').click();
+      await watchDemo(page, { toTheEnd: false });
+      assert.match(await text(page, 'AdManager.TimeText'), /^(2h 00m|1h 59m) \/ 24h$/);
 
-        await el(page, 'SceneManager.Ad5MinRewardedOpen').click();
-        await el(page, 'SceneManager.Ad5MinRewarded').waitFor();
-        const offered = amount(await waitForText(page, 'AdManager.Ad5MinRewarded', { not: '' }));
-        assert.ok(offered > 0, `offer ${offered}`);
-        await shot(page, `gain-${name}-offer.png`);
-        const before = amount(await text(page, 'BaseSystem.BTC'));
-        await el(page, 'AdManager.ShowRewardedAd5Min').click();
-        await watchDemo(page);
-        await el(page, 'AdManager.ad5MinInformObject').waitFor();
-        const granted = amount(await text(page, 'AdManager.ad5MinInformText'));
-        assert.ok(Math.abs(granted - offered) / offered < 0.01, `granted ${granted}, offered ${offered}`);
-        assert.ok(amount(await text(page, 'BaseSystem.BTC')) >= before + granted * 0.99);
-        await shot(page, `gain-${name}-granted.png`);
-        await el(page, 'AdManager.Close5MinAd').click();
-        await el(page, 'AdManager.ad5MinInformObject').waitFor({ state: 'hidden' });
-        assert.deepEqual(browser.errors, [], 'no errors in the console');
-      } finally {
-        await browser.context.close();
-      }
+      await el(page, 'SceneManager.Ad5MinRewardedOpen').click();
+      await el(page, 'SceneManager.Ad5MinRewarded').waitFor();
+      const offered = amount(await waitForText(page, 'AdManager.Ad5MinRewarded', { not: '' }));
+      assert.ok(offered > 0, `offer ${offered}`);
+      await shot(page, `gain-${name}-offer.png`);
+      const before = amount(await text(page, 'BaseSystem.BTC'));
+      await el(page, 'AdManager.ShowRewardedAd5Min').click();
+      await watchDemo(page);
+      await el(page, 'AdManager.ad5MinInformObject').waitFor();
+      const granted = amount(await text(page, 'AdManager.ad5MinInformText'));
+      assert.ok(Math.abs(granted - offered) / offered < 0.01, `granted ${granted}, offered ${offered}`);
+      assert.ok(amount(await text(page, 'BaseSystem.BTC')) >= before + granted * 0.99);
+      await shot(page, `gain-${name}-granted.png`);
+      await el(page, 'AdManager.Close5MinAd').click();
+      await el(page, 'AdManager.ad5MinInformObject').waitFor({ state: 'hidden' });
     });
 
-    test('with an ad client id the Ad Placement API serves: viewed, dismissed, no fill', async () => {
+    test('with an ad client id the Ad Placement API serves: viewed, dismissed, no fill', async (t) => {
       // A stub of the API: each adBreak call takes the next outcome; the placement is ready at once.
       const stub = () => {
         const outcomes = ['viewed', 'dismissed', 'notReady', 'viewed'];
@@ -216,81 +181,66 @@ for (const [name, viewport] of Object.entries(viewports)) {
           );
         };
       };
-      const browser = await openSaved(viewport, {
+      const browser = await openSaved(t, viewport, {
         record: { BTC: '0e0', gameSpeedTimer: 0, offlineProgressCheck: false },
         settings: { adClientId: 'ca-pub-0000000000000000' },
-        initScript: stub,
+        init: stub,
       });
       const { page } = browser;
       const held = () => page.waitForFunction(() => globalThis.tycoonHost.ads.states().includes('held'));
-      try {
-        await held();
-        await el(page, 'AdManager.ShowRewardedAd').click();
-        const boosted = await waitForText(page, 'AdManager.TimeText', { not: '0h / 24h' });
-        assert.match(boosted, /^(2h 00m|1h 59m) \/ 24h$/);
-        assert.equal(await page.locator('.demo-ad').count(), 0, 'no demo card with a client id');
+      await held();
+      await el(page, 'AdManager.ShowRewardedAd').click();
+      const boosted = await waitForText(page, 'AdManager.TimeText', { not: '0h / 24h' });
+      assert.match(boosted, /^(2h 00m|1h 59m) \/ 24h$/);
+      assert.equal(await page.locator('.demo-ad').count(), 0, 'no demo card with a client id');
 
-        // Dismissed: closed without the reward; the next load follows.
-        await held();
-        await el(page, 'AdManager.ShowRewardedAd').click();
-        await page.waitForFunction(() => globalThis.adBreaks.length === 3);
-        assert.match(await text(page, 'AdManager.TimeText'), /^(2h 00m|1h 59m) \/ 24h$/);
+      // Dismissed: closed without the reward; the next load follows.
+      await held();
+      await el(page, 'AdManager.ShowRewardedAd').click();
+      await page.waitForFunction(() => globalThis.adBreaks.length === 3);
+      assert.match(await text(page, 'AdManager.TimeText'), /^(2h 00m|1h 59m) \/ 24h$/);
 
-        // No fill: the load failed, and both buttons stay dead.
-        await logged(browser, 'Rewarded ad failed to load an ad with error : notReady');
-        assert.deepEqual(await page.evaluate(() => globalThis.tycoonHost.ads.states()), []);
-        await el(page, 'AdManager.ShowRewardedAd').click();
-        await el(page, 'SceneManager.Ad5MinRewardedOpen').click();
-        await el(page, 'AdManager.ShowRewardedAd5Min').click();
-        await el(page, 'SceneManager.Ad5MinRewarded.Ad5MinRewardedClose').click();
+      // No fill: the load failed, and both buttons stay dead.
+      await logged(browser, 'Rewarded ad failed to load an ad with error : notReady');
+      assert.deepEqual(await page.evaluate(() => globalThis.tycoonHost.ads.states()), []);
+      await el(page, 'AdManager.ShowRewardedAd').click();
+      await el(page, 'SceneManager.Ad5MinRewardedOpen').click();
+      await el(page, 'AdManager.ShowRewardedAd5Min').click();
+      await el(page, 'SceneManager.Ad5MinRewarded.Ad5MinRewardedClose').click();
+      await noOverlay(page);
+      assert.equal(await page.evaluate(() => globalThis.adBreaks.length), 3);
+      assert.equal(await el(page, 'AdManager.ad5MinInformObject').isVisible(), false);
+      assert.match(await text(page, 'AdManager.TimeText'), /^(2h 00m|1h 59m) \/ 24h$/);
+
+      // A game screen started again (a tab hidden for long) asks anew, and the API serves again.
+      await hideTabFor(page, 11);
+      await held();
+      assert.equal(await page.evaluate(() => globalThis.adBreaks.length), 4);
+      // The new screen may welcome the player back first.
+      if (await el(page, 'SceneManager.OfflineGain').isVisible()) {
+        await el(page, 'SceneManager.OfflineGain.OfflineGainClose').click();
         await noOverlay(page);
-        assert.equal(await page.evaluate(() => globalThis.adBreaks.length), 3);
-        assert.equal(await el(page, 'AdManager.ad5MinInformObject').isVisible(), false);
-        assert.match(await text(page, 'AdManager.TimeText'), /^(2h 00m|1h 59m) \/ 24h$/);
-
-        // A game screen started again (a tab hidden for long) asks anew, and the API serves again.
-        await page.evaluate(() => {
-          const realNow = Date.now.bind(Date);
-          const setHidden = (hidden) => {
-            Object.defineProperty(document, 'hidden', { configurable: true, get: () => hidden });
-            document.dispatchEvent(new Event('visibilitychange'));
-          };
-          setHidden(true);
-          Date.now = () => realNow() + 11 * 60 * 1000;
-          setHidden(false);
-          Date.now = realNow;
-        });
-        await held();
-        assert.equal(await page.evaluate(() => globalThis.adBreaks.length), 4);
-        // The new screen may welcome the player back first.
-        if (await el(page, 'SceneManager.OfflineGain').isVisible()) {
-          await el(page, 'SceneManager.OfflineGain.OfflineGainClose').click();
-          await noOverlay(page);
-        }
-        const hours = async () => Number(/^(\d+)h/.exec(await text(page, 'AdManager.TimeText'))[1]);
-        const before = await hours();
-        await el(page, 'AdManager.ShowRewardedAd').click();
-        await page.waitForFunction(
-          (h) =>
-            Number(
-              /^(\d+)h/.exec(document.querySelector('[data-address="AdManager.TimeText"]').dataset.text)[1],
-            ) >=
-            h + 1,
-          before,
-          { timeout: 8000 },
-        );
-
-        for (const line of [
-          'Loading the rewarded ad.',
-          'Rewarded ad loaded with response : Ad Placement API reward',
-          'Rewarded ad full screen content opened.',
-          'Rewarded ad full screen content closed.',
-        ])
-          assert.ok(browser.log.includes(line), `${line}\n${browser.log.join('\n')}`);
-        assert.deepEqual(browser.errors, [], 'no errors in the console');
-      } finally {
-        await browser.context.close();
       }
+      const hours = async () => Number(/^(\d+)h/.exec(await text(page, 'AdManager.TimeText'))[1]);
+      const before = await hours();
+      await el(page, 'AdManager.ShowRewardedAd').click();
+      await page.waitForFunction(
+        (h) =>
+          Number(
+            /^(\d+)h/.exec(document.querySelector('[data-address="AdManager.TimeText"]').dataset.text)[1],
+          ) >=
+          h + 1,
+        before,
+        { timeout: 8000 },
+      );
+
+      for (const line of [
+        'Loading the rewarded ad.',
+        'Rewarded ad loaded with response : Ad Placement API reward',
+        'Rewarded ad full screen content opened.',
+        'Rewarded ad full screen content closed.',
+      ])
+        assert.ok(browser.log.includes(line), `${line}\n${browser.log.join('\n')}`);
     });
   });
 }

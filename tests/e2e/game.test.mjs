@@ -1,9 +1,7 @@
 // The web build in headless Chromium, on a phone-sized and a desktop-sized screen: real clicks on
 // the drawn elements, a reload for persistence, the network switched off and on.
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdtempSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
 import path from 'node:path';
 import {
   afterFrames,
@@ -11,38 +9,24 @@ import {
   amount,
   artifacts,
   closeWelcomeBack,
+  decodeSave,
   el,
+  encodeRecord,
+  goOffline,
+  hideTabFor,
   isHistoryRequest,
   layoutFaults,
   passFirstRun,
-  repo,
   saveFixture,
-  saveKey,
-  saveTool,
-  seedStorage,
-  serveSettings,
-  startStack,
+  storedSave,
   text,
+  useStack,
   viewports,
   waitForText,
 } from './harness.mjs';
 
 const fixture = saveFixture;
-
-let stack;
-before(async () => {
-  stack = await startStack();
-});
-after(async () => {
-  await stack?.stop();
-});
-
-// Cuts the network between two price requests, so none is cut halfway (the browser would report
-// that one in the console).
-async function goOffline(page, context) {
-  await page.waitForFunction(() => globalThis.tycoonPage.httpInFlight() === 0, null, { polling: 10 });
-  await context.setOffline(true);
-}
+const stack = useStack();
 
 // Nothing drawn reaches past the screen's edges (the page clips sideways overflow, so the
 // scroll width alone would not tell).
@@ -56,16 +40,7 @@ async function sidewaysFaults(page) {
 for (const [name, viewport] of Object.entries(viewports)) {
   describe(`${name} (${viewport.width}x${viewport.height})`, () => {
     describe('a new game', () => {
-      let browser;
-      before(async () => {
-        browser = await stack.open(viewport);
-        await browser.page.goto(stack.url);
-        await el(browser.page, 'BaseSystem.Cash').waitFor();
-      });
-      after(async () => {
-        assert.deepEqual(browser.errors, [], 'no errors in the console');
-        await browser.context.close();
-      });
+      const browser = stack.useGame(viewport);
 
       test('shows the starting balances and the welcome', async () => {
         const { page } = browser;
@@ -266,7 +241,7 @@ for (const [name, viewport] of Object.entries(viewports)) {
         const exported = await page.waitForFunction(
           () => document.querySelector('[data-address="SaveSystem.exportValue"]').value || null,
         );
-        const saved = await page.evaluate((key) => localStorage.getItem(key), saveKey);
+        const saved = await storedSave(page);
         assert.ok((await exported.jsonValue()) === saved, 'the export field holds the save file');
         await el(page, 'SaveSystem.importValue').fill('not a save <script>');
         await el(page, 'SaveSystem.ImportPlayer2').click();
@@ -307,7 +282,7 @@ for (const [name, viewport] of Object.entries(viewports)) {
         await page.evaluate(() => navigator.serviceWorker.ready.then(() => true));
         await page.reload(); // now under the service worker
         await el(page, 'BaseSystem.Cash').waitFor();
-        await goOffline(page, context);
+        await goOffline(page);
         await page.reload();
         await el(page, 'BaseSystem.GPUNum1').waitFor();
         assert.equal(await waitForText(page, 'BaseSystem.GPUNum1', { is: '1' }), '1');
@@ -412,19 +387,6 @@ for (const [name, viewport] of Object.entries(viewports)) {
         await page.screenshot({ path: path.join(artifacts, `${name}.png`), fullPage: true });
       });
 
-      // Hides the tab for `minutes` of the page's clock and shows it again.
-      const hideFor = (page, minutes) =>
-        page.evaluate((m) => {
-          const realNow = Date.now.bind(Date);
-          const setHidden = (hidden) => {
-            Object.defineProperty(document, 'hidden', { configurable: true, get: () => hidden });
-            document.dispatchEvent(new Event('visibilitychange'));
-          };
-          setHidden(true);
-          Date.now = () => realNow() + m * 60 * 1000;
-          setHidden(false);
-          Date.now = realNow;
-        }, minutes);
       const markView = (page) =>
         page.evaluate(() => {
           document.querySelector('[data-address="BaseSystem.Cash"]').dataset.mark = 'old';
@@ -437,7 +399,7 @@ for (const [name, viewport] of Object.entries(viewports)) {
       test('a tab hidden briefly goes on as it was', async () => {
         const { page } = browser;
         await markView(page);
-        await hideFor(page, 9);
+        await hideTabFor(page, 9);
         // A restart is built at once and drawn in the next animation frame.
         await afterFrames(page, 3);
         assert.equal(await viewIsOld(page), true);
@@ -446,7 +408,7 @@ for (const [name, viewport] of Object.entries(viewports)) {
       test('a tab hidden for longer than the setting restarts the game screen', async () => {
         const { page } = browser;
         await markView(page);
-        await hideFor(page, 11);
+        await hideTabFor(page, 11);
         await page.waitForFunction(
           () => document.querySelector('[data-address="BaseSystem.Cash"]')?.dataset.mark !== 'old',
         );
@@ -472,30 +434,11 @@ for (const [name, viewport] of Object.entries(viewports)) {
     });
 
     describe('a saved game from the native build', () => {
-      let browser;
-      const settingsFile = path.join(mkdtempSync(path.join(tmpdir(), 'tycoon-e2e-')), 'settings.json');
-      before(async () => {
-        writeFileSync(settingsFile, JSON.stringify(fixture.settings));
-        // The page reads deployment settings from its JSON block; the service worker stays out of
-        // the way so the rewritten page is the one served.
-        browser = await stack.open(viewport, { serviceWorkers: 'block' });
-        const { page, context } = browser;
-        await serveSettings(context, fixture.settings);
-        await seedStorage(page, stack.url, { [saveKey]: fixture.saveLine, 'tycoon:pref:BTCStart2': 'i:1' });
-        await page.goto(stack.url);
-        await el(page, 'BaseSystem.Cash').waitFor();
-      });
-      after(async () => {
-        assert.deepEqual(browser.errors, [], 'no errors in the console');
-        await browser.context.close();
-      });
+      // The page reads deployment settings from its JSON block.
+      const browser = stack.useGame(viewport, { settings: fixture.settings, save: fixture.saveLine });
 
       // What the game last saved, read back by the native build.
-      async function savedRecord(page) {
-        const file = path.join(path.dirname(settingsFile), 'saved.txt');
-        writeFileSync(file, await page.evaluate((key) => localStorage.getItem(key), saveKey), 'latin1');
-        return JSON.parse(saveTool('decode', file, settingsFile));
-      }
+      const savedRecord = async (page) => decodeSave(await storedSave(page));
 
       test('the native save loads: its production and balance show', async () => {
         const { page } = browser;
@@ -535,7 +478,7 @@ for (const [name, viewport] of Object.entries(viewports)) {
 
       test('offline shows the warning and stops the game clock; online resumes', async () => {
         const { page, context } = browser;
-        await goOffline(page, context);
+        await goOffline(page);
         await el(page, 'OtherSceneM.noInternetWarning').waitFor({ state: 'visible', timeout: 5000 });
         const stopped = await text(page, 'BaseSystem.BTC');
         // Half a second of frames at least, each of which would mine.
@@ -549,19 +492,14 @@ for (const [name, viewport] of Object.entries(viewports)) {
 
       test("the save it writes is byte for byte the native build's", async () => {
         const { page } = browser;
-        const line = await page.evaluate((key) => localStorage.getItem(key), saveKey);
-        const dir = path.dirname(settingsFile);
-        writeFileSync(path.join(dir, 'web-save.txt'), line, 'latin1');
-        const record = saveTool('decode', path.join(dir, 'web-save.txt'), settingsFile);
-        writeFileSync(path.join(dir, 'record.json'), record);
+        const line = await storedSave(page);
         assert.notEqual(line, fixture.saveLine, 'the game has saved since it loaded');
-        const native = saveTool('encode', path.join(dir, 'record.json'), settingsFile);
-        writeFileSync(path.join(dir, 'native-save.txt'), native, 'latin1');
+        const native = encodeRecord(decodeSave(line));
         let first = 0;
         while (first < line.length && line[first] === native[first]) first++;
         assert.ok(
           native === line,
-          `the lines differ from character ${first} (web ${line.length}, native ${native.length}) in ${dir}`,
+          `the lines differ from character ${first} (web ${line.length}, native ${native.length}):\n${line}\n${native}`,
         );
       });
     });

@@ -2,42 +2,26 @@
 // first-sale hint, the feedback of each press in the live region, the sell button that waits for
 // a price, a back key by mistake, the energy warning that blinks without moving anything, and
 // where the player is.
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdtempSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import path from 'node:path';
 import {
   afterFrames,
   amount,
-  artifacts,
   closeWelcomeBack,
   el,
+  fixtureSaveLine,
   hiddenFromReaders,
-  repo,
+  liveRegion as live,
   saveFixture,
-  saveKey,
-  saveTool,
-  seedStorage,
-  serveSettings,
-  startStack,
+  screenshot,
   text,
+  useStack,
   viewports,
   waitForText,
 } from './harness.mjs';
 
-const fixture = saveFixture;
-const live = 'ActionFeedback.message';
+const stack = useStack();
 
-let stack;
-before(async () => {
-  stack = await startStack();
-});
-after(async () => {
-  await stack?.stop();
-});
-
-const shot = (page, file) => page.screenshot({ path: path.join(artifacts, file) });
 const isShown = (page, address) => el(page, address).isVisible();
 
 // The boxes of the elements a blink could move, rounded to the pixel.
@@ -54,16 +38,7 @@ const boxes = (page, addresses) =>
 for (const [name, viewport] of Object.entries(viewports)) {
   describe(`${name} (${viewport.width}x${viewport.height})`, () => {
     describe('a new game', () => {
-      let browser;
-      before(async () => {
-        browser = await stack.open(viewport);
-        await browser.page.goto(stack.url);
-        await el(browser.page, 'BaseSystem.Cash').waitFor();
-      });
-      after(async () => {
-        assert.deepEqual(browser.errors, [], 'no errors in the console');
-        await browser.context.close();
-      });
+      const browser = stack.useGame(viewport);
 
       test('the guide follows the welcome with its steps and opens again from the settings', async () => {
         const { page } = browser;
@@ -85,7 +60,7 @@ for (const [name, viewport] of Object.entries(viewports)) {
           assert.match(step.icon, /^url\("data:image\/svg/, 'its icon is drawn');
           assert.ok(step.height > 30);
         }
-        await shot(page, `guidance-guide-${name}.png`);
+        await screenshot(page, `guidance-guide-${name}.png`);
         await el(page, 'SceneManager.Guide.GuideClose').click();
         await el(page, 'SceneManager.Guide').waitFor({ state: 'hidden' });
 
@@ -114,7 +89,7 @@ for (const [name, viewport] of Object.entries(viewports)) {
                 .boxShadow,
           );
         assert.notEqual(await beckons(), 'none', 'the button it names is marked');
-        await shot(page, `guidance-hint-${name}.png`);
+        await screenshot(page, `guidance-hint-${name}.png`);
 
         await el(page, 'ProductionMaxBuy.GPU1Button').click();
         await el(page, 'FirstSaleHint.sellStep').waitFor({ state: 'visible' });
@@ -132,7 +107,7 @@ for (const [name, viewport] of Object.entries(viewports)) {
           await waitForText(page, live, { has: 'Sold' }),
           /^Sold \d\.\d{5} BTC for \$\d+(\.\d\d)?$/,
         );
-        await shot(page, `guidance-sale-${name}.png`);
+        await screenshot(page, `guidance-sale-${name}.png`);
         await el(page, 'SceneManager.Trade.TradeClose').click();
         await el(page, 'FirstSaleHint.hint').waitFor({ state: 'hidden' });
         assert.equal(await page.evaluate(() => localStorage.getItem('tycoon:pref:hintFirstSaleDone')), 'i:1');
@@ -156,7 +131,7 @@ for (const [name, viewport] of Object.entries(viewports)) {
           'Bought 1 GPU 1 for $125 ×2',
           'said again',
         );
-        await shot(page, `guidance-feedback-${name}.png`);
+        await screenshot(page, `guidance-feedback-${name}.png`);
         await waitForText(page, live, { is: '' }, 8000);
       });
 
@@ -208,7 +183,7 @@ for (const [name, viewport] of Object.entries(viewports)) {
           await afterFrames(page, 6);
         }
         assert.deepEqual([...seen].sort(), [false, true], 'the warning blinked meanwhile');
-        await shot(page, `guidance-warning-${name}.png`);
+        await screenshot(page, `guidance-warning-${name}.png`);
 
         await page.emulateMedia({ reducedMotion: 'reduce' });
         const visibility = new Set();
@@ -238,30 +213,18 @@ for (const [name, viewport] of Object.entries(viewports)) {
         assert.equal(await text(page, 'AreaMarks.here1'), 'You are here');
         for (let area = 2; area <= 7; area++)
           assert.equal(await isShown(page, `AreaMarks.here${area}`), false);
-        await shot(page, `guidance-map-${name}.png`);
+        await screenshot(page, `guidance-map-${name}.png`);
         await el(page, 'SceneManager.Maps.MapsClose').click();
       });
     });
 
     describe('without a price', () => {
-      let browser;
-      before(async () => {
-        browser = await stack.open(viewport);
-        const { page, context } = browser;
-        await context.route('**/v2/assets/bitcoin', (route) => route.fulfill({ status: 503, body: '' }));
-        await page.goto(stack.url);
-        await el(page, 'BaseSystem.Cash').waitFor();
-        await el(page, 'SceneManager.PermissionNew.PermissionClose').click();
-        await el(page, 'SceneManager.Guide.GuideClose').click();
-      });
-      after(async () => {
+      const browser = stack.useGame(viewport, {
+        beforeLoad: ({ context }) =>
+          context.route('**/v2/assets/bitcoin', (route) => route.fulfill({ status: 503, body: '' })),
+        passFirstRun: true,
         // The browser reports each refused price request itself; nothing else may be there.
-        assert.deepEqual(
-          browser.errors.filter((e) => !e.includes('status of 503')),
-          [],
-          'no errors in the console',
-        );
-        await browser.context.close();
+        allowErrors: /status of 503/,
       });
 
       test('the sell button is off, says why and keeps the BTC; a price turns it on', async () => {
@@ -273,7 +236,7 @@ for (const [name, viewport] of Object.entries(viewports)) {
         assert.equal(await sell.isDisabled(), true);
         assert.equal(await isShown(page, 'SellGuard.noPriceNote'), true);
         assert.equal(await text(page, 'BitcoinUpdater.bitcoinText'), 'Waiting for the price...');
-        await shot(page, `guidance-no-price-${name}.png`);
+        await screenshot(page, `guidance-no-price-${name}.png`);
         const before = amount(await text(page, 'BaseSystem.BTC'));
         await sell.click({ force: true });
         await afterFrames(page, 10);
@@ -295,29 +258,11 @@ for (const [name, viewport] of Object.entries(viewports)) {
     });
 
     describe('a farm with every slot taken', () => {
-      let browser;
-      const dir = mkdtempSync(path.join(tmpdir(), 'tycoon-guidance-'));
-      const settingsFile = path.join(dir, 'settings.json');
-      before(async () => {
-        // The fixture's farm (14 units) with 14 slots and the Cash for a GPU but not for its unlocks.
-        writeFileSync(settingsFile, JSON.stringify(fixture.settings));
-        writeFileSync(
-          path.join(dir, 'record.json'),
-          JSON.stringify({ ...fixture.record, SlotLimit: '1.4e1', Cash: '1e3' }),
-        );
-        const line = saveTool('encode', path.join(dir, 'record.json'), settingsFile);
-        browser = await stack.open(viewport, { serviceWorkers: 'block' });
-        const { page, context } = browser;
-        await serveSettings(context, fixture.settings);
-        await seedStorage(page, stack.url, { [saveKey]: line.trim(), 'tycoon:pref:BTCStart2': 'i:1' });
-        await page.goto(stack.url);
-        await el(page, 'BaseSystem.Cash').waitFor();
-        const offline = el(page, 'SceneManager.OfflineGain.OfflineGainClose');
-        if (await offline.isVisible()) await offline.click();
-      });
-      after(async () => {
-        assert.deepEqual(browser.errors, [], 'no errors in the console');
-        await browser.context.close();
+      // The fixture's farm (14 units) with 14 slots and the Cash for a GPU but not for its unlocks.
+      const browser = stack.useGame(viewport, {
+        settings: saveFixture.settings,
+        save: fixtureSaveLine({ SlotLimit: '1.4e1', Cash: '1e3' }),
+        closeWelcomeBack: true,
       });
 
       test('a refused purchase is announced beside the notice, which still opens', async () => {
@@ -329,7 +274,7 @@ for (const [name, viewport] of Object.entries(viewports)) {
         // Read out while the notice holds the focus: the region is not left behind it.
         assert.equal(await hiddenFromReaders(page, live), false);
         assert.equal(await isShown(page, live), true);
-        await shot(page, `guidance-refused-${name}.png`);
+        await screenshot(page, `guidance-refused-${name}.png`);
         await el(page, 'SceneManager.Inventoryorenough.InventoryenoughP').click();
         await el(page, 'SceneManager.Inventoryorenough').waitFor({ state: 'hidden' });
       });

@@ -1,10 +1,13 @@
 // Starts what the browser tests need: the fake price source, tycoon-server serving the web
-// build, and headless Chromium with a fresh profile per context.
+// build, and headless Chromium with a fresh profile per context. A test file takes its stack with
+// useStack() and its browsers from it (openGame, useGame), which fail on any console error.
+import assert from 'node:assert/strict';
 import { spawn, execFileSync } from 'node:child_process';
 import { mkdtempSync, rmSync, mkdirSync, existsSync, readFileSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { after, before } from 'node:test';
 import { chromium } from 'playwright-core';
 import { startFakePrice } from './fakePrice.mjs';
 
@@ -147,6 +150,117 @@ export async function startStack({ site = siteDir } = {}) {
   };
 }
 
+// --- the stack of a test file and the browsers on its game
+
+// The stack of one test file (startStack's options), started before its tests and stopped after
+// them (closing every browser a failed test left open). Answered at once, so describe blocks can
+// take browsers from it; its url and price are there once the tests run.
+export function useStack(options) {
+  // Started by whichever asks first: a file's top-level before hooks all start at once.
+  let starting = null;
+  let running = null;
+  const start = async () => {
+    starting ??= startStack(options);
+    running = await starting;
+    return running;
+  };
+  before(start);
+  after(async () => {
+    // A stack that failed to start has failed its file already.
+    await (await starting?.catch(() => null))?.stop();
+  });
+  return {
+    get url() {
+      return running.url;
+    },
+    get price() {
+      return running.price;
+    },
+    openBrowser: async (viewport, options) => openBrowser(await start(), viewport, options),
+    openGame: async (viewport, options) => openGame(await start(), viewport, options),
+    // One browser for the tests of the describe block this is called in: opened before them,
+    // closed (and its console checked) after them. The object answered is filled in by the time
+    // they run. useGame's is on the game screen, useBrowser's not on the game yet.
+    useBrowser: (viewport, options) => forTheBlock(async () => openBrowser(await start(), viewport, options)),
+    useGame: (viewport, options) => forTheBlock(async () => openGame(await start(), viewport, options)),
+  };
+}
+
+function forTheBlock(open) {
+  const browser = {};
+  before(async () => {
+    Object.assign(browser, await open());
+  });
+  after(async () => {
+    await browser.close?.();
+  });
+  return browser;
+}
+
+// The storage of a player coming back to a game saved as `line` (the first run already done).
+const returningPlayer = (line) => ({ [saveKey]: line, 'tycoon:pref:BTCStart2': 'i:1' });
+
+// A browser for the game, not loaded yet (its page is blank, or the origin's when storage was
+// seeded). Options:
+//   context      the browser context's own options (touch, permissions, serviceWorkers, ...)
+//   settings     deployment settings served in the page; the service worker is then blocked
+//                unless `context` says otherwise, since a page it serves has no settings
+//   save         a save line found by the game, as a returning player's
+//   storage      more localStorage entries found by the game (key to value)
+//   init         an init script (or a list of them) run in each page before the game's own
+//   allowErrors  a pattern of console errors the test brings about itself
+//   beforeLoad   run with the browser once it is set up, before the game loads (routes, say)
+//   test         the node:test context whose end closes the browser
+// `close()` closes it and fails if the console or the page reported an error meanwhile.
+async function openBrowser(running, viewport, options = {}) {
+  const { context: contextOptions = {}, settings, save, storage = {}, init, allowErrors, test } = options;
+  const browser = await running.open(viewport, {
+    ...(settings ? { serviceWorkers: 'block' } : {}),
+    ...contextOptions,
+  });
+  let closed = false;
+  browser.close = async () => {
+    if (closed) return;
+    closed = true;
+    await browser.context.close();
+    const errors = allowErrors ? browser.errors.filter((e) => !allowErrors.test(e)) : browser.errors;
+    assert.deepEqual(errors, [], 'no errors in the console');
+  };
+  test?.after(() => browser.close());
+  for (const script of [init ?? []].flat()) await browser.context.addInitScript(script);
+  if (settings) await serveSettings(browser.context, settings);
+  const entries = { ...(save ? returningPlayer(save) : {}), ...storage };
+  if (Object.keys(entries).length) await seedStorage(browser.page, running.url, entries);
+  await options.beforeLoad?.(browser);
+  return browser;
+}
+
+// A browser on the game screen: openBrowser's options, and
+//   url              the address loaded (the stack's own by default)
+//   passFirstRun     the first run's consent and guide passed
+//   closeWelcomeBack the welcome back closed if it came up
+async function openGame(running, viewport, options = {}) {
+  const browser = await openBrowser(running, viewport, options);
+  await browser.page.goto(options.url ?? running.url);
+  await gameScreen(browser.page);
+  if (options.passFirstRun) await passFirstRun(browser.page);
+  else if (options.closeWelcomeBack) await closeWelcomeBack(browser.page);
+  return browser;
+}
+
+// Waits for the game screen. The loading screen hands over to it in a frame: with frames driven
+// by the test (framesByHand), each poll drives one.
+export async function gameScreen(page) {
+  await page.waitForFunction(
+    () => {
+      window.driveFrames?.(1, 60);
+      return document.querySelector('[data-address="BaseSystem.Cash"]') !== null;
+    },
+    null,
+    { polling: 50 },
+  );
+}
+
 // The trade panel chart's request for the price history, the game's for the price, and the sync's.
 export const isHistoryRequest = (url) => new URL(url, 'http://x/').pathname === '/v2/assets/bitcoin/history';
 export const isPriceRequest = (url) => new URL(url, 'http://x/').pathname === '/v2/assets/bitcoin';
@@ -284,11 +398,14 @@ export async function closeWelcomeBack(page) {
   return true;
 }
 
+// What the game last stored as its main save (null before its first save).
+export const storedSave = (page, key = saveKey) => page.evaluate((k) => localStorage.getItem(k), key);
+
 // Resolves once the game has saved again (it saves twice a second while anything changes), so
 // the stored record holds what happened before the call.
 export async function afterSave(page, key = saveKey) {
-  const before = await page.evaluate((k) => localStorage.getItem(k), key);
-  await page.waitForFunction(([k, old]) => localStorage.getItem(k) !== old, [key, before]);
+  const before = await storedSave(page, key);
+  await page.waitForFunction(([k, old]) => localStorage.getItem(k) !== old, [key, before], { polling: 50 });
 }
 
 // Resolves once the game has saved again, also when the record stayed the same (nothing mined):
@@ -329,15 +446,87 @@ export async function passFirstRun(page) {
   await closeWelcomeBack(page);
   await el(page, 'SceneManager.PermissionNew.PermissionClose').click();
   await el(page, 'SceneManager.Guide.GuideClose').click();
-  await page.waitForFunction(() => !document.body.classList.contains('overlay-open'));
+  await noOverlay(page);
 }
 
-// `tycoon save decode|encode` of the native build, with the given settings.
-export function saveTool(verb, file, settingsFile) {
-  return execFileSync(path.join(nativeDir, 'tycoon'), ['save', verb, '--settings', settingsFile, file], {
-    encoding: 'latin1',
-  });
+// Waits until no overlay is open over the game.
+export const noOverlay = (page) =>
+  page.waitForFunction(() => !document.body.classList.contains('overlay-open'));
+
+// A screenshot into test-artifacts/ once the sheets have risen and the toasts faded in.
+export async function screenshot(page, file, options = {}) {
+  await afterAnimations(page);
+  await page.screenshot({ path: path.join(artifacts, file), ...options });
 }
+
+// The live region every press's feedback is read out in.
+export const liveRegion = 'ActionFeedback.message';
+
+// Cuts the network between two requests of the game's, so none is cut halfway (the browser would
+// report that one in the console).
+export async function goOffline(page) {
+  await page.waitForFunction(() => globalThis.tycoonPage.httpInFlight() === 0, null, { polling: 10 });
+  await page.context().setOffline(true);
+}
+
+// Slows the page's line to `down` bytes a second (and `up`, the same unless given) with `latency`
+// ms each way; answers a function that lifts the limit again.
+export async function slowLine(page, { latency, down, up = down }) {
+  const cdp = await page.context().newCDPSession(page);
+  const emulate = (conditions) =>
+    cdp.send('Network.emulateNetworkConditions', { offline: false, ...conditions });
+  await cdp.send('Network.enable');
+  await emulate({ latency, downloadThroughput: down, uploadThroughput: up });
+  return () => emulate({ latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+}
+
+// Hides the tab for `minutes` of the page's clock and shows it again.
+export const hideTabFor = (page, minutes) =>
+  page.evaluate((m) => {
+    const realNow = Date.now.bind(Date);
+    const setHidden = (hidden) => {
+      Object.defineProperty(document, 'hidden', { configurable: true, get: () => hidden });
+      document.dispatchEvent(new Event('visibilitychange'));
+    };
+    setHidden(true);
+    Date.now = () => realNow() + m * 60 * 1000;
+    setHidden(false);
+    Date.now = realNow;
+  }, minutes);
+
+// Runs `work` with a scratch folder of its own, removed once it is done (once its promise settles,
+// when it answers one); answers what it answers.
+export function withScratch(work) {
+  const dir = mkdtempSync(path.join(tmpdir(), 'tycoon-e2e-'));
+  const remove = () => rmSync(dir, { recursive: true, force: true });
+  let result;
+  try {
+    result = work(dir);
+  } catch (error) {
+    remove();
+    throw error;
+  }
+  if (result instanceof Promise) return result.finally(remove);
+  remove();
+  return result;
+}
+
+// `tycoon save decode|encode` of the native build over `input` (a save line, or a record as
+// JSON) with the given settings; answers what the tool prints.
+export const saveTool = (verb, input, settings = saveFixture.settings) =>
+  withScratch((dir) => {
+    const settingsFile = path.join(dir, 'settings.json');
+    const inputFile = path.join(dir, 'input.txt');
+    writeFileSync(settingsFile, JSON.stringify(settings));
+    writeFileSync(inputFile, input, 'latin1');
+    const args = ['save', verb, '--settings', settingsFile, inputFile];
+    return execFileSync(path.join(nativeDir, 'tycoon'), args, { encoding: 'latin1' });
+  });
+
+// A save line read by the native build, as its record (fields by their documented names).
+export const decodeSave = (line, settings) => JSON.parse(saveTool('decode', line, settings));
+// A record saved by the native build: the save line as it writes it.
+export const encodeRecord = (record, settings) => saveTool('encode', JSON.stringify(record), settings);
 
 // axe-core's findings on the page as it stands: one line per rule broken, with the nodes that
 // break it (an empty list is a clean page). The engine is read from node_modules and evaluated in
@@ -356,15 +545,5 @@ export async function axeViolations(page) {
 // The save line of the fixture's record with `changes` (fields by their documented names, amounts
 // as "1e7"), in the fixture's settings: a page must be served those (serveSettings) to load it.
 // With other `settings` ({} for the defaults) it is the line a page with those settings loads.
-export function fixtureSaveLine(changes, settings = saveFixture.settings) {
-  const dir = mkdtempSync(path.join(tmpdir(), 'tycoon-save-'));
-  try {
-    const settingsFile = path.join(dir, 'settings.json');
-    const recordFile = path.join(dir, 'record.json');
-    writeFileSync(settingsFile, JSON.stringify(settings));
-    writeFileSync(recordFile, JSON.stringify({ ...saveFixture.record, ...changes }));
-    return saveTool('encode', recordFile, settingsFile).trim();
-  } finally {
-    rmSync(dir, { recursive: true, force: true });
-  }
-}
+export const fixtureSaveLine = (changes, settings = saveFixture.settings) =>
+  encodeRecord({ ...saveFixture.record, ...changes }, settings).trim();

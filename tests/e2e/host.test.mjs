@@ -1,21 +1,12 @@
 // The page's byte texts: what the game stores in localStorage is one char per byte, whatever the
 // byte, as the browser's own decoders (which read "latin1" as windows-1252) would not give alone.
 // And its HTTP calls: the method, headers and body go to fetch; the answer's headers come back.
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { startStack, viewports } from './harness.mjs';
+import { useStack, viewports } from './harness.mjs';
 
-let stack;
-let browser;
-before(async () => {
-  stack = await startStack();
-  browser = await stack.open(viewports.desktop, { serviceWorkers: 'block' });
-  await browser.page.goto(stack.url);
-});
-after(async () => {
-  await browser?.context.close();
-  await stack?.stop();
-});
+const stack = useStack();
+const browser = stack.useGame(viewports.desktop, { context: { serviceWorkers: 'block' } });
 
 test('every byte becomes the char of its own code, in short and long texts', async () => {
   const cases = {
@@ -37,7 +28,6 @@ test('every byte becomes the char of its own code, in short and long texts', asy
     return out;
   }, cases);
   for (const [name, bytes] of Object.entries(cases)) assert.deepEqual(results[name], bytes, name);
-  assert.deepEqual(browser.errors, [], 'no errors in the console');
 });
 
 test("a call's method, headers and body reach fetch, and the answer's headers come back", async () => {
@@ -84,5 +74,4 @@ test("a call's method, headers and body reach fetch, and the answer's headers co
   assert.match(seen.headers, /^date: Sun, 01 Mar 2026 12:00:00 GMT$/m);
   assert.match(seen.headers, /^x-kind: saved$/m);
   assert.equal(seen.getStatus, 201);
-  assert.deepEqual(browser.errors, [], 'no errors in the console');
 });

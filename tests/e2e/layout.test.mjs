@@ -1,31 +1,25 @@
 // The layout on a phone and on a desktop: the tab bar in reach and opaque, the shop's rows in
 // order, the save's Copy, Download and file import, the help on each shop row, and the farm that
 // shows the GPUs owned and stands still with the game clock.
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { readFileSync, writeFileSync, mkdtempSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { readFileSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import {
   afterFrames,
+  afterSave,
   amount,
   artifacts,
   el,
-  passFirstRun,
-  saveKey,
-  startStack,
+  goOffline,
   text,
+  useStack,
   viewports,
   waitForText,
+  withScratch,
 } from './harness.mjs';
 
-let stack;
-before(async () => {
-  stack = await startStack();
-});
-after(async () => {
-  await stack?.stop();
-});
+const stack = useStack();
 
 // The box of an element, and whether the point at its middle belongs to it (nothing lies over it).
 const boxOf = (page, address) =>
@@ -35,35 +29,16 @@ const boxOf = (page, address) =>
     return { top: box.top, bottom: box.bottom, height: box.height, onTop: node.contains(hit) };
   });
 
-// Waits for the periodic save that follows, so the file holds what the screen shows.
-const nextSave = (page) =>
-  page.evaluate(
-    (key) =>
-      new Promise((resolve) => {
-        const before = localStorage.getItem(key);
-        const poll = () => (localStorage.getItem(key) !== before ? resolve() : setTimeout(poll, 20));
-        poll();
-      }),
-    saveKey,
-  );
-
 for (const [name, viewport] of Object.entries(viewports)) {
   const phone = name === 'phone';
   describe(`${name} (${viewport.width}x${viewport.height})`, () => {
-    let browser;
-    before(async () => {
-      browser = await stack.open(viewport, {
+    const browser = stack.useGame(viewport, {
+      context: {
         acceptDownloads: true,
         permissions: ['clipboard-read', 'clipboard-write'],
         ...(phone ? { hasTouch: true, isMobile: true } : {}),
-      });
-      await browser.page.goto(stack.url);
-      await el(browser.page, 'BaseSystem.Cash').waitFor();
-      await passFirstRun(browser.page);
-    });
-    after(async () => {
-      assert.deepEqual(browser.errors, [], 'no errors in the console');
-      await browser.context.close();
+      },
+      passFirstRun: true,
     });
 
     test('the tab bar holds the core actions, opaque and in reach', async () => {
@@ -206,8 +181,9 @@ for (const [name, viewport] of Object.entries(viewports)) {
         await tip.waitFor({ state: 'visible' });
         await mode.dispatchEvent('pointerup', touch);
         assert.deepEqual(await boxes(), { tabBar: false, target: false });
+        // Closed by the tap itself, not by its own timer later: hidden as the press is handled.
         await el(page, 'GameScene.Hud.BTC').dispatchEvent('pointerdown', { ...touch, bubbles: true });
-        await tip.waitFor({ state: 'hidden', timeout: 500 });
+        assert.equal(await tip.isVisible(), false, 'the tap closed it');
         await el(page, 'GameScene.Hud.BTC').dispatchEvent('pointerup', touch);
         await mode.dispatchEvent('pointerdown', touch);
         await tip.waitFor({ state: 'visible' });
@@ -257,8 +233,7 @@ for (const [name, viewport] of Object.entries(viewports)) {
       await el(page, 'GameScene.Farm').scrollIntoViewIfNeeded();
       await page.screenshot({ path: path.join(artifacts, `layout-farm-${name}.png`) });
       // Offline the game clock stands, and the farm with it.
-      await page.waitForFunction(() => globalThis.tycoonPage.httpInFlight() === 0, null, { polling: 10 });
-      await context.setOffline(true);
+      await goOffline(page);
       await page.waitForFunction(() => globalThis.tycoonPage.timeScale() === 0);
       await page.waitForFunction(() =>
         document.querySelector('[data-address="FarmView.motion"]').hasAttribute('data-still'),
@@ -274,7 +249,7 @@ for (const [name, viewport] of Object.entries(viewports)) {
     test('the save: Copy and Download give the save text, a file imports it', async () => {
       const { page } = browser;
       await el(page, 'SceneManager.SettingsOpen').click();
-      await nextSave(page);
+      await afterSave(page);
       await el(page, 'GameScene.SaveCopy').click();
       assert.equal(await waitForText(page, 'ActionFeedback.message', { has: 'copied' }), 'Save text copied');
       const copied = await page.evaluate(() => navigator.clipboard.readText());
@@ -290,36 +265,38 @@ for (const [name, viewport] of Object.entries(viewports)) {
         el(page, 'GameScene.SaveDownload').click(),
       ]);
       assert.equal(download.suggestedFilename(), 'CryptoPlayerdata.txt');
-      const file = path.join(mkdtempSync(path.join(tmpdir(), 'tycoon-save-')), 'CryptoPlayerdata.txt');
-      await download.saveAs(file);
-      assert.equal(readFileSync(file, 'utf8'), `${await exported()}\n`);
-      await waitForText(page, 'ActionFeedback.message', { is: 'Save file downloaded' });
-      await page.screenshot({ path: path.join(artifacts, `layout-save-${name}.png`) });
-      const savedCash = amount(await text(page, 'BaseSystem.Cash'));
+      await withScratch(async (dir) => {
+        const file = path.join(dir, 'CryptoPlayerdata.txt');
+        await download.saveAs(file);
+        assert.equal(readFileSync(file, 'utf8'), `${await exported()}\n`);
+        await waitForText(page, 'ActionFeedback.message', { is: 'Save file downloaded' });
+        await page.screenshot({ path: path.join(artifacts, `layout-save-${name}.png`) });
+        const savedCash = amount(await text(page, 'BaseSystem.Cash'));
 
-      // A file that is no save is refused in the error's look; the downloaded one is imported.
-      const junk = path.join(path.dirname(file), 'junk.txt');
-      writeFileSync(junk, 'not a save');
-      await el(page, 'GameScene.SaveFile').setInputFiles(junk);
-      await waitForText(page, 'SaveSystem.importMessage', { is: 'That save text is not valid.' });
-      const errorColour = await el(page, 'SaveSystem.importMessage').evaluate(
-        (n) => getComputedStyle(n).color,
-      );
-      await el(page, 'SceneManager.Settings.SettingsClose').click();
-      await el(page, 'ProductionMaxBuy.GPU1Button').click();
-      await waitForText(page, 'BaseSystem.Cash', { not: String(savedCash) });
-      await el(page, 'SceneManager.SettingsOpen').click();
-      await el(page, 'GameScene.SaveFile').setInputFiles(file);
-      // A valid file asks before it replaces the game.
-      await el(page, 'SceneManager.ImportConfirm').waitFor({ state: 'visible' });
-      await el(page, 'SaveSystem.ConfirmImport').click();
-      await waitForText(page, 'SaveSystem.importMessage', { is: 'Save imported.' });
-      const doneColour = await el(page, 'SaveSystem.importMessage').evaluate(
-        (n) => getComputedStyle(n).color,
-      );
-      assert.notEqual(doneColour, errorColour, 'success and error look different');
-      assert.equal(amount(await text(page, 'BaseSystem.Cash')), savedCash, 'the imported game is live');
-      await page.screenshot({ path: path.join(artifacts, `layout-import-${name}.png`) });
+        // A file that is no save is refused in the error's look; the downloaded one is imported.
+        const junk = path.join(dir, 'junk.txt');
+        writeFileSync(junk, 'not a save');
+        await el(page, 'GameScene.SaveFile').setInputFiles(junk);
+        await waitForText(page, 'SaveSystem.importMessage', { is: 'That save text is not valid.' });
+        const errorColour = await el(page, 'SaveSystem.importMessage').evaluate(
+          (n) => getComputedStyle(n).color,
+        );
+        await el(page, 'SceneManager.Settings.SettingsClose').click();
+        await el(page, 'ProductionMaxBuy.GPU1Button').click();
+        await waitForText(page, 'BaseSystem.Cash', { not: String(savedCash) });
+        await el(page, 'SceneManager.SettingsOpen').click();
+        await el(page, 'GameScene.SaveFile').setInputFiles(file);
+        // A valid file asks before it replaces the game.
+        await el(page, 'SceneManager.ImportConfirm').waitFor({ state: 'visible' });
+        await el(page, 'SaveSystem.ConfirmImport').click();
+        await waitForText(page, 'SaveSystem.importMessage', { is: 'Save imported.' });
+        const doneColour = await el(page, 'SaveSystem.importMessage').evaluate(
+          (n) => getComputedStyle(n).color,
+        );
+        assert.notEqual(doneColour, errorColour, 'success and error look different');
+        assert.equal(amount(await text(page, 'BaseSystem.Cash')), savedCash, 'the imported game is live');
+        await page.screenshot({ path: path.join(artifacts, `layout-import-${name}.png`) });
+      });
       await el(page, 'SceneManager.Settings.SettingsClose').click();
     });
   });

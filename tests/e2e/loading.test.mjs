@@ -1,11 +1,11 @@
 // The page's copy of the loading screen's rule (used while the game's code downloads) gives the
 // same bar and text as the game's LoadingScript: the cases of tests/LoadingScript_test.cpp. In the
 // browser, both loading bars are drawn at the percent they show at every step of a slowed load.
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import path from 'node:path';
 import { download, loadingView } from '../../web/loading.js';
-import { artifacts, el, framesByHand, startStack, viewports } from './harness.mjs';
+import { artifacts, el, framesByHand, slowLine, useStack, viewports } from './harness.mjs';
 
 test('the page shows a progress as the game does', () => {
   const cases = [
@@ -109,54 +109,37 @@ function watchLoadingBars() {
 }
 
 describe('the loading bars in the browser', () => {
-  let stack;
-  before(async () => {
-    stack = await startStack();
-  });
-  after(async () => {
-    await stack?.stop();
-  });
+  const stack = useStack();
 
   for (const [name, viewport] of Object.entries(viewports)) {
-    test(`${name}: each bar is drawn at the percent it shows, at every step of a slowed load`, async () => {
-      const browser = await stack.open(viewport, { serviceWorkers: 'block' });
-      const { page, context, errors } = browser;
-      try {
-        await context.addInitScript(watchLoadingBars);
-        await context.addInitScript(framesByHand);
-        // A slow line, so the game's code comes in many pieces.
-        const cdp = await context.newCDPSession(page);
-        await cdp.send('Network.enable');
-        await cdp.send('Network.emulateNetworkConditions', {
-          offline: false,
-          latency: 20,
-          downloadThroughput: 100 * 1024,
-          uploadThroughput: 1024 * 1024,
-        });
-        await page.goto(stack.url);
-        // Once the code is in, the game's own loading screen runs a frame at a time.
-        const gamePercent = el(page, 'LoadingScript.loadingPercent');
-        await gamePercent.waitFor({ timeout: 30000 });
-        await page.screenshot({ path: path.join(artifacts, `loading-game-start-${name}.png`) });
-        let shotFull = false;
-        for (let frame = 0; frame < 600 && !(await el(page, 'BaseSystem.Cash').count()); frame++) {
-          await page.evaluate(() => window.driveFrames(1, 60));
-          if (!shotFull && (await gamePercent.count()) && (await gamePercent.textContent()) === '100 %') {
-            await page.screenshot({ path: path.join(artifacts, `loading-game-full-${name}.png`) });
-            shotFull = true;
-          }
+    test(`${name}: each bar is drawn at the percent it shows, at every step of a slowed load`, async (t) => {
+      const { page } = await stack.openBrowser(viewport, {
+        test: t,
+        context: { serviceWorkers: 'block' },
+        init: [watchLoadingBars, framesByHand],
+      });
+      // A slow line, so the game's code comes in many pieces.
+      await slowLine(page, { latency: 20, down: 100 * 1024, up: 1024 * 1024 });
+      await page.goto(stack.url);
+      // Once the code is in, the game's own loading screen runs a frame at a time.
+      const gamePercent = el(page, 'LoadingScript.loadingPercent');
+      await gamePercent.waitFor({ timeout: 30000 });
+      await page.screenshot({ path: path.join(artifacts, `loading-game-start-${name}.png`) });
+      let shotFull = false;
+      for (let frame = 0; frame < 600 && !(await el(page, 'BaseSystem.Cash').count()); frame++) {
+        await page.evaluate(() => window.driveFrames(1, 60));
+        if (!shotFull && (await gamePercent.count()) && (await gamePercent.textContent()) === '100 %') {
+          await page.screenshot({ path: path.join(artifacts, `loading-game-full-${name}.png`) });
+          shotFull = true;
         }
-        await el(page, 'BaseSystem.Cash').waitFor();
-        const steps = await page.evaluate(() => window.loadingSteps);
-        const texts = (which) => new Set(steps.filter((s) => s.which === which).map((s) => s.text));
-        assert.ok(texts('page').size >= 4, `the download shows its progress: ${[...texts('page')]}`);
-        assert.deepEqual([...texts('game')], ['85 %', '100 %'], "the game's bar takes over and fills");
-        const off = steps.filter((s) => Math.abs(s.drawn - parseFloat(s.text)) > 1);
-        assert.deepEqual(off, [], 'every step draws the bar at its percent');
-        assert.deepEqual(errors, [], 'no errors in the console');
-      } finally {
-        await context.close();
       }
+      await el(page, 'BaseSystem.Cash').waitFor();
+      const steps = await page.evaluate(() => window.loadingSteps);
+      const texts = (which) => new Set(steps.filter((s) => s.which === which).map((s) => s.text));
+      assert.ok(texts('page').size >= 4, `the download shows its progress: ${[...texts('page')]}`);
+      assert.deepEqual([...texts('game')], ['85 %', '100 %'], "the game's bar takes over and fills");
+      const off = steps.filter((s) => Math.abs(s.drawn - parseFloat(s.text)) > 1);
+      assert.deepEqual(off, [], 'every step draws the bar at its percent');
     });
   }
 });

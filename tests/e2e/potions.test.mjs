@@ -1,34 +1,26 @@
 // Potions and levels in the browser, on a phone-sized and a desktop-sized screen: a potion used
 // from the inventory shows its timer running; the level stays in view; and a 120 Hz screen earns
 // the experience and BTC per second of a 60 Hz one (the animation frames are driven by the test).
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdtempSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
 import path from 'node:path';
 import {
+  afterSave,
   amount,
   artifacts,
   closeWelcomeBack,
   el,
+  fixtureSaveLine,
   framesByHand,
   overlaps,
-  repo,
   saveFixture,
-  saveKey,
-  saveTool,
-  seedStorage,
-  serveSettings,
-  startStack,
   text,
+  useStack,
   viewports,
   waitForText,
 } from './harness.mjs';
 
-const fixture = saveFixture;
-const workDir = mkdtempSync(path.join(tmpdir(), 'tycoon-e2e-potions-'));
-const settingsFile = path.join(workDir, 'settings.json');
-writeFileSync(settingsFile, JSON.stringify(fixture.settings));
+const stack = useStack();
 
 const potionTimers = [
   'Mining2x',
@@ -44,7 +36,6 @@ const potionTimers = [
 // The fixture's game with `changes`, no potion running and the suffix notation, as a save line.
 function saveLine(changes) {
   const record = {
-    ...fixture.record,
     cryptonotationType: 0,
     Huge30xTimer: 0,
     Huge30xIncomeMining: 0,
@@ -52,42 +43,13 @@ function saveLine(changes) {
     Huge30xEXP: 1,
   };
   for (const kind of potionTimers) Object.assign(record, { [`${kind}Timer`]: 0, [`${kind}Income`]: 0 });
-  Object.assign(record, changes);
-  const file = path.join(workDir, `record-${Math.random().toString(36).slice(2)}.json`);
-  writeFileSync(file, JSON.stringify(record));
-  return saveTool('encode', file, settingsFile).trim();
+  return fixtureSaveLine({ ...record, ...changes });
 }
 
-let stack;
-before(async () => {
-  stack = await startStack();
-});
-after(async () => {
-  await stack?.stop();
-});
-
-// A browser on a game saved with `line` (under the fixture's settings). `initScript` runs in the
-// page before the game's own scripts.
-async function openSaved(viewport, line, initScript) {
-  const browser = await stack.open(viewport, { serviceWorkers: 'block' });
-  const { page, context } = browser;
-  if (initScript) await context.addInitScript(initScript);
-  await serveSettings(context, fixture.settings);
-  await seedStorage(page, stack.url, { [saveKey]: line, 'tycoon:pref:BTCStart2': 'i:1' });
-  await page.goto(stack.url);
-  // The loading screen hands over to the game screen in a frame: with frames driven by the test,
-  // each poll drives one.
-  await page.waitForFunction(
-    () => {
-      window.driveFrames?.(1, 60);
-      return document.querySelector('[data-address="BaseSystem.Cash"]') !== null;
-    },
-    null,
-    { polling: 50 },
-  );
-  await el(page, 'BaseSystem.Cash').waitFor();
-  return browser;
-}
+// A browser on a game saved with `line` (under the fixture's settings). `init` runs in the page
+// before the game's own scripts.
+const useSaved = (viewport, line, init) =>
+  stack.useGame(viewport, { settings: saveFixture.settings, save: line, init });
 
 // Whether the element lies wholly inside the window.
 const inView = (page, address) =>
@@ -126,14 +88,7 @@ const seconds = (label) =>
 for (const [name, viewport] of Object.entries(viewports)) {
   describe(`${name} (${viewport.width}x${viewport.height})`, () => {
     describe('the potion inventory', () => {
-      let browser;
-      before(async () => {
-        browser = await openSaved(viewport, saveLine({ Mining2xAmount: 2, Huge30xAmount: 1 }));
-      });
-      after(async () => {
-        assert.deepEqual(browser.errors, [], 'no errors in the console');
-        await browser.context.close();
-      });
+      const browser = useSaved(viewport, saveLine({ Mining2xAmount: 2, Huge30xAmount: 1 }));
 
       test('the level and its bar are in view, also after scrolling', async () => {
         const { page } = browser;
@@ -231,10 +186,7 @@ for (const [name, viewport] of Object.entries(viewports)) {
       test('the stock and the timer are saved', async () => {
         const { page } = browser;
         // The next periodic save holds what was used.
-        const before = await page.evaluate((key) => localStorage.getItem(key), saveKey);
-        await page.waitForFunction(([key, old]) => localStorage.getItem(key) !== old, [saveKey, before], {
-          polling: 50,
-        });
+        await afterSave(page);
         await page.reload();
         await el(page, 'BaseSystem.Cash').waitFor();
         await closeWelcomeBack(page);
@@ -249,18 +201,11 @@ for (const [name, viewport] of Object.entries(viewports)) {
     });
 
     describe('the frame rate', () => {
-      let browser;
-      before(async () => {
-        browser = await openSaved(
-          viewport,
-          saveLine({ Level: 0, CurrentXp: '0e0', TargetXp: '2e3' }),
-          framesByHand,
-        );
-      });
-      after(async () => {
-        assert.deepEqual(browser.errors, [], 'no errors in the console');
-        await browser.context.close();
-      });
+      const browser = useSaved(
+        viewport,
+        saveLine({ Level: 0, CurrentXp: '0e0', TargetXp: '2e3' }),
+        framesByHand,
+      );
 
       test('a 120 Hz screen earns the experience and BTC per second of a 60 Hz one', async () => {
         const { page } = browser;

@@ -2,33 +2,23 @@
 // a store purchase and a rebirth, each followed by a reload straight after the click (a player's
 // comes 30 ms or more later), by the tab hidden and then its process killed, or by the process
 // killed as soon as the press shows on screen. The game that comes back holds the press.
-import { after, before, describe, test } from 'node:test';
-import assert from 'node:assert/strict';
-import path from 'node:path';
+import { describe, test } from 'node:test';
 import {
   afterAnimations,
   amount,
-  artifacts,
   closeWelcomeBack,
   el,
   fixtureSaveLine,
+  gameScreen,
   saveFixture,
-  saveKey,
-  seedStorage,
-  serveSettings,
-  startStack,
+  screenshot,
   text,
+  useStack,
   viewports,
   waitForText,
 } from './harness.mjs';
 
-let stack;
-before(async () => {
-  stack = await startStack();
-});
-after(async () => {
-  await stack?.stop();
-});
+const stack = useStack();
 
 // A game with the Cash for a rebirth, 100 Diamonds, no GPU, nothing claimed, amounts in the suffix
 // notation and no time away to credit.
@@ -114,20 +104,6 @@ const presses = [
   },
 ];
 
-// A fresh browser on `startingGame`.
-async function openGame(viewport) {
-  const browser = await stack.open(viewport, { serviceWorkers: 'block' });
-  await serveSettings(browser.context, saveFixture.settings);
-  await seedStorage(browser.page, stack.url, {
-    [saveKey]: fixtureSaveLine(startingGame),
-    'tycoon:pref:BTCStart2': 'i:1',
-  });
-  await browser.page.goto(stack.url);
-  await el(browser.page, 'BaseSystem.Cash').waitFor();
-  await closeWelcomeBack(browser.page);
-  return browser;
-}
-
 // Ends the page's process as a crash or the system would: no pagehide, no unload. The game opens
 // again in a new tab of the same browser.
 async function killAndReopen(browser) {
@@ -139,7 +115,7 @@ async function killAndReopen(browser) {
   await page.close();
   browser.page = await context.newPage();
   await browser.page.goto(stack.url);
-  await el(browser.page, 'BaseSystem.Cash').waitFor();
+  await gameScreen(browser.page);
 }
 
 // How each press's page ends, and whether the game's frames are held from just before the press
@@ -150,7 +126,7 @@ const ends = {
     holdFrames: true,
     async end(browser) {
       await browser.page.reload();
-      await el(browser.page, 'BaseSystem.Cash').waitFor();
+      await gameScreen(browser.page);
     },
   },
   'hidden, then killed': {
@@ -176,13 +152,10 @@ const ends = {
 for (const [name, viewport] of Object.entries(viewports)) {
   for (const [end, { holdFrames, end: endPage }] of Object.entries(ends)) {
     describe(`presses kept, ${end}, ${name} (${viewport.width}x${viewport.height})`, () => {
-      let browser;
-      before(async () => {
-        browser = await openGame(viewport);
-      });
-      after(async () => {
-        assert.deepEqual(browser.errors, [], 'no errors in the console');
-        await browser.context.close();
+      const browser = stack.useGame(viewport, {
+        settings: saveFixture.settings,
+        save: fixtureSaveLine(startingGame),
+        closeWelcomeBack: true,
       });
 
       for (const press of presses) {
@@ -196,8 +169,7 @@ for (const [name, viewport] of Object.entries(viewports)) {
           await endPage(browser, press);
           await closeWelcomeBack(browser.page);
           await press.holds(browser.page);
-          const file = `presses-${press.name}-${end}-${name}.png`.replace(/[ ,]+/g, '-');
-          await browser.page.screenshot({ path: path.join(artifacts, file) });
+          await screenshot(browser.page, `presses-${press.name}-${end}-${name}.png`.replace(/[ ,]+/g, '-'));
         });
       }
     });

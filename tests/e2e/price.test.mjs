@@ -1,36 +1,21 @@
 // The price when the network fails, on a phone and a desktop screen: the last price survives a
 // reload with the price service down and still sells; an old price says when it is from, whether
 // the game kept it or the server did while its sources fail; the server's Date is learned.
-import { after, before, describe, test } from 'node:test';
+import { after, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import path from 'node:path';
 import {
-  afterAnimations,
-  artifacts,
   closeWelcomeBack,
   el,
   isPriceRequest,
   layoutFaults,
-  passFirstRun,
-  serveSettings,
-  startStack,
+  screenshot,
   text,
+  useStack,
   viewports,
   waitForText,
 } from './harness.mjs';
 
-let stack;
-before(async () => {
-  stack = await startStack();
-});
-after(async () => {
-  await stack?.stop();
-});
-
-const shoot = async (page, file) => {
-  await afterAnimations(page);
-  await page.screenshot({ path: path.join(artifacts, file) });
-};
+const stack = useStack();
 
 const priceText = '1 BTC =  $1000.00 Cash';
 const agePattern = /^Price from \d{2}:\d{2}: the price service is not answering$/;
@@ -48,20 +33,9 @@ async function openTrade(page) {
 
 for (const [name, viewport] of Object.entries(viewports)) {
   describe(`the price when the network fails, ${name} (${viewport.width}x${viewport.height})`, () => {
-    let browser;
-    before(async () => {
-      browser = await stack.open(viewport, { serviceWorkers: 'block' });
-      // Asked each second, so an answer is old after two.
-      await serveSettings(browser.context, { refreshInterval: 1 });
-      await browser.page.goto(stack.url);
-      await el(browser.page, 'BaseSystem.Cash').waitFor();
-      await passFirstRun(browser.page);
-    });
-    after(async () => {
-      stack.price.down(false);
-      assert.deepEqual(browser.errors, [], 'no errors in the console');
-      await browser.context.close();
-    });
+    // Asked each second, so an answer is old after two.
+    const browser = stack.useGame(viewport, { settings: { refreshInterval: 1 }, passFirstRun: true });
+    after(() => stack.price.down(false));
 
     test('the last price survives a reload with the price service down, and sells', async () => {
       const { page, context } = browser;
@@ -87,7 +61,7 @@ for (const [name, viewport] of Object.entries(viewports)) {
       assert.match(await priceAge(page, true), agePattern);
       assert.equal(await text(page, 'BitcoinUpdater.bitcoinText'), priceText, 'its own text unchanged');
       assert.deepEqual(await layoutFaults(page), []);
-      await shoot(page, `price-kept-${name}.png`);
+      await screenshot(page, `price-kept-${name}.png`);
       await context.unroute(priceAsked);
       assert.equal(await priceAge(page, false), null, 'a fresh answer again');
     });
@@ -108,7 +82,7 @@ for (const [name, viewport] of Object.entries(viewports)) {
       assert.equal(await text(page, 'BitcoinUpdater.bitcoinText'), priceText);
       assert.equal(await el(page, 'BaseSystem.SellBitcoin').isEnabled(), true);
       assert.deepEqual(await layoutFaults(page), []);
-      await shoot(page, `price-stale-${name}.png`);
+      await screenshot(page, `price-stale-${name}.png`);
       stack.price.down(false);
       assert.equal(await priceAge(page, false), null, 'gone once a source answers');
     });

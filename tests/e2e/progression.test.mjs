@@ -1,79 +1,39 @@
 // Rebirth, the area map and the hash algorithms in headless Chromium, on a phone-sized and a
 // desktop-sized screen: a game with Cash enough for a rebirth is loaded, asked, reborn, travels by the
 // map to the area it opened, and chooses an algorithm whose values are redrawn quickly.
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdtempSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import path from 'node:path';
 import {
   layoutFaults,
-  afterAnimations,
   amount,
-  artifacts,
   el,
-  repo,
+  fixtureSaveLine,
   saveFixture,
-  saveKey,
-  saveTool,
-  seedStorage,
-  serveSettings,
-  startStack,
+  screenshot,
   text,
+  useStack,
   viewports,
   waitForText,
 } from './harness.mjs';
 
-const fixture = saveFixture;
-// A redraw every few seconds, so the test sees one.
-const settings = { ...fixture.settings, changeValuesInterval: 6 };
-
-// A screenshot once the sheet has risen into place.
-async function screenshot(page, file) {
-  await afterAnimations(page);
-  await page.screenshot({ path: path.join(artifacts, file) });
-}
-
-let stack;
-before(async () => {
-  stack = await startStack();
-});
-after(async () => {
-  await stack?.stop();
-});
+const stack = useStack();
 
 // The fixture's game with the Cash for a rebirth and four rebirths done, amounts in the suffix
 // notation, as the native build saves it.
-function rebirthReadySave() {
-  const dir = mkdtempSync(path.join(tmpdir(), 'tycoon-e2e-'));
-  const settingsFile = path.join(dir, 'settings.json');
-  writeFileSync(settingsFile, JSON.stringify(fixture.settings));
-  const record = {
-    ...fixture.record,
-    Cash: '1.2e7',
-    RebirthNum: 4,
-    Rebirthprice: '1e7',
-    RebirthIncome: '1e0',
-    cryptonotationType: 0,
-  };
-  writeFileSync(path.join(dir, 'record.json'), JSON.stringify(record));
-  return saveTool('encode', path.join(dir, 'record.json'), settingsFile).trim();
-}
+const rebirthReady = {
+  Cash: '1.2e7',
+  RebirthNum: 4,
+  Rebirthprice: '1e7',
+  RebirthIncome: '1e0',
+  cryptonotationType: 0,
+};
 
 for (const [name, viewport] of Object.entries(viewports)) {
   describe(`${name} (${viewport.width}x${viewport.height})`, () => {
-    let browser;
-    before(async () => {
-      browser = await stack.open(viewport, { serviceWorkers: 'block' });
-      const { page, context } = browser;
-      await serveSettings(context, settings);
-      await seedStorage(page, stack.url, { [saveKey]: rebirthReadySave(), 'tycoon:pref:BTCStart2': 'i:1' });
-      await page.goto(stack.url);
-      await el(page, 'BaseSystem.Cash').waitFor();
-    });
-    after(async () => {
-      assert.deepEqual(browser.errors, [], 'no errors in the console');
-      await browser.context.close();
+    // A redraw every few seconds, so the test sees one.
+    const browser = stack.useGame(viewport, {
+      settings: { ...saveFixture.settings, changeValuesInterval: 6 },
+      save: fixtureSaveLine(rebirthReady),
     });
 
     test('the rebirth panel shows the bonuses and a full bar; the rebirth asks, then resets the farm', async () => {

@@ -1,7 +1,7 @@
 // The shell around the game in headless Chromium, on a phone and a desktop screen: the loading
 // screen on a slow and on a failing connection, the consent links, the timed tip, and sound
 // (none before a gesture, a click per press, both mutes kept over a reload).
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import path from 'node:path';
 import {
@@ -9,19 +9,14 @@ import {
   artifacts,
   closeWelcomeBack,
   el,
-  passFirstRun,
-  serveSettings,
-  startStack,
+  framesByHand,
+  gameScreen,
+  slowLine,
+  useStack,
   viewports,
 } from './harness.mjs';
 
-let stack;
-before(async () => {
-  stack = await startStack();
-});
-after(async () => {
-  await stack?.stop();
-});
+const stack = useStack();
 
 // Records every text the loading screen's percentage shows on screen, the page's own and then the
 // game's.
@@ -50,98 +45,68 @@ const audio = (page) => page.evaluate(() => globalThis.tycoonPage.audio());
 
 for (const [name, viewport] of Object.entries(viewports)) {
   describe(`${name} (${viewport.width}x${viewport.height})`, () => {
-    test('the loading bar moves while the game downloads slowly and fills up to the game', async () => {
-      const browser = await stack.open(viewport);
-      const { context, page } = browser;
-      try {
-        await context.addInitScript(recordLoadingTexts);
-        const cdp = await context.newCDPSession(page);
-        await cdp.send('Network.emulateNetworkConditions', {
-          offline: false,
-          latency: 40,
-          downloadThroughput: 60 * 1024,
-          uploadThroughput: 60 * 1024,
-        });
-        await page.goto(stack.url);
-        await page.waitForFunction(
-          () => {
-            const p = document.querySelector('.loading-percent')?.textContent ?? '';
-            const n = Number(p.replace(' %', ''));
-            return n > 30 && n < 60;
-          },
-          null,
-          { polling: 50, timeout: 20000 },
-        );
-        await page.screenshot({ path: path.join(artifacts, `shell-loading-${name}.png`) });
-        await el(page, 'BaseSystem.Cash').waitFor({ timeout: 30000 });
-        await cdp.send('Network.emulateNetworkConditions', {
-          offline: false,
-          latency: 0,
-          downloadThroughput: -1,
-          uploadThroughput: -1,
-        });
+    test('the loading bar moves while the game downloads slowly and reaches 100 %', async (t) => {
+      // The game steps at its own rate, however late an animation frame comes: on a busy machine
+      // the frame that shows 100 % and the one that shows the game screen can fall in one
+      // animation frame, and 100 % is never drawn. Frames by hand come one game step each.
+      const { page } = await stack.openBrowser(viewport, {
+        test: t,
+        init: [recordLoadingTexts, framesByHand],
+      });
+      const fullSpeed = await slowLine(page, { latency: 40, down: 60 * 1024 });
+      await page.goto(stack.url);
+      await page.waitForFunction(
+        () => {
+          const p = document.querySelector('.loading-percent')?.textContent ?? '';
+          const n = Number(p.replace(' %', ''));
+          return n > 30 && n < 60;
+        },
+        null,
+        { polling: 50, timeout: 20000 },
+      );
+      await page.screenshot({ path: path.join(artifacts, `shell-loading-${name}.png`) });
+      await el(page, 'LoadingScript.loadingPercent').waitFor({ timeout: 30000 });
+      await gameScreen(page);
+      await fullSpeed();
 
-        const seen = await page.evaluate(() => globalThis.loadingTexts);
-        const values = seen.map(percentOf);
-        assert.ok(
-          values.every((v, i) => i === 0 || v >= values[i - 1]),
-          `never goes back: ${seen}`,
-        );
-        assert.ok(values.filter((v) => v > 0 && v < 85).length >= 3, `moves on the way: ${seen}`);
-        // The download ends at 85 %; the game's loading screen shows 100 % in the frame that builds
-        // the game screen and shows that screen in the next. On a busy machine both frames fall
-        // in one animation frame, and the page draws the game without that 100 % between.
-        assert.ok(['85 %', '100 %'].includes(seen.at(-1)), `ends full or at the download's end: ${seen}`);
-        assert.ok(seen.includes('85 %'), `the download is drawn to its end: ${seen}`);
-        assert.deepEqual(browser.errors, []);
-      } finally {
-        await context.close();
-      }
+      const seen = await page.evaluate(() => globalThis.loadingTexts);
+      const values = seen.map(percentOf);
+      assert.ok(
+        values.every((v, i) => i === 0 || v >= values[i - 1]),
+        `never goes back: ${seen}`,
+      );
+      assert.ok(values.filter((v) => v > 0 && v < 85).length >= 3, `moves on the way: ${seen}`);
+      // The download ends at 85 %; the game's loading screen fills the rest.
+      assert.ok(seen.includes('85 %'), `the download is drawn to its end: ${seen}`);
+      assert.equal(seen.at(-1), '100 %', `ends full: ${seen}`);
     });
 
-    test('a failed download says so and loads on retry', async () => {
-      const browser = await stack.open(viewport);
-      const { page, context } = browser;
-      try {
-        const answers = [
-          (route) => route.abort('connectionreset'),
-          (route) => route.fulfill({ status: 503, body: 'busy' }),
-        ];
-        await page.route('**/tycoon.wasm', (route) => (answers.shift() ?? ((r) => r.continue()))(route));
-        await page.goto(stack.url);
-        const failed = page.locator('#loading .loading-failed');
-        const retry = failed.getByRole('button', { name: 'Try again' });
-        await failed.waitFor();
-        assert.match(await failed.textContent(), /could not be downloaded/);
-        assert.equal(await page.locator('#loading .loading-bar').isVisible(), false, 'no stuck bar');
-        await page.screenshot({ path: path.join(artifacts, `shell-download-failed-${name}.png`) });
+    test('a failed download says so and loads on retry', async (t) => {
+      // The browser reports the two refused downloads itself; nothing else may go wrong.
+      const { page } = await stack.openBrowser(viewport, { test: t, allowErrors: /Failed to load resource/ });
+      const answers = [
+        (route) => route.abort('connectionreset'),
+        (route) => route.fulfill({ status: 503, body: 'busy' }),
+      ];
+      await page.route('**/tycoon.wasm', (route) => (answers.shift() ?? ((r) => r.continue()))(route));
+      await page.goto(stack.url);
+      const failed = page.locator('#loading .loading-failed');
+      const retry = failed.getByRole('button', { name: 'Try again' });
+      await failed.waitFor();
+      assert.match(await failed.textContent(), /could not be downloaded/);
+      assert.equal(await page.locator('#loading .loading-bar').isVisible(), false, 'no stuck bar');
+      await page.screenshot({ path: path.join(artifacts, `shell-download-failed-${name}.png`) });
 
-        await retry.click(); // answered 503: fails again
-        await failed.waitFor();
-        await retry.click();
-        await el(page, 'BaseSystem.Cash').waitFor();
-        assert.equal(await failed.isVisible(), false);
-        // The browser reports the two refused downloads itself; nothing else may go wrong.
-        const others = browser.errors.filter((e) => !/Failed to load resource/.test(e));
-        assert.deepEqual(others, []);
-      } finally {
-        await context.close();
-      }
+      await retry.click(); // answered 503: fails again
+      await failed.waitFor();
+      await retry.click();
+      await el(page, 'BaseSystem.Cash').waitFor();
+      assert.equal(await failed.isVisible(), false);
     });
 
     describe('a game', () => {
-      let browser;
-      before(async () => {
-        browser = await stack.open(viewport);
-        // A short wait for the tip, through the page's deployment settings.
-        await serveSettings(browser.context, { imageActivationDelay: 3 });
-        await browser.page.goto(stack.url);
-        await el(browser.page, 'BaseSystem.Cash').waitFor();
-      });
-      after(async () => {
-        assert.deepEqual(browser.errors, [], 'no errors in the console');
-        await browser.context.close();
-      });
+      // A short wait for the tip, through the page's deployment settings.
+      const browser = stack.useGame(viewport, { settings: { imageActivationDelay: 3 } });
 
       // Opens each label's link and checks the page that comes up in its new tab.
       async function openConsentLinks(page, context, labels) {

@@ -1,33 +1,10 @@
 // The Diamond store and the daily rewards in the browser, on a phone and a desktop screen: an
 // offer bought through its confirmation, a refusal, a daily claim and its countdown.
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import path from 'node:path';
-import {
-  afterAnimations,
-  artifacts,
-  el,
-  layoutFaults,
-  passFirstRun,
-  startStack,
-  text,
-  viewports,
-  waitForText,
-} from './harness.mjs';
+import { el, layoutFaults, screenshot, text, useStack, viewports, waitForText } from './harness.mjs';
 
-let stack;
-before(async () => {
-  stack = await startStack();
-});
-after(async () => {
-  await stack?.stop();
-});
-
-// Screenshots once the overlays have risen.
-const shoot = async (page, file) => {
-  await afterAnimations(page);
-  await page.screenshot({ path: path.join(artifacts, file) });
-};
+const stack = useStack();
 
 // The colour a cell's background is drawn in.
 const cellColour = (page, day) =>
@@ -35,17 +12,7 @@ const cellColour = (page, day) =>
 
 for (const [name, viewport] of Object.entries(viewports)) {
   describe(`store and daily rewards, ${name} (${viewport.width}x${viewport.height})`, () => {
-    let browser;
-    before(async () => {
-      browser = await stack.open(viewport);
-      await browser.page.goto(stack.url);
-      await el(browser.page, 'BaseSystem.Cash').waitFor();
-      await passFirstRun(browser.page);
-    });
-    after(async () => {
-      assert.deepEqual(browser.errors, [], 'no errors in the console');
-      await browser.context.close();
-    });
+    const browser = stack.useGame(viewport, { passFirstRun: true });
 
     test('an offer is bought through its confirmation; too few Diamonds are refused', async () => {
       const { page } = browser;
@@ -56,7 +23,7 @@ for (const [name, viewport] of Object.entries(viewports)) {
       assert.equal(await text(page, 'StoreUp.Instant6hText'), '+1.00');
       assert.equal(await el(page, 'StoreUp.Mining2xOwned').isVisible(), false);
       assert.deepEqual(await layoutFaults(page), []);
-      await shoot(page, `store-${name}.png`);
+      await screenshot(page, `store-${name}.png`);
 
       await el(page, 'GameScene.Store.2xMiningPotionsOpen').click();
       const confirmation = el(page, 'SceneManager.Potions2xMining');
@@ -66,7 +33,7 @@ for (const [name, viewport] of Object.entries(viewports)) {
         'Buy for 50 Diamonds',
       );
       assert.deepEqual(await layoutFaults(page), []);
-      await shoot(page, `store-confirm-${name}.png`);
+      await screenshot(page, `store-confirm-${name}.png`);
       await el(page, 'SceneManager.Potions2xMining.2xMiningStore').click();
       await confirmation.waitFor({ state: 'hidden' });
       assert.equal(await waitForText(page, 'StoreUp.DiamondSText', { is: '50' }), '50');
@@ -77,7 +44,7 @@ for (const [name, viewport] of Object.entries(viewports)) {
       await el(page, 'GameScene.Store.Instant6hOpen').click();
       await el(page, 'SceneManager.Instant6hCP.Instant6H').click();
       await el(page, 'SceneManager.EnoughDiamond').waitFor({ state: 'visible' });
-      await shoot(page, `store-refused-${name}.png`);
+      await screenshot(page, `store-refused-${name}.png`);
       await el(page, 'SceneManager.EnoughDiamond.EnoughDiamondClose').click();
       await el(page, 'SceneManager.Instant6hCP').waitFor({ state: 'hidden' });
       assert.ok(await el(page, 'SceneManager.Store').isVisible());
@@ -100,7 +67,7 @@ for (const [name, viewport] of Object.entries(viewports)) {
       assert.notEqual(await cellColour(page, 1), await cellColour(page, 2), 'the next day stands out');
       assert.ok(await el(page, 'RewardPref1.rewardDiamond').isVisible());
       assert.deepEqual(await layoutFaults(page), []);
-      await shoot(page, `daily-${name}.png`);
+      await screenshot(page, `daily-${name}.png`);
 
       const nextBefore = await cellColour(page, 1);
       await el(page, 'DailyRewards.claimBtn').click();
@@ -113,7 +80,7 @@ for (const [name, viewport] of Object.entries(viewports)) {
       const later = await waitForText(page, 'DailyRewards.status', { not: first });
       assert.match(later, /^23:59:[0-5]\d$/);
       assert.equal(await text(page, 'DailyRewards.statustime'), await text(page, 'DailyRewards.status'));
-      await shoot(page, `daily-claimed-${name}.png`);
+      await screenshot(page, `daily-claimed-${name}.png`);
 
       // The claim outlives a reload.
       await page.reload();

@@ -1,28 +1,11 @@
 // One game on two devices through a real tycoon-server: sync turned on on a phone, its code taken
 // on a desktop (a second browser with its own storage), both playing; the device whose write comes
 // second is asked which game to play, and the game it does not choose is kept aside.
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import path from 'node:path';
-import {
-  afterAnimations,
-  artifacts,
-  el,
-  passFirstRun,
-  serveSettings,
-  startStack,
-  text,
-  viewports,
-  waitForText,
-} from './harness.mjs';
+import { el, noOverlay, screenshot, text, useStack, viewports, waitForText } from './harness.mjs';
 
-let stack;
-before(async () => {
-  stack = await startStack();
-});
-after(async () => {
-  await stack?.stop();
-});
+const stack = useStack();
 
 // A send a second after each play, so the test waits for seconds, not half minutes.
 const settings = { syncSendSeconds: 1 };
@@ -32,14 +15,9 @@ const waitForPref = (page, key, value) =>
     polling: 100,
   });
 
-async function openDevice(viewport) {
-  const device = await stack.open(viewport);
-  await serveSettings(device.context, settings);
-  await device.page.goto(stack.url);
-  await el(device.page, 'BaseSystem.Cash').waitFor();
-  await passFirstRun(device.page);
-  return device;
-}
+// A device (a browser with its own storage) on the game, closed at the end of `t`.
+const openDevice = (t, viewport, options = {}) =>
+  stack.openGame(viewport, { test: t, settings, passFirstRun: true, ...options });
 
 async function openSettings(page) {
   await el(page, 'SceneManager.SettingsOpen').click();
@@ -47,15 +25,15 @@ async function openSettings(page) {
 }
 async function closeSettings(page) {
   await el(page, 'SceneManager.Settings.SettingsClose').click();
-  await page.waitForFunction(() => !document.body.classList.contains('overlay-open'));
+  await noOverlay(page);
 }
 async function buyGpu(page) {
   await el(page, 'ProductionMaxBuy.GPU1Button').click();
 }
 
-test('a phone and a desktop play one game, and a conflict keeps both games', async () => {
-  const phone = await openDevice(viewports.phone);
-  const desktop = await openDevice(viewports.desktop);
+test('a phone and a desktop play one game, and a conflict keeps both games', async (t) => {
+  const phone = await openDevice(t, viewports.phone);
+  const desktop = await openDevice(t, viewports.desktop);
   const { page: p } = phone;
   const { page: d } = desktop;
 
@@ -71,8 +49,7 @@ test('a phone and a desktop play one game, and a conflict keeps both games', asy
     await qr.getAttribute('data-link'),
     `${stack.url.replace(/\/$/, '')}/#sync=${encodeURIComponent(code)}`,
   );
-  await afterAnimations(p);
-  await p.screenshot({ path: path.join(artifacts, 'sync-code-phone.png') });
+  await screenshot(p, 'sync-code-phone.png');
   await closeSettings(p);
 
   // The desktop takes it, sees both games and plays the phone's; its own is kept aside.
@@ -81,8 +58,7 @@ test('a phone and a desktop play one game, and a conflict keeps both games', asy
   await el(d, 'DeviceSync.TakeCode').click();
   await el(d, 'SceneManager.SyncConfirm').waitFor();
   assert.equal(await text(d, 'DeviceSync.syncOtherLevel'), await text(d, 'DeviceSync.syncNowLevel'));
-  await afterAnimations(d);
-  await d.screenshot({ path: path.join(artifacts, 'sync-question-desktop.png') });
+  await screenshot(d, 'sync-question-desktop.png');
   await el(d, 'DeviceSync.PlayOther').click();
   await waitForText(d, 'DeviceSync.status', { is: 'Synced just now' });
   assert.equal(await pref(d, 'syncCode'), `s:${code}`);
@@ -107,8 +83,7 @@ test('a phone and a desktop play one game, and a conflict keeps both games', asy
   await waitForPref(d, 'syncVersion', 'i:3');
   await openSettings(d);
   await waitForText(d, 'KeptGames.detail1', { has: "another device's game, not chosen" });
-  await afterAnimations(d);
-  await d.screenshot({ path: path.join(artifacts, 'sync-kept-desktop.png') });
+  await screenshot(d, 'sync-kept-desktop.png');
 
   // The phone comes back to the foreground with nothing unsent: the desktop's game is taken
   // quietly, and the phone's copy kept aside.
@@ -118,33 +93,21 @@ test('a phone and a desktop play one game, and a conflict keeps both games', asy
   await openSettings(p);
   await waitForText(p, 'KeptGames.detail1', { has: 'replaced by a game from another device' });
   assert.equal(await text(p, 'BaseSystem.GPUNum1'), '2', 'the desktop game: two GPUs bought there');
-
-  assert.deepEqual(phone.errors, []);
-  assert.deepEqual(desktop.errors, []);
-  await phone.context.close();
-  await desktop.context.close();
 });
 
-test('a link with the code opens the game ready to take it', async () => {
-  const phone = await openDevice(viewports.phone);
+test('a link with the code opens the game ready to take it', async (t) => {
+  const phone = await openDevice(t, viewports.phone);
   await openSettings(phone.page);
   await el(phone.page, 'DeviceSync.TurnOn').click();
   await waitForText(phone.page, 'DeviceSync.status', { is: 'Synced just now' });
   const link = await el(phone.page, 'DeviceSync.qr').getAttribute('data-link');
 
-  const desktop = await stack.open(viewports.desktop);
-  await serveSettings(desktop.context, settings);
-  await desktop.page.goto(link);
-  await el(desktop.page, 'BaseSystem.Cash').waitFor();
+  const desktop = await openDevice(t, viewports.desktop, { url: link, passFirstRun: false });
   await el(desktop.page, 'SceneManager.SyncConfirm').waitFor();
   assert.equal(new URL(desktop.page.url()).hash, '', 'the code leaves the address');
-  await afterAnimations(desktop.page);
-  await desktop.page.screenshot({ path: path.join(artifacts, 'sync-link-question-desktop.png') });
+  await screenshot(desktop.page, 'sync-link-question-desktop.png');
   await el(desktop.page, 'DeviceSync.PlayOther').click();
   await waitForText(desktop.page, 'DeviceSync.code', {
     is: decodeURIComponent(link.split('#sync=')[1] ?? ''),
   });
-  assert.deepEqual(desktop.errors, []);
-  await phone.context.close();
-  await desktop.context.close();
 });
