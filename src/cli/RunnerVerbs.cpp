@@ -51,11 +51,26 @@ void callVerb(Context& c, const Args& a) {
     (*handler)(unquote(a.tail));
 }
 
+// A field a player cannot reach (closed, or under an open overlay) takes no typing, as a button
+// there takes no press; prints the refusal and answers false.
+bool reachable(Context& c, const Element& element) {
+    if (!element.onScreen()) {
+        *c.out << "refused " << element.address() << ": not on screen\n";
+        return false;
+    }
+    if (const Panel* cover = element.behindModal()) {
+        *c.out << "refused " << element.address() << ": behind " << cover->address() << '\n';
+        return false;
+    }
+    return true;
+}
+
 void inputVerb(Context& c, const Args& a) {
     auto* inputField = dynamic_cast<InputField*>(&c.element(a.first));
     if (!inputField)
         fail(2, a.first + " is not an input field");
-    inputField->setText(unquote(a.tail));
+    if (reachable(c, *inputField))
+        inputField->setText(unquote(a.tail));
 }
 
 // As a player copies one field's text and pastes it into another (an exported save into the import).
@@ -64,7 +79,8 @@ void pasteVerb(Context& c, const Args& a) {
     auto* from = dynamic_cast<InputField*>(&c.element(a.tail));
     if (!to || !from)
         fail(2, "paste needs two input fields");
-    to->setText(from->text());
+    if (reachable(c, *from) && reachable(c, *to))
+        to->setText(from->text());
 }
 
 void printVerb(Context& c, const Args& a) {
@@ -339,10 +355,8 @@ void linkVerb(Context& c, const Args& a) {
         fail(2, a.first + " is not a label");
     if (a.tail.empty())
         fail(2, "link takes ADDRESS LINKID");
-    if (!label->onScreen()) {
-        *c.out << "refused " << a.first << ": not on screen\n";
-    } else if (const Panel* cover = label->behindModal()) {
-        *c.out << "refused " << a.first << ": behind " << cover->address() << '\n';
+    if (!reachable(c, *label)) {
+        return;
     } else if (!label->onLinkSelected) {
         *c.out << "refused " << a.first << ": has no links\n";
     } else {
@@ -427,7 +441,7 @@ const std::vector<RunnerVerb>& runnerVerbs() {
         {"seconds",      "seconds S                     frames of 1/60 s covering S seconds", secondsVerb},
         {"click",        "click ADDRESS                 presses a button as a player would (not one behind an open overlay)", clickVerb},
         {"call",         "call Controller.Handler [ID]  runs a handler with its id, as the screen wiring does", callVerb},
-        {"input",        "input ADDRESS TEXT            types into an input field", inputVerb},
+        {"input",        "input ADDRESS TEXT            types into an input field (not one closed or behind an overlay)", inputVerb},
         {"paste",        "paste ADDRESS FROM            puts the text of the input field FROM into the field ADDRESS", pasteVerb},
         {"print",        "print ADDRESS                 one line: the element's address and state", printVerb},
         {"field",        "field NAME                    NAME = VALUE for a record field", fieldVerb},
