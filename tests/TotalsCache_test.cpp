@@ -67,10 +67,10 @@ struct TotalsPaths : GameFixture {
         EXPECT_TRUE(sameBits(now.coins, Economics::GPUTotalCoinsPerS(d))) << path;
         EXPECT_TRUE(sameBits(now.area2, Economics::AreaCoinsPerS(d, 2))) << path;
     }
-    void setByName(const std::string& name, int32_t value) {
+    void setByName(const std::string& name, const FieldValue& value) {
         const FieldInfo* field = findPlayerField(name);
         ASSERT_TRUE(field) << name;
-        ASSERT_TRUE(setField(data(), *field, FieldValue(value)));
+        ASSERT_TRUE(setField(data(), *field, value));
     }
 };
 
@@ -122,9 +122,18 @@ TEST_F(TotalsPaths, EveryChangeOfWhatTheyAreMadeOfComputesThemAgain) {
              ASSERT_TRUE(
                  t.saves().ReplaceLiveGame(t.codec.encode(otherGame()), otherGame(), KeptCause::Sync));
          }},
-        {"the runner's set of a count", nothing, [](TotalsPaths& t) { t.setByName("GPU2NumA2", 9); }},
-        {"the runner's set of an income", nothing, [](TotalsPaths& t) { t.setByName("Energy3xIncome", 3); }},
-        {"the runner's set of energy2x", nothing, [](TotalsPaths& t) { t.setByName("energy2x", 3); }},
+        {"the runner's set of a count", nothing,
+         [](TotalsPaths& t) { t.setByName("GPU2NumA2", int32_t{9}); }},
+        {"the runner's set of a unit's output", nothing,
+         [](TotalsPaths& t) { t.setByName("GPU3Power", BigAmount(0.5)); }},
+        {"the runner's set of a unit's watts", nothing,
+         [](TotalsPaths& t) { t.setByName("GPU1Utili", BigAmount(7)); }},
+        {"the runner's set of a unit's production", nothing,
+         [](TotalsPaths& t) { t.setByName("Energy1Prod", BigAmount(90)); }},
+        {"the runner's set of an income", nothing,
+         [](TotalsPaths& t) { t.setByName("Energy3xIncome", int32_t{3}); }},
+        {"the runner's set of energy2x", nothing,
+         [](TotalsPaths& t) { t.setByName("energy2x", int32_t{3}); }},
     };
     for (const auto& p : paths) {
         SetUp();
