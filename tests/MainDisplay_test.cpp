@@ -1,9 +1,11 @@
 // The main screen display: the balances every frame, the labels of the shown panels only, the
 // energy overview and its warning blink, and the order of all that within a frame.
+#include <functional>
 #include <string>
 
 #include "ShopFixture.h"
 #include "game/base/BitcoinUpdater.h"
+#include "game/base/CryptoMethods.h"
 
 namespace {
 
@@ -100,6 +102,39 @@ TEST_F(MainDisplay, ShopRowsShowOneUnitsFiguresAndTheBatchsPrices) {
     frames(1);
     EXPECT_EQ(text("BaseSystem.GPU1BuyCost"), "$12.50K");
     EXPECT_EQ(text("BaseSystem.GPUNum1"), "7");
+}
+
+TEST_F(MainDisplay, TextsFollowTheirNumberAndTheNotationEvenWhenBuiltOnlyOnAChange) {
+    // Each step changes the record, the notation setting or a label, then runs a frame.
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        std::string cash, gpuCount, gpuBuy;
+    } steps[] = {
+        {"the first texts",
+         [&] {
+             data().Cash = BigAmount(1500);
+             data().gpu(1, 1).num = 1500;
+         },
+         "1.50K", "1.50K", "$125"},
+        {"a number that reads the same", [&] { data().Cash = BigAmount(1500.4); }, "1.50K", "1.50K", "$125"},
+        {"a number that reads otherwise", [&] { data().Cash = BigAmount(2500); }, "2.50K", "1.50K", "$125"},
+        {"the batch size, not the cost", [&] { proMax().BuyMode = 1; }, "2.50K", "1.50K", "$1.25K"},
+        // Any setting but 0 blanks what is above 1000; the numbers stay as they were.
+        {"the notation setting alone", [&] { CryptoMethods::CryptoNotationSettings = 1; }, "", "", "$"},
+        {"the notation set back", [&] { CryptoMethods::CryptoNotationSettings = 0; }, "2.50K", "1.50K",
+         "$1.25K"},
+        {"a label written by someone else", [&] { element<Label>("BaseSystem.Cash").setText("x"); }, "2.50K",
+         "1.50K", "$1.25K"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        frames(1);
+        EXPECT_EQ(text("BaseSystem.Cash"), step.cash);
+        EXPECT_EQ(text("BaseSystem.GPUNum1"), step.gpuCount);
+        EXPECT_EQ(text("BaseSystem.GPU1BuyCost"), step.gpuBuy);
+    }
 }
 
 TEST_F(MainDisplay, HiddenPanelsKeepTheirLastTexts) {

@@ -179,6 +179,21 @@ TEST(SimpleAESCipher, AWrongPassPhraseDoesNotDecrypt) {
     EXPECT_FALSE(aes.DecryptString(encrypted, "another-pass-phrase-26chrs"));
 }
 
+// The key is kept per pass phrase: derived once for any number of texts, and again when the phrase
+// changes, each text as a fresh cipher writes it.
+TEST(SimpleAESCipher, TheKeyIsDerivedOncePerPassPhrase) {
+    const OpenSslCrypto crypto;
+    const SimpleAES kept(crypto, initVector);
+    const std::string other = "another-pass-phrase-26chrs";
+    const std::string plain(100, 'p');
+    for (const std::string* phrase : {&passPhrase, &passPhrase, &other, &passPhrase}) {
+        const SimpleAES fresh(crypto, initVector);
+        EXPECT_EQ(kept.EncryptString(plain, *phrase), fresh.EncryptString(plain, *phrase)) << *phrase;
+        EXPECT_EQ(kept.DecryptString(fresh.EncryptString(plain, *phrase), *phrase), plain) << *phrase;
+    }
+    EXPECT_EQ(kept.derivations(), 3);
+}
+
 TEST(RecordFormatTest, WritesTheDocumentedLayoutAndReadsEveryFieldBack) {
     const PlayerData data = savekit::distinctRecord();
     const auto written = RecordFormat::write(data);

@@ -314,6 +314,30 @@ TEST_F(SaveFiles, WhatWasJustSavedLoadsAsTheFileDecodes) {
     EXPECT_EQ(fresh.decodeCount(), 1);
 }
 
+TEST_F(SaveFiles, TheLastSaveIsHandedOverUntilSomethingElseMovesTheFile) {
+    // The record handed over is the one a fresh load decodes from the file, with nothing decoded.
+    ASSERT_TRUE(save.SavePlayer(savekit::distinctRecord(7), "CryptoPlayerdata"));
+    ASSERT_TRUE(save.lastSaved());
+    SaveSystem fresh{platform, crypto, key, iv};
+    const auto decoded = fresh.LoadPlayer("CryptoPlayerdata");
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(savekit::differences(*save.lastSaved(), *decoded), std::vector<std::string>{});
+    EXPECT_EQ(save.decodeCount(), 0);
+    // A save of the backup alone leaves the main file, and so what is handed over.
+    SaveSystem::backUpCount = 3;
+    ASSERT_TRUE(save.SavePlayer(withCash(9), "CryptoPlayerdata"));
+    ASSERT_TRUE(save.lastSaved());
+    EXPECT_EQ(save.lastSaved()->Cash, savekit::distinctRecord(7).Cash);
+    // A file moved aside is no longer what was saved.
+    save.keepAside();
+    EXPECT_FALSE(save.lastSaved());
+    // With no main file, a backup save is what a load gives.
+    SaveSystem::backUpCount = 3;
+    ASSERT_TRUE(save.SavePlayer(withCash(4), "CryptoPlayerdata"));
+    ASSERT_TRUE(save.lastSaved());
+    EXPECT_EQ(save.lastSaved()->Cash, BigAmount(4));
+}
+
 TEST_F(SaveFiles, ABackupSavedWhileThereIsNoMainFileMovesTheChangeCount) {
     // With no main file the backup is what a load gives.
     SaveSystem::backUpCount = 3;

@@ -46,6 +46,10 @@ void ProductionMaxBuy::Start() {
 
 void ProductionMaxBuy::loadSnapshot() {
     seenChanges_ = store_.changeCount();
+    if (const PlayerData* saved = store_.lastSaved()) {
+        Data = *saved;
+        return;
+    }
     // The backup counts too when the main file is missing, as at start-up. A save that exists but
     // yields no record keeps the last snapshot, so the buttons go on following the last good state.
     if (auto loaded = store_.load())

@@ -81,8 +81,9 @@ void UnlockProduct::showPrices(Family family, int area) {
     for (int kind = firstLockedKind; kind <= table.kindCount; ++kind) {
         const BigAmount& price = table.record(data, area, kind).unlockValue;
         LockedKind& elements = lockedKinds.at(family, area, kind);
-        if (elements.priceLabel)
-            elements.priceLabel->setText(CryptoMethods::NotationMethod(price, "F0"));
+        priceTexts_.at(family, area, kind).show(elements.priceLabel, price, [](const BigAmount& p) {
+            return CryptoMethods::NotationMethod(p, "F0");
+        });
         if (elements.unlockImage)
             elements.unlockImage->setColor(data.Cash >= price ? ActiveColor : DefaultColor);
     }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/base/Family.h"
+#include "game/base/NumberText.h"
 #include "host/Color.h"
 #include "host/Controller.h"
 #include "host/Element.h"
@@ -86,4 +87,6 @@ public:
 
 private:
     void showPrices(Family family, int area);
+
+    KindGrid<NumberText, firstLockedKind> priceTexts_;  // each price label's last number
 };

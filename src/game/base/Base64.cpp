@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace {
 
@@ -26,19 +27,28 @@ bool isBlank(char c) {
 }  // namespace
 
 std::string base64Encode(std::span<const uint8_t> bytes) {
+    // Two characters per lookup, twelve bits at a time, and the four of a group stored at once: a
+    // save encodes some 60 KB twice a second.
+    static const std::array<uint16_t, 4096> pairs = [] {
+        std::array<uint16_t, 4096> table{};
+        for (size_t v = 0; v < table.size(); ++v) {
+            const char two[2] = {alphabet[v >> 6], alphabet[v & 63]};
+            std::memcpy(&table[v], two, 2);
+        }
+        return table;
+    }();
     std::string out((bytes.size() + 2) / 3 * 4, '=');
     char* put = out.data();
-    size_t i = 0;
-    for (; i + 3 <= bytes.size(); i += 3) {
-        const uint32_t group = uint32_t{bytes[i]} << 16 | uint32_t{bytes[i + 1]} << 8 | bytes[i + 2];
-        *put++ = alphabet[group >> 18 & 63];
-        *put++ = alphabet[group >> 12 & 63];
-        *put++ = alphabet[group >> 6 & 63];
-        *put++ = alphabet[group & 63];
+    const uint8_t* in = bytes.data();
+    const size_t whole = bytes.size() / 3 * 3;
+    for (size_t i = 0; i < whole; i += 3, put += 4) {
+        const uint32_t group = uint32_t{in[i]} << 16 | uint32_t{in[i + 1]} << 8 | in[i + 2];
+        const uint16_t four[2] = {pairs[group >> 12], pairs[group & 4095]};
+        std::memcpy(put, four, 4);
     }
-    const size_t rest = bytes.size() - i;
+    const size_t rest = bytes.size() - whole;
     if (rest > 0) {
-        const uint32_t group = uint32_t{bytes[i]} << 16 | (rest == 2 ? uint32_t{bytes[i + 1]} << 8 : 0);
+        const uint32_t group = uint32_t{in[whole]} << 16 | (rest == 2 ? uint32_t{in[whole + 1]} << 8 : 0);
         *put++ = alphabet[group >> 18 & 63];
         *put++ = alphabet[group >> 12 & 63];
         if (rest == 2)

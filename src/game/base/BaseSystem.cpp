@@ -60,19 +60,19 @@ int32_t BaseSystem::EnergyPotionFactor(const PlayerData& d) {
 }
 
 BigAmount BaseSystem::TotalEnergy() const {
-    return Economics::TotalEnergy(Data);
+    return totals_.of(Data).production;
 }
 
 BigAmount BaseSystem::EnergyUtilization() const {
-    return Economics::EnergyUtilization(Data);
+    return totals_.of(Data).consumption;
 }
 
 BigAmount BaseSystem::GPUTotalCoinsPerS() const {
-    return Economics::GPUTotalCoinsPerS(Data);
+    return totals_.of(Data).coinsPerS;
 }
 
 BigAmount BaseSystem::AreaCoinsPerS(int area) const {
-    return Economics::AreaCoinsPerS(Data, area);
+    return Economics::AreaCoinsPerS(Data, area, totals_.of(Data));
 }
 
 BigAmount BaseSystem::TotalSlot() const {
@@ -80,7 +80,7 @@ BigAmount BaseSystem::TotalSlot() const {
 }
 
 BigAmount BaseSystem::ComputeBTCPerSecond() const {
-    return Economics::ComputeBTCPerSecond(Data, wiring_.algorithmFactor());
+    return WithMiningMultipliers(GPUTotalCoinsPerS());
 }
 
 BigAmount BaseSystem::WithMiningMultipliers(const BigAmount& raw) const {

@@ -12,7 +12,9 @@
 
 #include "game/base/Counts.h"
 #include "game/base/Family.h"
+#include "game/base/NumberText.h"
 #include "game/base/PlayerData.h"
+#include "game/base/TotalsCache.h"
 #include "host/Controller.h"
 #include "host/Element.h"
 #include "host/HandlerTable.h"
@@ -124,7 +126,8 @@ public:
     // "BuySellGPU", "BuySellGPUArea2" ...; "BuySellEnergy", "BuySellEnergyArea2" ...
     static std::string tradeHandlerName(Family family, int area);
 
-    // [SECTION] Totals, recomputed from the record at every call
+    // [SECTION] Totals of the record. The pooled energy and the GPUs' output are kept between
+    // calls, and computed again whenever what they are made of differs (TotalsCache).
     BigAmount GPUTotalCoinsPerS() const;  // after the energy limit, before multipliers
     BigAmount TotalEnergy() const;        // watts produced, with the energy multipliers
     BigAmount EnergyUtilization() const;  // watts consumed by all GPUs
@@ -156,6 +159,7 @@ public:
     void AddPotEnergy5x(int32_t value) { Data.Energy5xAmount = clampedCountSum(Data.Energy5xAmount, value); }
 
     static const std::vector<HandlerRow<BaseSystem>>& handlerTable();
+    const TotalsCache& totalsCache() const { return totals_; }
 
 private:
     // The trading handlers' rows of the handler table, by family and area.
@@ -177,6 +181,18 @@ private:
     AppHost& host_;
     PlayerStore& store_;
     Wiring wiring_;
+    TotalsCache totals_;
+    // The numbers each label's text was last built from, so an unchanged one is not built again.
+    struct RowTexts {
+        NumberText num, buyCost, sellCost, perSecondInfo, utilizationInfo, productionInfo;
+    };
+    KindGrid<RowTexts> rowTexts_;
+    struct PanelTexts {
+        NumberText cash, diamond, btc, btcPerSecond, slots;
+        NumberText exchange, exchange20, exchangeTotal;
+        NumberText production, utilization, balance, miningPercent;
+    };
+    PanelTexts texts_;
     bool changesPending_ = false;
     uint64_t ownSaves_ = 0;  // saveNow calls, so a press that saved itself is not saved twice
 };

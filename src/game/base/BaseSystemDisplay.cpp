@@ -30,22 +30,35 @@ std::string watts(const BigAmount& value) {
     return CryptoMethods::EnergyWatt(value, "F0");
 }
 
-// A row's buy and sell labels for a batch of `quantity` units.
-void writePrices(Label* buy, Label* sell, const BigAmount& cost, const BigAmount& sellPrice,
-                 int32_t quantity) {
-    setText(buy, "$" + money(cost * BigAmount(quantity), "F0"));
-    setText(sell, "$" + money(sellPrice * BigAmount(quantity), "F0"));
+std::string cashText(const BigAmount& value) {
+    return money(value, "F0");
+}
+
+std::string priceText(const BigAmount& value) {
+    return "$" + money(value, "F0");
+}
+
+std::string countText(const BigAmount& count) {
+    return money(count, "F0");
+}
+
+// One unit's BTC per second.
+std::string gpuRateText(const BigAmount& rate) {
+    return "BTC: " + money(rate, "F5") + "/s";
 }
 
 }  // namespace
 
 void BaseSystem::writeBalanceLabels() {
-    setText(Cash, money(Data.Cash, "F0"));
+    texts_.cash.show(Cash, Data.Cash, cashText);
     // Up to a hundred thousand diamonds are written out in full.
-    setText(Diamond, Data.Diamond > BigAmount(100000) ? money(Data.Diamond, "F0") : Data.Diamond.toFixed(0));
-    setText(BTC, btcAmountText(Data.BTC));
-    const char* rateFormat = Data.BTCPerSecond < BigAmount(0.01) ? "F4" : "F2";
-    setText(BTCPerSecond, money(Data.BTCPerSecond, rateFormat) + "  /s");
+    texts_.diamond.show(Diamond, Data.Diamond, [](const BigAmount& diamonds) {
+        return diamonds > BigAmount(100000) ? money(diamonds, "F0") : diamonds.toFixed(0);
+    });
+    texts_.btc.show(BTC, Data.BTC, btcAmountText);
+    texts_.btcPerSecond.show(BTCPerSecond, Data.BTCPerSecond, [](const BigAmount& rate) {
+        return money(rate, rate < BigAmount(0.01) ? "F4" : "F2") + "  /s";
+    });
 }
 
 void BaseSystem::writePanelLabels() {
@@ -66,21 +79,20 @@ void BaseSystem::writePanelLabels() {
 }
 
 void BaseSystem::writeSlotLabel() {
-    const BigAmount used = TotalSlot();
-    const BigAmount& limit = Data.SlotLimit;
-    if (limit < slotNotationFrom) {
-        setText(SlotLimit, used.toFixed(0) + "/" + limit.toFixed(0));
-    } else {
-        setText(SlotLimit, money(used, "F0") + "/" + money(limit, "F0"));
-    }
+    texts_.slots.show(SlotLimit, TotalSlot(), Data.SlotLimit,
+                      [](const BigAmount& used, const BigAmount& limit) {
+                          if (limit < slotNotationFrom)
+                              return used.toFixed(0) + "/" + limit.toFixed(0);
+                          return money(used, "F0") + "/" + money(limit, "F0");
+                      });
 }
 
 void BaseSystem::UpdateGPUInfo(Label* gpuNumText, Label* gpuPerSecondText, Label* gpuUtilizationText,
                                int32_t gpuNum, const BigAmount& gpuPower, const BigAmount& mining2x,
                                const BigAmount& gpuUtilization) {
-    setText(gpuNumText, money(BigAmount(gpuNum), "F0"));
+    setText(gpuNumText, countText(BigAmount(gpuNum)));
     // One unit with the permanent doubling, before every other multiplier.
-    setText(gpuPerSecondText, "BTC: " + money(gpuPower * mining2x, "F5") + "/s");
+    setText(gpuPerSecondText, gpuRateText(gpuPower * mining2x));
     setText(gpuUtilizationText, watts(gpuUtilization));
 }
 
@@ -94,40 +106,49 @@ void BaseSystem::writeShop(Family family, int area, int32_t quantity) {
         RowLabels& labels = rowLabels.at(family, area, k);
         (this->*figureWriters[familyIndex(family)])(labels, area, k);
         if (quantity > 0) {
+            // A row's buy and sell labels for a batch of `quantity` units.
             const KindRecord kind = table.record(Data, area, k);
-            writePrices(labels.buyCost, labels.sellCost, kind.cost, kind.sell, quantity);
+            RowTexts& texts = rowTexts_.at(family, area, k);
+            texts.buyCost.show(labels.buyCost, kind.cost * BigAmount(quantity), priceText);
+            texts.sellCost.show(labels.sellCost, kind.sell * BigAmount(quantity), priceText);
         }
     }
 }
 
 void BaseSystem::writeGpuFigures(RowLabels& labels, int area, int kind) {
+    // As UpdateGPUInfo writes them, each text built only when its number changed.
     const GpuKind& gpu = Data.gpu(area, kind);
-    UpdateGPUInfo(labels.num, labels.perSecondInfo, labels.utilizationInfo, gpu.num, gpu.power,
-                  BigAmount(Data.mining2x), gpu.utili);
+    RowTexts& texts = rowTexts_.at(Family::Gpu, area, kind);
+    texts.num.show(labels.num, BigAmount(gpu.num), countText);
+    texts.perSecondInfo.show(labels.perSecondInfo, gpu.power * BigAmount(Data.mining2x), gpuRateText);
+    texts.utilizationInfo.show(labels.utilizationInfo, gpu.utili, watts);
 }
 
 void BaseSystem::writeEnergyFigures(RowLabels& labels, int area, int kind) {
     const EnergyKind& energy = Data.energy(area, kind);
-    setText(labels.num, money(BigAmount(energy.num), "F0"));
+    RowTexts& texts = rowTexts_.at(Family::Energy, area, kind);
+    texts.num.show(labels.num, BigAmount(energy.num), countText);
     // The permanent doubling only: potions come and go, the row shows what a unit is.
-    setText(labels.productionInfo, watts(energy.prod * BigAmount(Data.energy2x)));
+    texts.productionInfo.show(labels.productionInfo, energy.prod * BigAmount(Data.energy2x), watts);
 }
 
 void BaseSystem::writeExchange() {
     // The amounts the sell button pays.
     const BigAmount value = Economics::SaleValue(Data, Data.BTC, wiring_.bitcoinPrice());
     const BigAmount commission = Economics::SaleCommission(value);
-    setText(ExchangeBTCText, money(value, "F0") + " Cash");
-    setText(ExchangeBTC20Text, "-" + money(commission, "F0") + " (20% Commision)");
-    setText(TotalMultiExcBTCText, "= " + money(value - commission, "F0") + " Cash");
+    texts_.exchange.show(ExchangeBTCText, value, [](const BigAmount& v) { return money(v, "F0") + " Cash"; });
+    texts_.exchange20.show(ExchangeBTC20Text, commission,
+                           [](const BigAmount& c) { return "-" + money(c, "F0") + " (20% Commision)"; });
+    texts_.exchangeTotal.show(TotalMultiExcBTCText, value - commission,
+                              [](const BigAmount& v) { return "= " + money(v, "F0") + " Cash"; });
 }
 
 void BaseSystem::writeEnergyOverview() {
     const BigAmount production = TotalEnergy();
     const BigAmount consumption = EnergyUtilization();
-    setText(Energyproduction, watts(production));
-    setText(Energyutilization, watts(consumption));
-    setText(EnergyBalance, watts(production - consumption));
+    texts_.production.show(Energyproduction, production, watts);
+    texts_.utilization.show(Energyutilization, consumption, watts);
+    texts_.balance.show(EnergyBalance, production - consumption, watts);
     ChangeTextColor(balanceColor);
 
     const bool boosted = Data.gameSpeedTimer > 0;
@@ -138,7 +159,8 @@ void BaseSystem::writeEnergyOverview() {
     BigAmount percent = production / consumption * BigAmount(100);
     if (boosted)
         percent *= BigAmount(Data.gameSpeedIncome);
-    setText(MiningPercent, money(percent, "F2") + "%");
+    texts_.miningPercent.show(MiningPercent, percent,
+                              [](const BigAmount& p) { return money(p, "F2") + "%"; });
 }
 
 void BaseSystem::ToggleTextVisibility() {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cfloat>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <limits>
@@ -202,7 +203,10 @@ Decimal decimalOf(double mantissa) {
     const DecimalDigits digits = shortestMantissaDigits(mantissa);
     Decimal decimal;
     decimal.negative = digits.negative;
-    decimal.digits = std::to_string(digits.significand);
+    // to_chars: the web build's to_string goes through printf, a tenth of a frame's number texts.
+    char buffer[24];
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, digits.significand);
+    decimal.digits.assign(buffer, written.ptr);
     decimal.exponent = digits.exponent + static_cast<int64_t>(decimal.digits.size()) - 1;
     return decimal;
 }

@@ -38,12 +38,14 @@ int32_t potionFactor(const PlayerData& d, const PotionIncome (&incomes)[N]) {
 }
 
 // Production / consumption when the energy falls short; nothing when it covers the GPUs.
-std::optional<BigAmount> energyRatio(const PlayerData& d) {
-    const BigAmount production = Economics::TotalEnergy(d);
-    const BigAmount consumption = Economics::EnergyUtilization(d);
+std::optional<BigAmount> energyRatio(const BigAmount& production, const BigAmount& consumption) {
     if (!(production < consumption))
         return std::nullopt;
     return production / consumption;
+}
+
+std::optional<BigAmount> energyRatio(const PlayerData& d) {
+    return energyRatio(Economics::TotalEnergy(d), Economics::EnergyUtilization(d));
 }
 
 // Adds one area's GPU output to `total`, each GPU slowed by `ratio` when energy is short (null
@@ -55,6 +57,14 @@ void addAreaGpuOutput(BigAmount& total, const Area& area, const BigAmount* ratio
         BigAmount term = g.power * BigAmount(g.num);
         total += ratio ? term * *ratio : term;
     }
+}
+
+BigAmount allGpuOutput(const PlayerData& d, const std::optional<BigAmount>& ratio) {
+    // Energy is pooled: a shortfall slows every GPU of every area by the same ratio.
+    BigAmount total;
+    for (const Area& area : d.areas)
+        addAreaGpuOutput(total, area, ratio ? &*ratio : nullptr);
+    return total;
 }
 
 }  // namespace
@@ -93,11 +103,19 @@ BigAmount EnergyUtilization(const PlayerData& d) {
 }
 
 BigAmount GPUTotalCoinsPerS(const PlayerData& d) {
-    // Energy is pooled: a shortfall slows every GPU of every area by the same ratio.
-    const std::optional<BigAmount> ratio = energyRatio(d);
+    return allGpuOutput(d, energyRatio(d));
+}
+
+Totals totals(const PlayerData& d) {
+    Totals t{TotalEnergy(d), EnergyUtilization(d), BigAmount()};
+    t.coinsPerS = allGpuOutput(d, energyRatio(t.production, t.consumption));
+    return t;
+}
+
+BigAmount AreaCoinsPerS(const PlayerData& d, int area, const Totals& t) {
+    const std::optional<BigAmount> ratio = energyRatio(t.production, t.consumption);
     BigAmount total;
-    for (const Area& area : d.areas)
-        addAreaGpuOutput(total, area, ratio ? &*ratio : nullptr);
+    addAreaGpuOutput(total, d.areas[area - 1], ratio ? &*ratio : nullptr);
     return total;
 }
 

@@ -18,6 +18,16 @@ BigAmount EnergyUtilization(const PlayerData& data);
 BigAmount GPUTotalCoinsPerS(const PlayerData& data);
 // One area's share of GPUTotalCoinsPerS (area 1..7), slowed by the same pooled-energy ratio.
 BigAmount AreaCoinsPerS(const PlayerData& data, int area);
+
+// The three totals of one record at once, each bit for bit as its function above gives it.
+struct Totals {
+    BigAmount production;   // TotalEnergy
+    BigAmount consumption;  // EnergyUtilization
+    BigAmount coinsPerS;    // GPUTotalCoinsPerS
+};
+Totals totals(const PlayerData& data);
+// AreaCoinsPerS with the record's totals already at hand.
+BigAmount AreaCoinsPerS(const PlayerData& data, int area, const Totals& totals);
 // Hardware units owned in all areas, counted without overflow.
 int64_t SlotsInUse(const PlayerData& data);
 BigAmount TotalSlot(const PlayerData& data);

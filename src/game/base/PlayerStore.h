@@ -24,6 +24,9 @@ public:
     // the backup or moved aside. A backup-only save or a failed write leaves it. Whoever follows
     // the save reloads only when it moves, instead of reading the file every frame.
     virtual uint64_t changeCount() const = 0;
+    // The record load() gives, when the last move of changeCount() was this store's own save of
+    // it: handed over as saved rather than read back. Null when it must be read.
+    virtual const PlayerData* lastSaved() const { return nullptr; }
     // Moves the saved files aside (never deleting them) before a new game replaces the saved one,
     // so what a player had can still be brought back.
     virtual void keepAside() {}

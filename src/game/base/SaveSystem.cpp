@@ -102,10 +102,20 @@ bool SaveSystem::writeSave(const PlayerData& Data, const std::string& name, bool
     lastError_.clear();
     // What load() gives changes with the main file, or with the backup while there is no main file.
     if (path == fileOf(savePath(), saveName) ||
-        (name == saveName && toBackup && !files.exists(fileOf(savePath(), saveName))))
+        (name == saveName && toBackup && !files.exists(fileOf(savePath(), saveName)))) {
         ++changeCount_;
+        if (lastSaved_)
+            lastSaved_->record = Data;  // assigned in place: no new record's worth of allocations
+        else
+            lastSaved_ = Saved{0, Data};
+        lastSaved_->change = changeCount_;
+    }
     platform_.preferences.setString(OfflineTime::key, OfflineTime::textNow(platform_.clock));
     return true;
+}
+
+const PlayerData* SaveSystem::lastSaved() const {
+    return lastSaved_ && lastSaved_->change == changeCount_ ? &lastSaved_->record : nullptr;
 }
 
 DecodedSave SaveSystem::readSave(const std::string& path) {

@@ -59,6 +59,7 @@ public:
     void saveMain(const PlayerData& data) override { SaveMainPlayer(data, saveName); }
     bool nextSaveWritesMain() const override { return (backUpCount + 1) % 4 != 0; }
     uint64_t changeCount() const override { return changeCount_; }
+    const PlayerData* lastSaved() const override;
     void keepAside() override;
     bool saveFailing() const override { return failing_[0] || failing_[1]; }
 
@@ -178,6 +179,12 @@ private:
     Platform platform_;
     SaveCodec codec_;
     std::map<std::string, Remembered> remembered_;
+    // The record of the last save that moved changeCount_, and the count it moved it to.
+    struct Saved {
+        uint64_t change = 0;
+        PlayerData record;
+    };
+    std::optional<Saved> lastSaved_;
     struct PendingImport {
         std::string text;
         PlayerData record;

@@ -34,6 +34,15 @@ Crypto::Aes256Key SimpleAES::deriveKey(const Crypto& crypto, std::string_view pa
     return key;
 }
 
+const Crypto::Aes256Key& SimpleAES::keyFor(std::string_view passPhrase) const {
+    if (!keyPhrase_ || *keyPhrase_ != passPhrase) {
+        key_ = deriveKey(crypto_, passPhrase);
+        keyPhrase_ = std::string(passPhrase);
+        ++derivations_;
+    }
+    return key_;
+}
+
 Crypto::Bytes SimpleAES::pad(std::string_view plain) {
     const size_t padding = Crypto::blockSize - plain.size() % Crypto::blockSize;
     Crypto::Bytes out(plain.begin(), plain.end());
@@ -62,7 +71,7 @@ Crypto::Iv SimpleAES::iv() const {
 
 std::string SimpleAES::EncryptString(std::string_view plainText, std::string_view passPhrase) const {
     const Crypto::Bytes padded = pad(plainText);
-    const auto cipher = crypto_.aes256CbcEncrypt(deriveKey(crypto_, passPhrase), iv(), padded);
+    const auto cipher = crypto_.aes256CbcEncrypt(keyFor(passPhrase), iv(), padded);
     // Whole blocks cannot fail to encrypt; should the library fail all the same, the empty text
     // is no save and the reader rejects it.
     return cipher ? base64Encode(*cipher) : std::string();
@@ -78,7 +87,7 @@ std::optional<std::string> SimpleAES::DecryptString(std::string_view cipherText,
 
 std::optional<std::string> SimpleAES::decryptBytes(const Crypto::Bytes& cipher,
                                                    std::string_view passPhrase) const {
-    const auto padded = crypto_.aes256CbcDecrypt(deriveKey(crypto_, passPhrase), iv(), cipher);
+    const auto padded = crypto_.aes256CbcDecrypt(keyFor(passPhrase), iv(), cipher);
     if (!padded)
         return std::nullopt;
     return unpad(*padded);

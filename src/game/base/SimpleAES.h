@@ -1,6 +1,8 @@
 // SimpleAES: the save files' cipher. AES-256-CBC with PKCS #7 padding under a key derived from a
 // pass phrase (PBKDF1 with SHA-1, 100 rounds, no salt, stretched to 32 bytes), with a fixed IV,
-// the cipher text in Base64. Only the block cipher and the hash come from the platform.
+// the cipher text in Base64. Only the block cipher and the hash come from the platform. The key of
+// the last pass phrase is kept: the phrase is a build setting, and its 101 hashes cost more than
+// the rest of a periodic save's cipher natively.
 #pragma once
 
 #include <optional>
@@ -25,8 +27,12 @@ public:
     // The second half of DecryptString, for callers that tell a bad Base64 text from a bad cipher.
     std::optional<std::string> decryptBytes(const Crypto::Bytes& cipher, std::string_view passPhrase) const;
 
-    // Derived afresh on every call, as nothing may keep the key around.
+    // Derived afresh on every call.
     static Crypto::Aes256Key deriveKey(const Crypto& crypto, std::string_view passPhrase);
+    // The key of `passPhrase`, derived once while the phrase stays the same.
+    const Crypto::Aes256Key& keyFor(std::string_view passPhrase) const;
+    // Keys derived by this cipher so far.
+    int derivations() const { return derivations_; }
     static Crypto::Bytes pad(std::string_view plain);
     // The plain bytes without their padding; nothing when the padding is not valid PKCS #7.
     static std::optional<std::string> unpad(const Crypto::Bytes& padded);
@@ -36,4 +42,7 @@ private:
 
     const Crypto& crypto_;
     std::string initVector_;
+    mutable std::optional<std::string> keyPhrase_;
+    mutable Crypto::Aes256Key key_{};
+    mutable int derivations_ = 0;
 };

@@ -42,7 +42,12 @@ Crypto::Sha1Digest WebCrypto::sha1Iterated(std::span<const uint8_t> data, int ti
 
 std::optional<Crypto::Bytes> WebCrypto::aes256CbcEncrypt(const Aes256Key& key, const Iv& iv,
                                                          std::span<const uint8_t> plain) const {
-    return aes(true, key, iv, plain);
+    if (!encryptor_ || encryptor_->key() != key)
+        encryptor_.emplace(key);
+    Bytes out(plain.size());
+    if (!encryptor_->cbcEncrypt(iv, plain, out))
+        return std::nullopt;
+    return out;
 }
 
 std::optional<Crypto::Bytes> WebCrypto::aes256CbcDecrypt(const Aes256Key& key, const Iv& iv,
