@@ -84,18 +84,23 @@ RawAnswer askFrom(int n, int port, const std::string& target) {
     return rawReceive(sock);
 }
 
-// The price requests that reached the servers, counted from their log.
+// The price requests that reached the servers, counted from their log, and when the last came.
 class UpstreamCount {
 public:
     void add(std::string_view line) {
         if (line.starts_with("info: GET /v2/assets/bitcoin ")) {
+            last_ = std::chrono::steady_clock::now().time_since_epoch().count();
             ++price_;
         }
     }
     int price() const { return price_; }
+    std::chrono::steady_clock::time_point lastPrice() const {
+        return std::chrono::steady_clock::time_point(std::chrono::steady_clock::duration(last_.load()));
+    }
 
 private:
     std::atomic<int> price_{0};
+    std::atomic<std::chrono::steady_clock::rep> last_{0};
 };
 
 class NginxFrontTest : public testing::Test {
@@ -417,7 +422,11 @@ TEST_F(NginxFloodTest, AFloodOfSlowHistoryQueriesNeverTouchesThePrice) {
         player.join();
     }
     EXPECT_EQ(good, 300);
-    EXPECT_GE(upstream_.price() - before, 4) << "the price went on being refreshed from the servers";
+    // nginx counts an answer's max-age in whole seconds, so one of max-age=1 is kept until the end
+    // of the next second and the price is refreshed every 2 s: 3 or 4 times in the players' 8 s,
+    // as the seconds fall. The last of them comes after the history's queries were cut at 5 s.
+    EXPECT_GE(upstream_.price() - before, 3) << "the price went on being refreshed from the servers";
+    EXPECT_GT(upstream_.lastPrice(), started + 5s) << "the price was refreshed after the history timed out";
 
     std::map<int, int> statuses;
     for (const int sock : flood) {
