@@ -372,10 +372,11 @@ TEST_F(NginxExpiryTest, AtExpiryOneRequestRefreshesWhileTheOthersGetTheKeptAnswe
     ASSERT_EQ(ask("/v2/assets/bitcoin").status, 200);
     const auto filled = std::chrono::steady_clock::now();
     EXPECT_EQ(burst(500), 500);
-    std::this_thread::sleep_until(filled + 2100ms);  // the answer has expired: what the test is about
+    // nginx counts max-age in whole seconds: the answer is fresh to the end of the second 2 s on, so
+    // it has expired 3 s after the fill however the seconds fall (what the test is about).
+    std::this_thread::sleep_until(filled + 3s);
     EXPECT_EQ(burst(500), 500);
-    EXPECT_GE(upstream_.price(), 1);
-    EXPECT_LE(upstream_.price(), 2);
+    EXPECT_EQ(upstream_.price(), 2) << "the fill and one refresh";
     EXPECT_THAT(ask("/v2/assets/bitcoin").head, HasSubstr("stale-while-revalidate=3"))
         << "one source of 3 s: the longest a refresh may take";
 }
