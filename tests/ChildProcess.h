@@ -89,6 +89,7 @@ public:
     }
 
     void signal(int number) const { ::kill(pid_, number); }
+    pid_t pid() const { return pid_; }
 
     // The exit status, or nothing if the child did not end normally within `timeout`. Waits on a
     // pidfd, which turns readable the moment the child ends.

@@ -151,7 +151,7 @@ TEST_F(CurlFixture, RequestsRunSideBySide) {
 }
 
 TEST_F(CurlFixture, ARefusedConnectionFailsWithoutAStatus) {
-    // A port that was free a moment ago, with nobody listening on it.
+    // A port bound here but never listened on: refused, and no other process can take it meanwhile.
     const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
     ASSERT_GE(probe, 0);
     sockaddr_in address{};
@@ -160,11 +160,12 @@ TEST_F(CurlFixture, ARefusedConnectionFailsWithoutAStatus) {
     ASSERT_EQ(::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
     socklen_t length = sizeof address;
     ASSERT_EQ(::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length), 0);
-    ::close(probe);
 
     CurlHttpClient client(5);
     auto request = client.get("http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/price");
-    ASSERT_TRUE(finish(client, *request));
+    const bool finished = finish(client, *request);
+    ::close(probe);
+    ASSERT_TRUE(finished);
     EXPECT_EQ(request->response().status, 0);
     EXPECT_FALSE(request->response().succeeded());
     EXPECT_NE(request->response().error.find("onnect"), std::string::npos) << request->response().error;

@@ -37,6 +37,7 @@ using testing::HasSubstr;
 
 const std::filesystem::path nginxProgram = "/usr/sbin/nginx";
 
+// A port nobody has bound at the moment of asking; another process may bind it the next moment.
 int freeLoopbackPort() {
     const int sock = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
@@ -48,6 +49,9 @@ int freeLoopbackPort() {
     ::close(sock);
     return ntohs(address.sin_port);
 }
+
+// Where the front's port goes in its configuration, once one is picked.
+constexpr const char* portMark = "@front-port@";
 
 // Replaces each `from` by `to`; how many there were.
 std::size_t replaceAll(std::string& text, const std::string& from, const std::string& to) {
@@ -80,18 +84,23 @@ RawAnswer askFrom(int n, int port, const std::string& target) {
     return rawReceive(sock);
 }
 
-// The price requests that reached the servers, counted from their log.
+// The price requests that reached the servers, counted from their log, and when the last came.
 class UpstreamCount {
 public:
     void add(std::string_view line) {
         if (line.starts_with("info: GET /v2/assets/bitcoin ")) {
+            last_ = std::chrono::steady_clock::now().time_since_epoch().count();
             ++price_;
         }
     }
     int price() const { return price_; }
+    std::chrono::steady_clock::time_point lastPrice() const {
+        return std::chrono::steady_clock::time_point(std::chrono::steady_clock::duration(last_.load()));
+    }
 
 private:
     std::atomic<int> price_{0};
+    std::atomic<std::chrono::steady_clock::rep> last_{0};
 };
 
 class NginxFrontTest : public testing::Test {
@@ -117,6 +126,8 @@ protected:
         configure(options);
         first_ = std::make_unique<RunningServer>(options, log_, serverClock(), history());
         second_ = std::make_unique<RunningServer>(options, log_, serverClock(), history());
+        ASSERT_GT(first_->port(), 0);
+        ASSERT_GT(second_->port(), 0);
 
         std::string pattern = (std::filesystem::temp_directory_path() / "tycoon-nginx-XXXXXX").string();
         folder_ = ::mkdtemp(pattern.data());
@@ -130,7 +141,6 @@ protected:
 
         std::string config =
             ChildProcess::fileText(std::filesystem::path(TYCOON_SOURCE_DIR) / "deploy/nginx.conf");
-        port_ = freeLoopbackPort();
         const std::string account = ::geteuid() == 0 ? "user root;" : "";
         struct Line {
             std::string from, to;
@@ -144,7 +154,7 @@ protected:
                  // in the price's servers and in the history's
                  {"server 127.0.0.1:8080", "server 127.0.0.1:" + std::to_string(first_->port()), 2},
                  {"server 127.0.0.1:8081", "server 127.0.0.1:" + std::to_string(second_->port()), 2},
-                 {"listen 80;", "listen 127.0.0.1:" + std::to_string(port_) + ";", 1},
+                 {"listen 80;", std::string("listen 127.0.0.1:") + portMark + ";", 1},
                  {"root /srv/hash-farms/site;", "root " + web_.root().string() + ";", 1}}) {
             ASSERT_EQ(replaceAll(config, from, to), times) << "deploy/nginx.conf no longer holds " << from;
         }
@@ -155,13 +165,10 @@ protected:
             ++temps;
         }
         ASSERT_EQ(temps, 5u);
-        std::ofstream(folder_ / "nginx.conf") << config;
-
-        nginx_ = std::make_unique<ChildProcess>(
-            nginxProgram,
-            std::vector<std::string>{"-p", folder_.string(), "-c", (folder_ / "nginx.conf").string(), "-e",
-                                     (folder_ / "startup.log").string(), "-g", "daemon off;"},
-            folder_ / "stderr.log");
+        startFront(config);
+        if (HasFatalFailure()) {
+            return;
+        }
         const auto giveUp = std::chrono::steady_clock::now() + 10s;
         while (rawGet(port_, "/index.html").status != 200 && std::chrono::steady_clock::now() < giveUp) {
             ASSERT_FALSE(nginx_->exitStatus(0ms).has_value())
@@ -170,6 +177,46 @@ protected:
             std::this_thread::yield();
         }
         ASSERT_EQ(rawGet(port_, "/index.html").status, 200) << ChildProcess::fileText(folder_ / "error.log");
+    }
+
+    // Starts nginx on a port that was free a moment ago. Another process may take that port before
+    // nginx binds it, and would then answer in its place, so the front counts as started only once
+    // nginx has written its pid file, which it does after binding its listen address (and after
+    // setting up its signals, so a SIGQUIT stops it gracefully). A port taken meanwhile makes nginx
+    // give up; the start is tried again on another.
+    void startFront(const std::string& config) {
+        const auto pidFile = folder_ / "nginx.pid";
+        std::string logs;
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            port_ = freeLoopbackPort();
+            std::string text = config;
+            replaceAll(text, portMark, std::to_string(port_));
+            { std::ofstream(folder_ / "nginx.conf") << text; }
+            for (const char* stale : {"nginx.pid", "startup.log", "error.log"}) {
+                std::filesystem::remove(folder_ / stale);
+            }
+            nginx_ = std::make_unique<ChildProcess>(
+                nginxProgram,
+                std::vector<std::string>{"-p", folder_.string(), "-c", (folder_ / "nginx.conf").string(),
+                                         "-e", (folder_ / "startup.log").string(), "-g", "daemon off;"},
+                folder_ / "stderr.log");
+            const std::string own = std::to_string(nginx_->pid()) + "\n";
+            const auto giveUp = std::chrono::steady_clock::now() + 15s;
+            while (ChildProcess::fileText(pidFile) != own && std::chrono::steady_clock::now() < giveUp &&
+                   !nginx_->exitStatus(10ms).has_value()) {
+            }
+            if (ChildProcess::fileText(pidFile) == own) {
+                return;
+            }
+            logs = ChildProcess::fileText(folder_ / "stderr.log") +
+                   ChildProcess::fileText(folder_ / "startup.log") +
+                   ChildProcess::fileText(folder_ / "error.log");
+            nginx_.reset();
+            if (logs.find("Address already in use") == std::string::npos) {
+                break;
+            }
+        }
+        FAIL() << "nginx did not start:\n" << logs;
     }
 
     void TearDown() override {
@@ -325,10 +372,11 @@ TEST_F(NginxExpiryTest, AtExpiryOneRequestRefreshesWhileTheOthersGetTheKeptAnswe
     ASSERT_EQ(ask("/v2/assets/bitcoin").status, 200);
     const auto filled = std::chrono::steady_clock::now();
     EXPECT_EQ(burst(500), 500);
-    std::this_thread::sleep_until(filled + 2100ms);  // the answer has expired: what the test is about
+    // nginx counts max-age in whole seconds: the answer is fresh to the end of the second 2 s on, so
+    // it has expired 3 s after the fill however the seconds fall (what the test is about).
+    std::this_thread::sleep_until(filled + 3s);
     EXPECT_EQ(burst(500), 500);
-    EXPECT_GE(upstream_.price(), 1);
-    EXPECT_LE(upstream_.price(), 2);
+    EXPECT_EQ(upstream_.price(), 2) << "the fill and one refresh";
     EXPECT_THAT(ask("/v2/assets/bitcoin").head, HasSubstr("stale-while-revalidate=3"))
         << "one source of 3 s: the longest a refresh may take";
 }
@@ -375,7 +423,11 @@ TEST_F(NginxFloodTest, AFloodOfSlowHistoryQueriesNeverTouchesThePrice) {
         player.join();
     }
     EXPECT_EQ(good, 300);
-    EXPECT_GE(upstream_.price() - before, 4) << "the price went on being refreshed from the servers";
+    // nginx counts an answer's max-age in whole seconds, so one of max-age=1 is kept until the end
+    // of the next second and the price is refreshed every 2 s: 3 or 4 times in the players' 8 s,
+    // as the seconds fall. The last of them comes after the history's queries were cut at 5 s.
+    EXPECT_GE(upstream_.price() - before, 3) << "the price went on being refreshed from the servers";
+    EXPECT_GT(upstream_.lastPrice(), started + 5s) << "the price was refreshed after the history timed out";
 
     std::map<int, int> statuses;
     for (const int sock : flood) {
