@@ -55,7 +55,7 @@ const api = {
   restart: module.cwrap('tycoon_restart', null, []),
   back: module.cwrap('tycoon_back', null, []),
   save: module.cwrap('tycoon_save', null, []),
-  tree: module.cwrap('tycoon_tree', 'string', []),
+  tree: module.cwrap('tycoon_tree', 'string', ['number', 'number']),
   dirty: module.cwrap('tycoon_dirty', 'string', []),
   click: module.cwrap('tycoon_click', 'string', ['string']),
   setInput: module.cwrap('tycoon_set_input', 'number', ['string', 'string']),
@@ -91,10 +91,31 @@ let shownScreens = -1;
 document.addEventListener('tycoon:modal', () => focusTopOverlay());
 const help = createHelp(view);
 
-function rebuild() {
-  renderer.build(JSON.parse(api.tree()));
-  api.dirty(); // the description already holds every current state
+// The page's start is cut into short tasks, so a slow phone answers a touch within a frame or
+// two: the game's element tree is read in pieces of this many elements, and each longer step
+// yields to the browser before the next.
+const treePiece = 256;
+const pause = () =>
+  globalThis.scheduler?.yield ? globalThis.scheduler.yield() : new Promise((resolve) => setTimeout(resolve));
+
+async function readTree() {
+  const tree = [];
+  for (;;) {
+    const piece = JSON.parse(api.tree(tree.length, treePiece));
+    for (const item of piece) tree.push(item);
+    if (piece.length < treePiece) return tree;
+    await pause();
+  }
+}
+
+// Draws the screen the game shows now. No game frame runs until it is done (the caller waits), so
+// the tree read in pieces is the state of one moment.
+async function rebuild() {
   shownScreens = api.screenCount();
+  const tree = await readTree();
+  api.dirty(); // the description already holds every current state
+  await renderer.build(tree, pause);
+  await pause();
   help.attach(renderer);
   chart.attach(renderer);
   focusTopOverlay();
@@ -246,8 +267,12 @@ function step(now) {
   lastFrame = now;
   host.beginFrame();
   api.advance(seconds);
-  if (api.screenCount() !== shownScreens) rebuild();
-  else renderer.patch(JSON.parse(api.dirty()));
+  if (api.screenCount() !== shownScreens) {
+    // The next frame comes once the new screen is drawn.
+    rebuild().then(() => requestAnimationFrame(step));
+    return;
+  }
+  renderer.patch(JSON.parse(api.dirty()));
   help.refresh();
   sync.refresh();
   cueRefusedUnlock();
@@ -269,7 +294,7 @@ function leave() {
 }
 status.querySelector('button')?.addEventListener('click', () => location.reload());
 
-rebuild();
+await rebuild();
 document.body.classList.add('ready');
 requestAnimationFrame(step);
 
