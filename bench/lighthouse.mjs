@@ -71,6 +71,7 @@ function summary(lhr) {
     score: Math.round(lhr.categories.performance.score * 100),
     fcp: audit('first-contentful-paint').numericValue,
     lcp: audit('largest-contentful-paint').numericValue,
+    lcpElement: items('largest-contentful-paint-element')[0]?.items?.[0]?.node?.snippet ?? '',
     tbt: audit('total-blocking-time').numericValue,
     longTasks: items('long-tasks').map((t) => ({ url: shortUrl(t.url), ms: t.duration })),
     scriptEvaluation:
@@ -117,6 +118,7 @@ const rows = [
   ['scores of the runs', (r) => r.scores.join(' '), null],
   ['FCP', (r) => ms(r.fcp), (r) => r.fcp],
   ['LCP', (r) => ms(r.lcp), (r) => r.lcp],
+  ['LCP element', (r) => r.lcpElement, null],
   ['TBT', (r) => ms(r.tbt), (r) => r.tbt],
   ['long tasks', (r) => String(r.longTasks.length), null],
   [

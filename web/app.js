@@ -108,17 +108,21 @@ async function readTree() {
   }
 }
 
-// Draws the screen the game shows now. No game frame runs until it is done (the caller waits), so
-// the tree read in pieces is the state of one moment.
+// Draws the screen the game shows now. No game frame runs until it is done (the caller waits), and
+// no press reaches the game meanwhile, so the tree read in pieces is the state of one moment.
 async function rebuild() {
   shownScreens = api.screenCount();
+  // The view on the page is the old screen's until the new one is in: no press reaches it
+  // meanwhile (a restarted screen has the same addresses). The focus step below frees it.
+  view.inert = true;
   const tree = await readTree();
   api.dirty(); // the description already holds every current state
   await renderer.build(tree, pause);
-  await pause();
-  help.attach(renderer);
-  chart.attach(renderer);
-  focusTopOverlay();
+  // The new view's first style and layout come before these, each of which touches much of it.
+  for (const next of [() => help.attach(renderer), () => chart.attach(renderer), focusTopOverlay]) {
+    await pause();
+    next();
+  }
   markTabs();
   chart.shownChanged();
   // A link from another device's QR code: its code is taken, on the settings panel where the
