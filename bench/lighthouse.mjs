@@ -42,7 +42,8 @@ function startChromium() {
       child.kill('SIGTERM');
       await gone;
     }
-    rmSync(profile, { recursive: true, force: true });
+    // Its helper processes may still be writing their last files as it goes.
+    rmSync(profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
   };
   return new Promise((resolve, reject) => {
     let output = '';
