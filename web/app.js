@@ -98,6 +98,13 @@ const treePiece = 256;
 const pause = () =>
   globalThis.scheduler?.yield ? globalThis.scheduler.yield() : new Promise((resolve) => setTimeout(resolve));
 
+// Once the browser has drawn what changed; soon, too, in a hidden tab, which draws nothing.
+const afterRendering = () =>
+  new Promise((resolve) => {
+    requestAnimationFrame(() => setTimeout(resolve));
+    setTimeout(resolve, 100);
+  });
+
 async function readTree() {
   const tree = [];
   for (;;) {
@@ -118,7 +125,8 @@ async function rebuild() {
   const tree = await readTree();
   api.dirty(); // the description already holds every current state
   await renderer.build(tree, pause);
-  // The new view's first style and layout come before these, each of which touches much of it.
+  // The new view's first style and layout are a task of their own, before these touch much of it.
+  await afterRendering();
   for (const next of [() => help.attach(renderer), () => chart.attach(renderer), focusTopOverlay]) {
     await pause();
     next();
