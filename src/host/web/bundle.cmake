@@ -69,6 +69,8 @@ foreach(row ${shipped_files})
   if(failed)
     message(FATAL_ERROR "esbuild failed on ${file}")
   endif()
+  cmake_path(GET file PARENT_PATH folder)
+  file(MAKE_DIRECTORY ${SITE_DIR}/${folder})
   file(COPY_FILE ${made_dir}/${file} ${SITE_DIR}/${file} ONLY_IF_DIFFERENT)
 endforeach()
 
