@@ -74,6 +74,8 @@ function summary(lhr) {
     lcp: audit('largest-contentful-paint').numericValue,
     lcpElement: items('largest-contentful-paint-element')[0]?.items?.[0]?.node?.snippet ?? '',
     tbt: audit('total-blocking-time').numericValue,
+    cls: audit('cumulative-layout-shift').numericValue,
+    shifts: items('layout-shifts').map((i) => i.node?.snippet ?? ''),
     longTasks: items('long-tasks').map((t) => ({ url: shortUrl(t.url), ms: t.duration })),
     scriptEvaluation:
       items('mainthread-work-breakdown').find((i) => i.group === 'scriptEvaluation')?.duration ?? 0,
@@ -121,6 +123,7 @@ const rows = [
   ['LCP', (r) => ms(r.lcp), (r) => r.lcp],
   ['LCP element', (r) => r.lcpElement, null],
   ['TBT', (r) => ms(r.tbt), (r) => r.tbt],
+  ['CLS', (r) => r.cls.toFixed(3), null],
   ['long tasks', (r) => String(r.longTasks.length), null],
   [
     'longest task',
@@ -144,6 +147,7 @@ function print(label, now, before) {
     console.log(`  ${name}: ${show(before)} | ${show(now)}${ratio}`);
   }
   for (const t of now.longTasks) console.log(`    long task ${ms(t.ms)} ${t.url}`);
+  for (const shift of now.shifts) console.log(`    layout shift of ${shift}`);
 }
 
 if (process.env.TYCOON_LIGHTHOUSE_CHILD) {

@@ -98,13 +98,6 @@ const treePiece = 256;
 const pause = () =>
   globalThis.scheduler?.yield ? globalThis.scheduler.yield() : new Promise((resolve) => setTimeout(resolve));
 
-// Once the browser has drawn what changed; soon, too, in a hidden tab, which draws nothing.
-const afterRendering = () =>
-  new Promise((resolve) => {
-    requestAnimationFrame(() => setTimeout(resolve));
-    setTimeout(resolve, 100);
-  });
-
 async function readTree() {
   const tree = [];
   for (;;) {
@@ -120,18 +113,22 @@ async function readTree() {
 async function rebuild() {
   shownScreens = api.screenCount();
   // The view on the page is the old screen's until the new one is in: no press reaches it
-  // meanwhile (a restarted screen has the same addresses). The focus step below frees it.
+  // meanwhile (a restarted screen has the same addresses). The focus step frees it.
   view.inert = true;
   const tree = await readTree();
   api.dirty(); // the description already holds every current state
-  await renderer.build(tree, pause);
-  // The new view's first style and layout are a task of their own, before these touch much of it.
-  await afterRendering();
-  for (const next of [() => help.attach(renderer), () => chart.attach(renderer), focusTopOverlay]) {
-    await pause();
-    next();
-  }
-  markTabs();
+  // What changes the look goes in with the view, in the same task, so no frame shows the new view
+  // half set up (without its overlay's backdrop, or beside the page's own loading screen).
+  await renderer.build(tree, pause, () => {
+    focusTopOverlay();
+    markTabs();
+    document.body.classList.add('ready');
+  });
+  // These only mark nodes (and the chart goes into its hidden panel): a task each.
+  await pause();
+  help.attach(renderer);
+  await pause();
+  chart.attach(renderer);
   chart.shownChanged();
   // A link from another device's QR code: its code is taken, on the settings panel where the
   // answer shows.
@@ -307,7 +304,6 @@ function leave() {
 status.querySelector('button')?.addEventListener('click', () => location.reload());
 
 await rebuild();
-document.body.classList.add('ready');
 requestAnimationFrame(step);
 
 if ('serviceWorker' in navigator && location.protocol !== 'file:') {

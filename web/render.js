@@ -136,8 +136,8 @@ export class Renderer {
   // Builds the whole view from the tree's description (parents come before children), off the
   // page and in pieces: `pause` is awaited whenever a piece has taken its share of time, so a
   // slow phone's start is many short tasks, not one long one. The new view replaces the old one
-  // whole, once it is complete.
-  async build(tree, pause = async () => {}) {
+  // whole, once it is complete; `shown` runs in the same task, right after.
+  async build(tree, pause = async () => {}, shown = () => {}) {
     const view = document.createDocumentFragment();
     const nodes = new Map(); // address -> node
     const items = new Map(); // address -> last state
@@ -180,6 +180,7 @@ export class Renderer {
     this.nodes = nodes;
     this.items = items;
     this.rootNode.replaceChildren(view);
+    shown();
   }
 
   // Applies changed elements' states.

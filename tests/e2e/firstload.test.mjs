@@ -2,7 +2,7 @@
 // the game's element tree, read and drawn in pieces, still comes out whole.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { el, startStack, viewports } from './harness.mjs';
+import { afterFrames, el, startStack, viewports } from './harness.mjs';
 
 let stack;
 before(async () => {
@@ -12,11 +12,27 @@ after(async () => {
   await stack?.stop();
 });
 
+// Noted by the page from its very start: every move of what was already drawn, but those a
+// press caused.
+function watchLayoutShifts() {
+  globalThis.layoutShifts = [];
+  new PerformanceObserver((list) => {
+    for (const entry of list.getEntries()) {
+      if (!entry.hadRecentInput)
+        globalThis.layoutShifts.push({
+          value: entry.value,
+          nodes: entry.sources.map((s) => s.node?.outerHTML?.slice(0, 80)),
+        });
+    }
+  }).observe({ type: 'layout-shift', buffered: true });
+}
+
 describe('the first load on a phone', () => {
   let browser;
   const scripts = [];
   before(async () => {
     browser = await stack.open(viewports.phone);
+    await browser.context.addInitScript(watchLayoutShifts);
     browser.page.on('request', (request) => {
       if (request.resourceType() === 'script') scripts.push(new URL(request.url()).pathname);
     });
@@ -60,5 +76,14 @@ describe('the first load on a phone', () => {
       'BaseSystem.SellBitcoin',
     ])
       assert.ok(addresses.includes(address), address);
+  });
+
+  // The view goes in whole, with its overlays' backdrops and the page's loading screen gone in the
+  // same task, so nothing drawn before it jumps (a phone's score counts every such move).
+  test('nothing already drawn moves while the game starts', async () => {
+    await afterFrames(browser.page, 30);
+    const shifts = await browser.page.evaluate(() => globalThis.layoutShifts);
+    const total = shifts.reduce((sum, s) => sum + s.value, 0);
+    assert.ok(total < 0.01, `layout shifts ${total.toFixed(3)}: ${JSON.stringify(shifts)}`);
   });
 });
