@@ -34,15 +34,22 @@ function startChromium() {
       `--user-data-dir=${profile}`,
       'about:blank',
     ],
-    { stdio: ['ignore', 'ignore', 'pipe'] },
+    // A process group of its own: Chromium and its helper processes are ended together.
+    { stdio: ['ignore', 'ignore', 'pipe'], detached: true },
   );
-  const stop = async () => {
-    if (child.exitCode === null && child.signalCode === null) {
-      const gone = new Promise((done) => child.once('exit', done));
-      child.kill('SIGTERM');
-      await gone;
+  const groupAlive = () => {
+    try {
+      process.kill(-child.pid, 0);
+      return true;
+    } catch {
+      return false;
     }
-    // Its helper processes may still be writing their last files as it goes.
+  };
+  const stop = async () => {
+    if (groupAlive()) process.kill(-child.pid, 'SIGTERM');
+    // The helpers write their last files as they go: the profile is removed once all are gone.
+    for (let i = 0; i < 100 && groupAlive(); i++) await new Promise((done) => setTimeout(done, 50));
+    if (groupAlive()) process.kill(-child.pid, 'SIGKILL');
     rmSync(profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
   };
   return new Promise((resolve, reject) => {
