@@ -6,7 +6,13 @@
 #include <limits>
 
 #include "GameFixture.h"
+#include "host/AppHost.h"
+#include "host/FileSystem.h"
 #include "host/FixedStep.h"
+#include "host/Log.h"
+#include "host/Preferences.h"
+#include "host/Random.h"
+#include "host/WallClock.h"
 
 namespace {
 
@@ -69,6 +75,32 @@ TEST(FixedStep, NoTimeNoStep) {
     EXPECT_EQ(stepper.advance(-1, step, maxSteps), 0);
     EXPECT_EQ(stepper.advance(std::numeric_limits<double>::quiet_NaN(), step, maxSteps), 0);
     EXPECT_EQ(stepper.advance(step, step, maxSteps), 1);
+}
+
+// A screen loaded in the background: the frame that builds it and the frame that shows it each end
+// a run of due frames (the page draws in between), and the frames they left are run later.
+TEST(FixedStepScreens, BuildingOrShowingAScreenEndsTheRunAndNoFrameIsLost) {
+    MemoryPreferences preferences;
+    MemoryFileSystem files;
+    FakeClock clock;
+    Random random;
+    Log log;
+    AppHost host{Platform{preferences, files, clock, random, log}};
+    host.registerScreen("Loading", [](AppHost&) { return std::make_unique<Screen>("Loading"); });
+    host.registerScreen("Game", [](AppHost&) { return std::make_unique<Screen>("Game"); });
+    ASSERT_TRUE(host.loadScreen("Loading"));
+    auto load = host.loadScreenAsync("Game");
+    FixedStep stepper;
+    const uint64_t start = host.frameCount();
+
+    EXPECT_EQ(stepper.run(host, 10 * step), 1);  // the first of ten due builds the screen
+    EXPECT_FALSE(load->done);
+    EXPECT_EQ(stepper.run(host, step), 1);  // the next one shows it
+    EXPECT_TRUE(load->done);
+    EXPECT_EQ(host.screen()->name(), "Game");
+    EXPECT_EQ(stepper.run(host, step), 10);  // the nine left, and this call's own
+    EXPECT_EQ(stepper.run(host, step), 1);   // and from then on one a display frame
+    EXPECT_EQ(host.frameCount() - start, 13u);
 }
 
 // The whole game driven by display frames: experience (per frame) and BTC (per second) come out

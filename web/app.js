@@ -78,14 +78,46 @@ let shownScreens = -1;
 document.addEventListener('tycoon:modal', () => overlaysChanged(false));
 const help = createHelp(view);
 
-function rebuild() {
-  renderer.build(JSON.parse(api.tree()));
-  api.dirty(); // the description already holds every current state
+// The page's start is cut into short tasks, so a slow phone answers a touch within a frame or
+// two: the game's element tree is read in pieces of this many elements, and each longer step
+// yields to the browser before the next.
+const treePiece = 256;
+const pause = () =>
+  globalThis.scheduler?.yield ? globalThis.scheduler.yield() : new Promise((resolve) => setTimeout(resolve));
+
+async function readTree() {
+  const tree = [];
+  for (;;) {
+    const piece = JSON.parse(api.tree(tree.length, treePiece));
+    for (const item of piece) tree.push(item);
+    if (piece.length < treePiece) return tree;
+    await pause();
+  }
+}
+
+// Draws the screen the game shows now. No game frame runs until it is done (the caller waits), and
+// no press reaches the game meanwhile, so the tree read in pieces is the state of one moment.
+async function rebuild() {
   shownScreens = api.screenCount();
-  help.attach(renderer);
-  chart.attach(renderer);
+  // The view on the page is the old screen's until the new one is in: no press reaches it
+  // meanwhile (a restarted screen has the same addresses).
+  view.inert = true;
+  const tree = await readTree();
+  api.dirty(); // the description already holds every current state
+  // The new view takes presses again before its overlays open. What changes the look follows the
+  // await, which runs in the same task as the swap, so no frame shows the new view half set up
+  // (without its overlay's backdrop, or beside the page's own loading screen).
+  await renderer.build(tree, pause, () => {
+    view.inert = false;
+  });
   overlaysChanged(true);
   markTabs();
+  document.body.classList.add('ready');
+  // These only mark nodes (and the chart goes into its hidden panel): a task each.
+  await pause();
+  help.attach(renderer);
+  await pause();
+  chart.attach(renderer);
   chart.shownChanged();
   // A link from another device's QR code: its code is taken (the game opens the settings panel,
   // where the answer shows).
@@ -234,8 +266,12 @@ function step(now) {
   lastFrame = now;
   host.beginFrame();
   api.advance(seconds);
-  if (api.screenCount() !== shownScreens) rebuild();
-  else renderer.patch(JSON.parse(api.dirty()));
+  if (api.screenCount() !== shownScreens) {
+    // The next frame comes once the new screen is drawn.
+    rebuild().then(() => requestAnimationFrame(step));
+    return;
+  }
+  renderer.patch(JSON.parse(api.dirty()));
   help.refresh();
   sync.refresh();
   cueRefusedUnlock();
@@ -257,8 +293,7 @@ function leave() {
 }
 status.querySelector('button')?.addEventListener('click', () => location.reload());
 
-rebuild();
-document.body.classList.add('ready');
+await rebuild();
 requestAnimationFrame(step);
 
 if ('serviceWorker' in navigator && location.protocol !== 'file:') {

@@ -25,16 +25,23 @@ const words = {
 const axisFont = '12px system-ui, sans-serif';
 // Half the tag's height and half a label's, in pixels: closer than this, the two overlap.
 const tagClearance = 17;
-const hourFormat = new Intl.DateTimeFormat(undefined, { hour: 'numeric' });
-const priceFormats = [0, 1, 2].map(
-  (digits) =>
-    new Intl.NumberFormat('en-US', { minimumFractionDigits: digits, maximumFractionDigits: digits }),
-);
+// Made when the chart is first drawn, not as the page starts: the page's first Intl formatter
+// alone costs its start several milliseconds on a phone.
+let tools = null;
+const chartTools = () =>
+  (tools ??= {
+    hourFormat: new Intl.DateTimeFormat(undefined, { hour: 'numeric' }),
+    priceFormats: [0, 1, 2].map(
+      (digits) =>
+        new Intl.NumberFormat('en-US', { minimumFractionDigits: digits, maximumFractionDigits: digits }),
+    ),
+    measure: document.createElement('canvas').getContext('2d'),
+  });
 // The marker's text: whole dollars once cents no longer matter on the chart's scale.
-const markerText = (price) => priceFormats[price >= 1000 ? 0 : 2].format(price);
+const markerText = (price) => chartTools().priceFormats[price >= 1000 ? 0 : 2].format(price);
 
-const measure = document.createElement('canvas').getContext('2d');
 function textWidth(text) {
+  const { measure } = chartTools();
   measure.font = axisFont;
   return measure.measureText(text).width;
 }
@@ -131,7 +138,7 @@ export function createPriceChart({
     const digits = increment >= 1 ? 0 : Math.min(2, Math.ceil(-Math.log10(increment)));
     const tagAt = current === null ? null : u.valToPos(current, 'y');
     const underTag = (v) => tagAt !== null && Math.abs(u.valToPos(v, 'y') - tagAt) < tagClearance;
-    return splits.map((v) => (underTag(v) ? '' : priceFormats[digits].format(v)));
+    return splits.map((v) => (underTag(v) ? '' : chartTools().priceFormats[digits].format(v)));
   }
 
   // The price axis is as wide as its longest label or the marker, whichever is wider.
@@ -173,7 +180,7 @@ export function createPriceChart({
           size: 24,
           space: 56,
           grid: { show: false },
-          values: (u, splits) => splits.map((s) => hourFormat.format(new Date(s * 1000))),
+          values: (u, splits) => splits.map((s) => chartTools().hourFormat.format(new Date(s * 1000))),
         },
         {
           ...axis,

@@ -51,14 +51,16 @@ export function percentChange(prices) {
   return ((prices[prices.length - 1] - prices[0]) / prices[0]) * 100;
 }
 
-const changeFormat = new Intl.NumberFormat('en-US', {
-  signDisplay: 'exceptZero',
-  minimumFractionDigits: 2,
-  maximumFractionDigits: 2,
-});
+// Made when first needed, not as the page starts (a first Intl formatter costs milliseconds).
+let changeFormat = null;
 
 // "+5.26%", "-1.20%", and "0.00%" for a change too small to show a sign.
 export function formatChange(percent) {
+  changeFormat ??= new Intl.NumberFormat('en-US', {
+    signDisplay: 'exceptZero',
+    minimumFractionDigits: 2,
+    maximumFractionDigits: 2,
+  });
   return `${changeFormat.format(percent)}%`;
 }
 

@@ -110,6 +110,24 @@ function makeNode(item, parentItem) {
   return node;
 }
 
+// A piece of the build ends after this long, and the page may do other work before the next.
+const pieceMs = 8;
+
+// Names a bar by the labels of its parent. A label made before the bar gets its id now, one made
+// after it when it is made.
+function nameBar(node, item, labels, nodes, barLabels) {
+  if (labels.length === 0) {
+    node.setAttribute('aria-label', item.a.split('.').pop());
+    return;
+  }
+  for (const label of labels) {
+    barLabels.add(label.a);
+    const made = nodes.get(label.a);
+    if (made) made.id = cssId(label.a);
+  }
+  node.setAttribute('aria-labelledby', labels.map((t) => cssId(t.a)).join(' '));
+}
+
 export class Renderer {
   constructor(rootNode, { onShownChange = () => {} } = {}) {
     this.rootNode = rootNode;
@@ -120,53 +138,60 @@ export class Renderer {
     this.readOut = []; // addresses of what is read out by itself
   }
 
-  // Builds the whole view from the tree's description (parents come before children).
-  build(tree) {
-    this.rootNode.replaceChildren();
-    this.nodes.clear();
-    this.items.clear();
-    this.dialogs = new DialogStack();
-    this.readOut = [];
-    this.barLabels = new Set(); // labels that name a bar
+  // Builds the whole view from the tree's description (parents come before children), off the
+  // page and in pieces: `pause` is awaited whenever a piece has taken its share of time, so a
+  // slow phone's start is many short tasks, not one long one. The new view replaces the old one
+  // whole, once it is complete; `swapped` runs right after, before its overlays open (the caller's
+  // continuation after the await runs in the same task, so no frame shows the view half set up).
+  async build(tree, pause = async () => {}, swapped = () => {}) {
+    const view = document.createDocumentFragment();
+    const nodes = new Map(); // address -> node
+    const items = new Map(); // address -> last state
+    const barLabels = new Set(); // labels that name a bar
+    const children = new Map(); // address -> the items made inside it
+    const readOut = []; // addresses of what is read out by itself
     for (const item of tree) {
-      const parentItem = this.items.get(item.p);
+      if (!children.has(item.p)) children.set(item.p, []);
+      children.get(item.p).push(item);
+    }
+    let pieceStart = performance.now();
+    for (const [i, item] of tree.entries()) {
+      if (i % 32 === 0 && performance.now() - pieceStart > pieceMs) {
+        await pause();
+        pieceStart = performance.now();
+      }
+      const parentItem = items.get(item.p);
       const node = makeNode(item, parentItem);
-      this.items.set(item.a, { ...item });
-      this.nodes.set(item.a, node);
-      const parentNode = item.p ? this.nodes.get(item.p) : null;
-      (parentNode ?? this.rootNode).append(node);
+      items.set(item.a, { ...item });
+      nodes.set(item.a, node);
+      const parentNode = item.p ? nodes.get(item.p) : null;
+      (parentNode ?? view).append(node);
       if (isModal(item)) {
-        const title = tree.find((t) => t.p === item.a && t.r === 'title');
+        const title = children.get(item.a)?.find((t) => t.r === 'title');
         if (title) node.setAttribute('aria-labelledby', cssId(title.a));
       }
-      if (item.r === 'title' || item.r === 'help' || this.barLabels.has(item.a)) node.id = cssId(item.a);
+      if (item.r === 'title' || item.r === 'help' || barLabels.has(item.a)) node.id = cssId(item.a);
       // A bar is named by the labels beside it ("Power", "lvl 3", "Cash / rebirth price").
-      if (node.getAttribute('role') === 'progressbar') this.nameBar(node, item, tree);
+      if (node.getAttribute('role') === 'progressbar') {
+        const labels = item.p ? children.get(item.p).filter((t) => t.k === 'label') : [];
+        nameBar(node, item, labels, nodes, barLabels);
+      }
       // A field is named by its caption, when the scene gives it one.
-      const caption = item.k === 'input' ? this.nodes.get(`${item.a}.Caption`) : null;
+      const caption = item.k === 'input' ? nodes.get(`${item.a}.Caption`) : null;
       if (caption) {
         caption.id = cssId(`${item.a}.Caption`);
         node.setAttribute('aria-labelledby', caption.id);
       }
-      if (readOutRoles.has(item.r)) this.readOut.push(item.a);
+      if (readOutRoles.has(item.r)) readOut.push(item.a);
       this.apply(node, item, true);
     }
+    this.nodes = nodes;
+    this.items = items;
+    this.readOut = readOut;
+    this.dialogs = new DialogStack();
+    this.rootNode.replaceChildren(view);
+    swapped();
     this.syncOverlays();
-  }
-
-  nameBar(node, item, tree) {
-    const labels = item.p ? tree.filter((t) => t.p === item.p && t.k === 'label') : [];
-    if (labels.length === 0) {
-      node.setAttribute('aria-label', item.a.split('.').pop());
-      return;
-    }
-    // A label made before the bar gets its id now, one made after it when it is made.
-    for (const label of labels) {
-      this.barLabels.add(label.a);
-      const made = this.nodes.get(label.a);
-      if (made) made.id = cssId(label.a);
-    }
-    node.setAttribute('aria-labelledby', labels.map((t) => cssId(t.a)).join(' '));
   }
 
   // Applies changed elements' states.

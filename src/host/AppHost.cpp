@@ -63,6 +63,7 @@ Controller* AppHost::controller(const std::string& name) const {
 }
 
 void AppHost::activate(std::unique_ptr<Screen> screen) {
+    ++screenWork_;
     screen_ = std::move(screen);
     screen_->timers().setNow(gameTime_, realTime_);
     for (const auto& c : screen_->controllers())
@@ -99,6 +100,7 @@ void AppHost::frame(double realSeconds) {
             load_->progress = gateProgress(*gate_);
         } else if (!built_) {
             built_ = factories_[load_->name](*this);
+            ++screenWork_;
             load_->progress = 0.9f;
         } else {
             showBuilt = true;

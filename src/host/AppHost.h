@@ -67,6 +67,8 @@ public:
     double gameTime() const { return gameTime_; }  // game-clock seconds since start
     double realTime() const { return realTime_; }  // real seconds since start
     uint64_t frameCount() const { return frameCount_; }
+    // Screens built or shown so far, each its own costly step (see FixedStep::run).
+    uint64_t screenWork() const { return screenWork_; }
     double maxFrameSeconds = 1.0 / 3.0;
 
     void setTargetFrameRate(int fps) { targetFrameRate_ = fps; }
@@ -99,6 +101,7 @@ private:
     double gameTime_ = 0;
     double realTime_ = 0;
     uint64_t frameCount_ = 0;
+    uint64_t screenWork_ = 0;
     int targetFrameRate_ = 60;
     bool backPending_ = false;
     bool backDown_ = false;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "host/AppHost.h"
 
@@ -24,10 +25,18 @@ int FixedStep::run(AppHost& host, double realSeconds) {
     const double step = 1.0 / std::max(1, host.targetFrameRate());
     const int maxSteps = std::max(1, static_cast<int>(std::lround(host.maxFrameSeconds / step)));
     const int due = advance(realSeconds, step, maxSteps);
+    const uint64_t screenWork = host.screenWork();
     int ran = 0;
     while (ran < due && !host.quitRequested()) {
         host.frame(step);
         ++ran;
+        // A frame that built or showed a screen was a long one: the frames still due wait for the
+        // next call, so a page's task holds either it or them, and the page draws a new screen
+        // in between. Their time is kept, so no frame is lost.
+        if (host.screenWork() != screenWork) {
+            pending_ += (due - ran) * step;
+            break;
+        }
     }
     return ran;
 }

@@ -12,7 +12,8 @@ public:
     int advance(double realSeconds, double stepSeconds, int maxSteps);
 
     // Runs the host's frames due after `realSeconds`: steps of 1 / its target frame rate, at most
-    // its `maxFrameSeconds` worth, none after it was asked to quit. Answers the frames run.
+    // its `maxFrameSeconds` worth, none after it was asked to quit, and none after a frame that
+    // built or showed a screen (those wait for the next call). Answers the frames run.
     int run(AppHost& host, double realSeconds);
 
 private:

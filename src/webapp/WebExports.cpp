@@ -61,8 +61,8 @@ EMSCRIPTEN_KEEPALIVE void tycoon_save() {
 EMSCRIPTEN_KEEPALIVE void tycoon_back() {
     game->pressBackKey();
 }
-EMSCRIPTEN_KEEPALIVE const char* tycoon_tree() {
-    return keep(game->describeTree());
+EMSCRIPTEN_KEEPALIVE const char* tycoon_tree(unsigned first, unsigned count) {
+    return keep(game->describeTree(first, count));
 }
 EMSCRIPTEN_KEEPALIVE const char* tycoon_dirty() {
     return keep(game->takeDirty());

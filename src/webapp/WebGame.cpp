@@ -1,8 +1,9 @@
 #include "webapp/WebGame.h"
 
 #include <emscripten.h>
-
 #include <nlohmann/json.hpp>
+
+#include <algorithm>
 
 #include "game/base/BaseSystem.h"
 #include "game/scene/LoadingScene.h"
@@ -70,13 +71,15 @@ Element* WebGame::find(const std::string& address) const {
     return screen ? screen->elements().find(address) : nullptr;
 }
 
-std::string WebGame::describeTree() const {
+std::string WebGame::describeTree(std::size_t first, std::size_t count) const {
     nlohmann::json out = nlohmann::json::array();
     Screen* screen = const_cast<AppHost&>(host_).screen();
     if (!screen)
         return "[]";
-    for (const Element* e : screen->elements().all())
-        out.push_back(elementDescription(*e));
+    const std::vector<Element*>& all = screen->elements().all();
+    const std::size_t end = first + std::min(count, all.size() - std::min(first, all.size()));
+    for (std::size_t i = first; i < end; ++i)
+        out.push_back(elementDescription(*all[i]));
     return dump(out);
 }
 

@@ -2,6 +2,7 @@
 // and the element tree described as JSON for the page's renderer.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -42,8 +43,10 @@ public:
     void saveNow();
     double timeScale() const { return host_.timeScale(); }
 
-    // Every element, parents first: [{"a": address, "k": kind, "p": parent, "r": role, ...state}].
-    std::string describeTree() const;
+    // The elements from `first` on, at most `count` of them, parents first: [{"a": address, "k":
+    // kind, "p": parent, "r": role, ...state}]. The page asks for the tree in pieces, so no one
+    // call holds up the page for long; fewer than `count` means the tree ends there.
+    std::string describeTree(std::size_t first, std::size_t count) const;
     // The elements changed since the last call, with their state.
     std::string takeDirty();
 

@@ -32,9 +32,10 @@ const moduleExports = (dir) => {
     .sort();
 };
 
+// The bindings the page ships: the generated exports.js, bundled into the served app.js.
 const boundExports = (dir) => {
-  const text = readFileSync(path.join(dir, 'exports.js'), 'utf8');
-  return [...text.matchAll(/cwrap\('(tycoon_\w+)'/g)].map((m) => m[1]).sort();
+  const text = readFileSync(path.join(dir, 'app.js'), 'utf8');
+  return [...new Set([...text.matchAll(/cwrap\(["'](tycoon_\w+)["']/g)].map((m) => m[1]))].sort();
 };
 
 test("the page reads only the table's keys of an element", () => {

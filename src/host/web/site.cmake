@@ -1,5 +1,10 @@
 # Gathers the served web folder: the page from web/, the noble modules from node_modules/, the
-# service worker with its cache version and file list, and prints the download sizes.
+# page's modules bundled and minified, the service worker with its cache version and file list,
+# and prints the download sizes.
+# The page's JavaScript and style sheets and the vendored modules are gathered as written in
+# MODULES_DIR, beside the site; only what the bundle step makes of them is served.
+# Each site has its own (the player's and the test site differ in their generated modules).
+set(MODULES_DIR "${SITE_DIR}-modules")
 file(GLOB_RECURSE page_files RELATIVE ${SOURCE_DIR}/web ${SOURCE_DIR}/web/*)
 list(FILTER page_files EXCLUDE REGEX "^sw\\.template\\.js$")
 # The modules the build made for this site (its exports' bindings, the patch keys, its hooks)
@@ -7,10 +12,14 @@ list(FILTER page_files EXCLUDE REGEX "^sw\\.template\\.js$")
 file(GLOB generated_files RELATIVE ${GENERATED_DIR} ${GENERATED_DIR}/*.js)
 list(REMOVE_ITEM page_files ${generated_files})
 foreach(f ${page_files})
-  configure_file(${SOURCE_DIR}/web/${f} ${SITE_DIR}/${f} COPYONLY)
+  if(f MATCHES "\\.(m?js|css)$")
+    configure_file(${SOURCE_DIR}/web/${f} ${MODULES_DIR}/${f} COPYONLY)
+  else()
+    configure_file(${SOURCE_DIR}/web/${f} ${SITE_DIR}/${f} COPYONLY)
+  endif()
 endforeach()
 foreach(f ${generated_files})
-  configure_file(${GENERATED_DIR}/${f} ${SITE_DIR}/${f} COPYONLY)
+  configure_file(${GENERATED_DIR}/${f} ${MODULES_DIR}/${f} COPYONLY)
 endforeach()
 
 # Of the vendored libraries, only the modules and style sheets the page uses and the modules those
@@ -90,7 +99,11 @@ while(pending)
     message(FATAL_ERROR "the page uses ${module}, which is not in its package")
   endif()
   list(APPEND vendored ${module})
-  configure_file(${source} ${SITE_DIR}/${module} COPYONLY)
+  if(module MATCHES "\\.m?js$")
+    configure_file(${source} ${MODULES_DIR}/${module} COPYONLY)
+  else()
+    configure_file(${source} ${SITE_DIR}/${module} COPYONLY)
+  endif()
   if(module MATCHES "\\.js$")
     cmake_path(GET module PARENT_PATH module_dir)
     relative_imports(${source} ${module_dir} imports)
@@ -98,13 +111,15 @@ while(pending)
   endif()
 endwhile()
 # Files of an earlier build that the page no longer uses.
-file(GLOB_RECURSE stale RELATIVE ${SITE_DIR} ${SITE_DIR}/vendor/*.js ${SITE_DIR}/vendor/*.css)
+file(GLOB_RECURSE stale RELATIVE ${SITE_DIR} ${SITE_DIR}/vendor/*.css)
 foreach(f ${stale})
   list(FIND vendored "${f}" kept)
   if(kept EQUAL -1)
     file(REMOVE ${SITE_DIR}/${f})
   endif()
 endforeach()
+
+include(${CMAKE_CURRENT_LIST_DIR}/bundle.cmake)
 
 # Everything the page needs offline; the cache's name changes whenever any of it does.
 file(GLOB_RECURSE cached RELATIVE ${SITE_DIR} ${SITE_DIR}/*)
