@@ -267,6 +267,52 @@ TEST_F(ServerAbuseTest, CapsConnectionsPerAddressAndInTotal) {
     EXPECT_EQ(statusOf(plainGet, "127.0.0.2"), 200) << "a freed place is given again";
 }
 
+// A crowd that connects before the server takes a single connection, more of it in the listen
+// queue than one wake takes: each is given a session, or past its address's cap closed unread.
+TEST_F(ServerAbuseTest, ACrowdWaitingInTheListenQueueIsEachServedOrCapped) {
+    options_.maxPerClient = 100;
+    options_.idleTimeout = 120s;  // the first connections must still be open when the last are read
+    TycoonServer server(options_, log_, clock_);
+    const int port = server.bind();
+    ASSERT_GT(port, 0);
+    const std::vector<const char*> addresses = {"127.0.0.2", "127.0.0.3"};
+    std::vector<std::unique_ptr<LoopbackSocket>> crowd;
+    for (int i = 0; i < 300; ++i) {
+        crowd.push_back(std::make_unique<LoopbackSocket>(port, addresses[i % 2]));
+        ASSERT_TRUE(crowd.back()->connected());
+    }
+    std::thread serving([&] { server.run(); });
+    struct Stop {
+        TycoonServer& server;
+        std::thread& serving;
+        ~Stop() {
+            server.stop();
+            serving.join();
+        }
+    } stop{server, serving};
+
+    const auto giveUp = Clock::now() + 10s;
+    while (server.openConnections() != 200 && Clock::now() < giveUp) {
+        std::this_thread::yield();
+    }
+    ASSERT_EQ(server.openConnections(), 200u);
+    std::vector<int> served(addresses.size(), 0);
+    std::vector<int> silent(addresses.size(), 0);
+    for (std::size_t i = 0; i < crowd.size(); ++i) {
+        crowd[i]->send(plainGet);  // fails on a closed one, which must then stay silent
+        const auto answer = crowd[i]->readAnswer(5s);
+        if (answer.starts_with("HTTP/1.1 200 ")) {
+            ++served[i % 2];
+        } else if (answer.empty()) {
+            ++silent[i % 2];
+        } else {
+            ADD_FAILURE() << "connection " << i << " got " << answer.substr(0, 40);
+        }
+    }
+    EXPECT_EQ(served, (std::vector<int>{100, 100}));
+    EXPECT_EQ(silent, (std::vector<int>{50, 50}));
+}
+
 struct FramingCase {
     const char* name;
     std::string request;

@@ -27,6 +27,9 @@ namespace {
 // answers, so a few go a long way.
 constexpr std::size_t loopThreads = 4;
 
+// Connections taken from the listen queue per wake of the acceptor.
+constexpr std::size_t acceptBurst = 64;
+
 std::vector<std::unique_ptr<net::io_context>> eventLoops() {
     std::vector<std::unique_ptr<net::io_context>> loops;
     for (std::size_t i = 0; i < loopThreads; ++i) {
@@ -236,6 +239,10 @@ int TycoonServer::bind() {
         // The system's longest queue: a burst of new players must not wait for SYN retries.
         acceptor_.listen(net::socket_base::max_listen_connections, error);
     }
+    if (!error) {
+        // The accepts after a wake's first must find the queue empty, never wait for it.
+        acceptor_.non_blocking(true, error);
+    }
     if (error) {
         acceptor_.close(error);
         return -1;
@@ -275,29 +282,46 @@ std::string TycoonServer::address() const {
     return "http://" + (ipv6 ? "[" + host_ + "]" : host_) + ":" + std::to_string(port_) + "/";
 }
 
+// A crowd that reconnects at once (every connection ending at its request cap together) waits
+// in the listen queue; taking one connection per turn of the first loop, busy with its own
+// connections, drained it at a few a millisecond. So each wake takes what is waiting, up to a
+// bound that keeps the first loop's own connections served.
 void TycoonServer::accept() {
-    auto& loop = *loops_[nextLoop_++ % loops_.size()];
-    acceptor_.async_accept(loop, [this](beast::error_code error, tcp::socket socket) {
+    auto& dealt = *loops_[nextLoop_++ % loops_.size()];
+    acceptor_.async_accept(dealt, [this](beast::error_code error, tcp::socket socket) {
         if (error == net::error::operation_aborted) {
             return;
         }
         if (!error) {
-            beast::error_code unknown;
-            const auto peer = socket.remote_endpoint(unknown);
-            const std::string address = unknown ? std::string{} : peer.address().to_string();
-            auto ticket = unknown ? ConnectionLimiter::Ticket{} : limiter_.admit(address);
-            if (ticket) {
-                socket.set_option(tcp::no_delay(true), unknown);
-                std::make_shared<HttpSession>(std::move(socket), address, std::move(ticket), limits_, router_,
-                                              clock_)
-                    ->start();
-            } else {
-                // Over a cap: closed at once, before a byte is read.
-                socket.close(unknown);
+            admit(std::move(socket));
+            for (std::size_t taken = 1; taken < acceptBurst; ++taken) {
+                auto& loop = *loops_[nextLoop_ % loops_.size()];
+                tcp::socket waiting(loop);
+                acceptor_.accept(waiting, error);
+                if (error) {
+                    break;  // none left (or a fault the next async accept reports)
+                }
+                ++nextLoop_;
+                admit(std::move(waiting));
             }
         }
         accept();
     });
+}
+
+void TycoonServer::admit(tcp::socket socket) {
+    beast::error_code unknown;
+    const auto peer = socket.remote_endpoint(unknown);
+    const std::string address = unknown ? std::string{} : peer.address().to_string();
+    auto ticket = unknown ? ConnectionLimiter::Ticket{} : limiter_.admit(address);
+    if (ticket) {
+        socket.set_option(tcp::no_delay(true), unknown);
+        std::make_shared<HttpSession>(std::move(socket), address, std::move(ticket), limits_, router_, clock_)
+            ->start();
+    } else {
+        // Over a cap: closed at once, before a byte is read.
+        socket.close(unknown);
+    }
 }
 
 void TycoonServer::route(const HttpSession::Request& request, HttpSession::Reply reply,

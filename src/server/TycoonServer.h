@@ -72,6 +72,8 @@ public:
 
 private:
     void accept();
+    // Starts a session for the connection, or closes it at once when over a cap.
+    void admit(boost::asio::ip::tcp::socket socket);
     void stopLoops();
     void route(const HttpSession::Request& request, HttpSession::Reply reply,
                const HttpSession::Caller& caller);
