@@ -3,7 +3,6 @@
 // afresh, bit for bit.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <functional>
 #include <string>
 
@@ -15,11 +14,6 @@
 namespace {
 
 const std::string mainFile = "saves/CryptoPlayerdata.txt";
-
-bool sameBits(const BigAmount& a, const BigAmount& b) {
-    const double am = a.mantissa(), bm = b.mantissa();
-    return std::memcmp(&am, &bm, sizeof am) == 0 && a.exponent() == b.exponent();
-}
 
 // A game short of energy, so the ratio slows the GPUs, with the Cash and Diamonds every press needs.
 PlayerData shortOfEnergy() {

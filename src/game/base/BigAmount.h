@@ -3,6 +3,7 @@
 // amounts can grow far past what a double holds. The exponent stays within maxExponent either way.
 #pragma once
 
+#include <bit>
 #include <climits>
 #include <cstdint>
 #include <string>
@@ -106,6 +107,12 @@ public:
 
     friend bool operator==(const BigAmount& a, const BigAmount& b) {
         return a.mantissa_ == b.mantissa_ && a.exponent_ == b.exponent_;
+    }
+    // The same bits, so -0 and 0, or two NaNs, are never taken for each other: what a kept result
+    // is keyed on.
+    friend bool sameBits(const BigAmount& a, const BigAmount& b) {
+        return std::bit_cast<uint64_t>(a.mantissa_) == std::bit_cast<uint64_t>(b.mantissa_) &&
+               a.exponent_ == b.exponent_;
     }
     friend int compare(const BigAmount& a, const BigAmount& b) {  // -1, 0 or 1
         // With a zero or two signs the mantissas alone order the values; with one sign and two

@@ -59,6 +59,12 @@ void addAreaGpuOutput(BigAmount& total, const Area& area, const BigAmount* ratio
     }
 }
 
+BigAmount areaGpuOutput(const PlayerData& d, int area, const std::optional<BigAmount>& ratio) {
+    BigAmount total;
+    addAreaGpuOutput(total, d.areas[area - 1], ratio ? &*ratio : nullptr);
+    return total;
+}
+
 BigAmount allGpuOutput(const PlayerData& d, const std::optional<BigAmount>& ratio) {
     // Energy is pooled: a shortfall slows every GPU of every area by the same ratio.
     BigAmount total;
@@ -113,17 +119,11 @@ Totals totals(const PlayerData& d) {
 }
 
 BigAmount AreaCoinsPerS(const PlayerData& d, int area, const Totals& t) {
-    const std::optional<BigAmount> ratio = energyRatio(t.production, t.consumption);
-    BigAmount total;
-    addAreaGpuOutput(total, d.areas[area - 1], ratio ? &*ratio : nullptr);
-    return total;
+    return areaGpuOutput(d, area, energyRatio(t.production, t.consumption));
 }
 
 BigAmount AreaCoinsPerS(const PlayerData& d, int area) {
-    const std::optional<BigAmount> ratio = energyRatio(d);
-    BigAmount total;
-    addAreaGpuOutput(total, d.areas[area - 1], ratio ? &*ratio : nullptr);
-    return total;
+    return areaGpuOutput(d, area, energyRatio(d));
 }
 
 int64_t SlotsInUse(const PlayerData& d) {
@@ -151,10 +151,6 @@ bool BatchFits(const PlayerData& d, int32_t owned, int32_t batch) {
 BigAmount WithMiningMultipliers(const PlayerData& d, const BigAmount& raw, float algorithmFactor) {
     return raw * BigAmount(d.gameSpeedIncome) * d.RebirthIncome * BigAmount(d.mining2x) *
            BigAmount(algorithmFactor) * BigAmount(MiningPotionFactor(d));
-}
-
-BigAmount ComputeBTCPerSecond(const PlayerData& d, float algorithmFactor) {
-    return WithMiningMultipliers(d, GPUTotalCoinsPerS(d), algorithmFactor);
 }
 
 BigAmount SaleValue(const PlayerData& d, const BigAmount& btc, double price) {

@@ -40,8 +40,6 @@ int32_t EnergyPotionFactor(const PlayerData& data);
 // A raw GPU output through the multiplier chain (speed boost, rebirths, store doubling, hash
 // algorithm, mining potions).
 BigAmount WithMiningMultipliers(const PlayerData& data, const BigAmount& raw, float algorithmFactor);
-// BTC per second after the whole multiplier chain.
-BigAmount ComputeBTCPerSecond(const PlayerData& data, float algorithmFactor);
 
 // What `btc` is worth at `price` with the rebirth bonus, before the commission.
 BigAmount SaleValue(const PlayerData& data, const BigAmount& btc, double price);

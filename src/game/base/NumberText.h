@@ -5,7 +5,6 @@
 
 #include <array>
 #include <cstdint>
-#include <cstring>
 #include <string>
 
 #include "game/base/BigAmount.h"
@@ -24,8 +23,8 @@ public:
         if (!label)
             return;
         const std::array<BigAmount, 2> values{a, b};
-        if (built_ && notation_ == CryptoMethods::CryptoNotationSettings && sameBits(values) &&
-            label->text() == text_)
+        if (built_ && notation_ == CryptoMethods::CryptoNotationSettings && sameBits(a, values_[0]) &&
+            sameBits(b, values_[1]) && label->text() == text_)
             return;
         text_ = build(a, b);
         label->setText(text_);
@@ -35,16 +34,6 @@ public:
     }
 
 private:
-    // Bit for bit, so -0 and 0, or two NaNs, are never taken for each other.
-    bool sameBits(const std::array<BigAmount, 2>& values) const {
-        for (size_t i = 0; i < values.size(); ++i) {
-            const double m = values[i].mantissa(), kept = values_[i].mantissa();
-            if (std::memcmp(&m, &kept, sizeof m) != 0 || values[i].exponent() != values_[i].exponent())
-                return false;
-        }
-        return true;
-    }
-
     std::array<BigAmount, 2> values_{};
     std::string text_;
     int32_t notation_ = 0;

@@ -1,20 +1,5 @@
 #include "game/base/TotalsCache.h"
 
-#include <cstring>
-
-namespace {
-
-// Bit for bit, so a NaN or a -0 is never taken for another value.
-bool same(const BigAmount& a, const BigAmount& b) {
-    const double am = a.mantissa(), bm = b.mantissa();
-    uint64_t aBits = 0, bBits = 0;
-    std::memcpy(&aBits, &am, sizeof am);
-    std::memcpy(&bBits, &bm, sizeof bm);
-    return aBits == bBits && a.exponent() == b.exponent();
-}
-
-}  // namespace
-
 bool TotalsCache::madeOf(const PlayerData& data) const {
     if (!kept_ || energy2x_ != data.energy2x || energyPotionFactor_ != Economics::EnergyPotionFactor(data))
         return false;
@@ -23,13 +8,13 @@ bool TotalsCache::madeOf(const PlayerData& data) const {
         const AreaInputs& kept = areas_[a];
         for (size_t k = 0; k < kept.gpus.size(); ++k) {
             const GpuKind& g = area.gpus[k];
-            if (g.num != kept.gpus[k].num || !same(g.power, kept.gpus[k].power) ||
-                !same(g.utili, kept.gpus[k].utili))
+            if (g.num != kept.gpus[k].num || !sameBits(g.power, kept.gpus[k].power) ||
+                !sameBits(g.utili, kept.gpus[k].utili))
                 return false;
         }
         for (size_t k = 0; k < kept.energies.size(); ++k) {
             const EnergyKind& e = area.energies[k];
-            if (e.num != kept.energies[k].num || !same(e.prod, kept.energies[k].prod))
+            if (e.num != kept.energies[k].num || !sameBits(e.prod, kept.energies[k].prod))
                 return false;
         }
     }
