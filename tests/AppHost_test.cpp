@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "MemoryHost.h"
 #include "host/AppHost.h"
 #include "host/FileSystem.h"
 #include "host/Log.h"
@@ -30,13 +31,7 @@ private:
     std::string tag_;
 };
 
-struct HostFixture : ::testing::Test {
-    MemoryPreferences preferences;
-    MemoryFileSystem files;
-    FakeClock clock;
-    Random random;
-    Log log;
-    AppHost host{Platform{preferences, files, clock, random, log}};
+struct HostFixture : MemoryHost, ::testing::Test {
     std::vector<std::string> trace;
     Probe* first = nullptr;
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "GameFixture.h"
+#include "MemoryHost.h"
 #include "game/Algorithms.h"
 #include "game/SceneManager.h"
 #include "game/base/BitcoinUpdater.h"
@@ -191,13 +192,9 @@ struct StartUp : GameFixture {
 
 // A central controller no screen has wired names each panel and callback it still lacks.
 TEST(BaseSystemWiring, NamesWhatTheScreenHasNotHandedItYet) {
-    MemoryPreferences preferences;
-    MemoryFileSystem files;
-    FakeClock clock;
-    Random random;
-    Log log;
+    MemoryHost memory;
     MemoryPlayerStore store;
-    AppHost host{Platform{preferences, files, clock, random, log}};
+    AppHost& host = memory.host;
     BaseSystem base{host, store};
     const std::vector<std::string> all = {"welcome",     "refusal",         "gamePanel", "tradePanel",
                                           "energyPanel", "algorithmFactor", "batchSize", "bitcoinPrice"};

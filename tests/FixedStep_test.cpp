@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "GameFixture.h"
+#include "MemoryHost.h"
 #include "host/AppHost.h"
 #include "host/FileSystem.h"
 #include "host/FixedStep.h"
@@ -80,12 +81,8 @@ TEST(FixedStep, NoTimeNoStep) {
 // A screen loaded in the background: the frame that builds it and the frame that shows it each end
 // a run of due frames (the page draws in between), and the frames they left are run later.
 TEST(FixedStepScreens, BuildingOrShowingAScreenEndsTheRunAndNoFrameIsLost) {
-    MemoryPreferences preferences;
-    MemoryFileSystem files;
-    FakeClock clock;
-    Random random;
-    Log log;
-    AppHost host{Platform{preferences, files, clock, random, log}};
+    MemoryHost memory;
+    AppHost& host = memory.host;
     host.registerScreen("Loading", [](AppHost&) { return std::make_unique<Screen>("Loading"); });
     host.registerScreen("Game", [](AppHost&) { return std::make_unique<Screen>("Game"); });
     ASSERT_TRUE(host.loadScreen("Loading"));

@@ -2,6 +2,7 @@
 // end's part (the download) until that part completes, then built, then shown.
 #include <gtest/gtest.h>
 
+#include "MemoryHost.h"
 #include "game/LoadingScript.h"
 #include "game/scene/LoadingScene.h"
 #include "host/AppHost.h"
@@ -36,13 +37,7 @@ TEST(LoadingScript, ShowsTheProgressOverNinetyPercentInGeneralNumberForm) {
     }
 }
 
-struct LoadingHost : ::testing::Test {
-    MemoryPreferences preferences;
-    MemoryFileSystem files;
-    FakeClock clock;
-    Random random{1};
-    Log log;
-    AppHost host{Platform{preferences, files, clock, random, log}};
+struct LoadingHost : MemoryHost, ::testing::Test {
     int builds = 0;
 
     void SetUp() override {
