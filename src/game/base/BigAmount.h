@@ -3,9 +3,9 @@
 // amounts can grow far past what a double holds. The exponent stays within maxExponent either way.
 #pragma once
 
-#include <bit>
 #include <climits>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 class BigAmount {
@@ -111,8 +111,11 @@ public:
     // The same bits, so -0 and 0, or two NaNs, are never taken for each other: what a kept result
     // is keyed on.
     friend bool sameBits(const BigAmount& a, const BigAmount& b) {
-        return std::bit_cast<uint64_t>(a.mantissa_) == std::bit_cast<uint64_t>(b.mantissa_) &&
-               a.exponent_ == b.exponent_;
+        // memcpy, not std::bit_cast: the web build's library has none.
+        uint64_t aBits = 0, bBits = 0;
+        std::memcpy(&aBits, &a.mantissa_, sizeof aBits);
+        std::memcpy(&bBits, &b.mantissa_, sizeof bBits);
+        return aBits == bBits && a.exponent_ == b.exponent_;
     }
     friend int compare(const BigAmount& a, const BigAmount& b) {  // -1, 0 or 1
         // With a zero or two signs the mantissas alone order the values; with one sign and two
