@@ -24,10 +24,6 @@ namespace {
 
 std::unique_ptr<WebGame>& game = pageGame();
 
-const char* keep(std::string text) {
-    return keepText(std::move(text));
-}
-
 }  // namespace
 
 extern "C" {
@@ -37,7 +33,7 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE const char* tycoon_create(const char* settings, float downloadShare) {
     std::string error;
     game = std::make_unique<WebGame>(settings ? settings : "", downloadShare, error);
-    return keep(error);
+    return keepText(error);
 }
 
 // The page's animation frame: runs the game frames due at the fixed rate; answers how many.
@@ -62,18 +58,18 @@ EMSCRIPTEN_KEEPALIVE void tycoon_back() {
     game->pressBackKey();
 }
 EMSCRIPTEN_KEEPALIVE const char* tycoon_tree(unsigned first, unsigned count) {
-    return keep(game->describeTree(first, count));
+    return keepText(game->describeTree(first, count));
 }
 EMSCRIPTEN_KEEPALIVE const char* tycoon_dirty() {
-    return keep(game->takeDirty());
+    return keepText(game->takeDirty());
 }
 
 // "" when pressed, else why not.
 EMSCRIPTEN_KEEPALIVE const char* tycoon_click(const char* address) {
     std::string refusal;
     if (game->click(address, refusal))
-        return keep("");
-    return keep(refusal.empty() ? "refused" : refusal);
+        return keepText("");
+    return keepText(refusal.empty() ? "refused" : refusal);
 }
 
 EMSCRIPTEN_KEEPALIVE int tycoon_set_input(const char* address, const char* text) {
@@ -100,6 +96,6 @@ EMSCRIPTEN_KEEPALIVE void tycoon_ad_event(int event, int id, double value, const
         game->adEvent(event, id, value, text ? text : "");
 }
 EMSCRIPTEN_KEEPALIVE const char* tycoon_setting(const char* name) {
-    return keep(game->setting(name));
+    return keepText(game->setting(name));
 }
 }

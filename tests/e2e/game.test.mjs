@@ -96,18 +96,26 @@ for (const [name, viewport] of Object.entries(viewports)) {
         assert.equal(await text(page, 'ProductionMaxBuy.BuyModeText'), '1x');
       });
 
+      // Stay on the exit panel, and it goes.
+      const leaveExitPanel = async (page) => {
+        await el(page, 'OtherSceneM.HideExitPanel').click();
+        await el(page, 'OtherSceneM.exitPanel').waitFor({ state: 'hidden' });
+      };
+
       test('Escape opens the exit panel, Stay closes it', async () => {
         const { page } = browser;
         await page.keyboard.press('Escape');
         await el(page, 'OtherSceneM.exitPanel').waitFor({ state: 'visible' });
-        await el(page, 'OtherSceneM.HideExitPanel').click();
-        await el(page, 'OtherSceneM.exitPanel').waitFor({ state: 'hidden' });
+        await leaveExitPanel(page);
       });
 
       // The panel's state as the game has it (shown) and as the browser does (an open modal
       // dialog): the two must agree, or the player sees one thing while presses go by the other.
       const panelState = (page, address) =>
         el(page, address).evaluate((n) => ({ shown: !n.hidden, open: n.open, modal: n.matches(':modal') }));
+      // Up as a modal dialog in the game and in the browser alike, or gone from both.
+      const upModal = { shown: true, open: true, modal: true };
+      const gone = { shown: false, open: false, modal: false };
       const secondEscapes = [
         ['pressed again', (page) => page.keyboard.press('Escape')],
         // A held key repeats: one back key, and no repeat may close the dialog by itself.
@@ -127,29 +135,16 @@ for (const [name, viewport] of Object.entries(viewports)) {
           await el(page, 'SceneManager.Store').waitFor();
           await page.keyboard.press('Escape');
           await el(page, 'OtherSceneM.exitPanel').waitFor();
-          assert.deepEqual(await panelState(page, 'SceneManager.Store'), {
-            shown: false,
-            open: false,
-            modal: false,
-          });
+          assert.deepEqual(await panelState(page, 'SceneManager.Store'), gone);
           await secondEscape(page);
           await afterFrames(page, 3);
-          assert.deepEqual(await panelState(page, 'OtherSceneM.exitPanel'), {
-            shown: true,
-            open: true,
-            modal: true,
-          });
+          assert.deepEqual(await panelState(page, 'OtherSceneM.exitPanel'), upModal);
           assert.equal(
             await page.evaluate(() => document.activeElement?.dataset.address),
             'OtherSceneM.HideExitPanel',
           );
-          await el(page, 'OtherSceneM.HideExitPanel').click();
-          await el(page, 'OtherSceneM.exitPanel').waitFor({ state: 'hidden' });
-          assert.deepEqual(await panelState(page, 'OtherSceneM.exitPanel'), {
-            shown: false,
-            open: false,
-            modal: false,
-          });
+          await leaveExitPanel(page);
+          assert.deepEqual(await panelState(page, 'OtherSceneM.exitPanel'), gone);
         });
       }
 
@@ -159,18 +154,9 @@ for (const [name, viewport] of Object.entries(viewports)) {
         await el(page, 'SceneManager.Store').waitFor();
         await el(page, 'SceneManager.Store').evaluate((n) => n.requestClose());
         await el(page, 'OtherSceneM.exitPanel').waitFor();
-        assert.deepEqual(await panelState(page, 'SceneManager.Store'), {
-          shown: false,
-          open: false,
-          modal: false,
-        });
-        assert.deepEqual(await panelState(page, 'OtherSceneM.exitPanel'), {
-          shown: true,
-          open: true,
-          modal: true,
-        });
-        await el(page, 'OtherSceneM.HideExitPanel').click();
-        await el(page, 'OtherSceneM.exitPanel').waitFor({ state: 'hidden' });
+        assert.deepEqual(await panelState(page, 'SceneManager.Store'), gone);
+        assert.deepEqual(await panelState(page, 'OtherSceneM.exitPanel'), upModal);
+        await leaveExitPanel(page);
       });
 
       test('a dialog the browser closed by itself opens again while the game shows it', async () => {
@@ -181,13 +167,8 @@ for (const [name, viewport] of Object.entries(viewports)) {
         await page.waitForFunction(
           () => document.querySelector('[data-address="OtherSceneM.exitPanel"]').open,
         );
-        assert.deepEqual(await panelState(page, 'OtherSceneM.exitPanel'), {
-          shown: true,
-          open: true,
-          modal: true,
-        });
-        await el(page, 'OtherSceneM.HideExitPanel').click();
-        await el(page, 'OtherSceneM.exitPanel').waitFor({ state: 'hidden' });
+        assert.deepEqual(await panelState(page, 'OtherSceneM.exitPanel'), upModal);
+        await leaveExitPanel(page);
       });
 
       test('keyboard: a sheet opened with Enter takes the focus and gives it back', async () => {
@@ -206,8 +187,7 @@ for (const [name, viewport] of Object.entries(viewports)) {
         const { page } = browser;
         await page.evaluate(() => history.back());
         await el(page, 'OtherSceneM.exitPanel').waitFor({ state: 'visible' });
-        await el(page, 'OtherSceneM.HideExitPanel').click();
-        await el(page, 'OtherSceneM.exitPanel').waitFor({ state: 'hidden' });
+        await leaveExitPanel(page);
         // The page keeps an entry of its own to catch the next one.
         await page.evaluate(() => history.back());
         await el(page, 'OtherSceneM.exitPanel').waitFor({ state: 'visible' });
