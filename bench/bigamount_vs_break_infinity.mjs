@@ -102,7 +102,7 @@ console.log(
 console.log('what | BigAmount (C++) | break_infinity.js | ratio');
 for (const [name, ns] of Object.entries(peer)) {
   const own = native[name];
-  console.log(`${name} | ${own.toFixed(1)} ns | ${ns.toFixed(1)} ns | ${(ns / own).toFixed(1)}x`);
+  console.log(`${name} | ${own.toFixed(1)} ns | ${ns.toFixed(1)} ns | ${(ns / own).toFixed(2)}x`);
 }
 console.log(`BM_FromInt | ${native.BM_FromInt.toFixed(1)} ns | - | -`);
 if (sink === 0.5) console.log(sink); // keeps the loops' results alive

@@ -372,19 +372,6 @@ BigAmount BigAmount::pow10(const BigAmount& power) {
 
 // [SECTION] Conversions
 
-double BigAmount::toDouble() const {
-    if (isZero() || exponent_ < -324)
-        return 0.0;
-    if (exponent_ > largestExponent)
-        return std::copysign(DBL_MAX, mantissa_);
-    // Through the decimal digits, so that 1.16 e 2 reads back as 116 and not 115.99999999999999.
-    const double value = nearestDoubleOfMantissa(mantissa_, static_cast<int>(exponent_));
-    // Nothing comes back past the largest double.
-    if (std::isinf(value))
-        return std::copysign(DBL_MAX, mantissa_);
-    return value;
-}
-
 float BigAmount::toFloat() const {
     const double value = toDouble();
     if (std::fabs(value) >= static_cast<double>(FLT_MAX))

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <string>
 
+#include "game/base/DecimalDigits.h"
+
 class BigAmount {
 public:
     constexpr BigAmount() = default;
@@ -138,7 +140,9 @@ public:
     // 10 raised to the power `power`.
     static BigAmount pow10(const BigAmount& power);
 
-    double toDouble() const;  // saturates at the largest double, 0 below the smallest
+    // Saturates at the largest double, 0 below the smallest. Through the mantissa's shortest
+    // digits, so that 1.16 e 2 reads back as 116 and not 115.99999999999999.
+    double toDouble() const { return doubleOfAmount(mantissa_, exponent_); }
     float toFloat() const;    // saturates at the largest float
     int32_t toInt32() const;  // truncates toward zero, saturates at the int32 range
 

@@ -288,6 +288,113 @@ inline MantissaDigits mantissaDigits(double mantissa) {
     return found;
 }
 
+// For a mantissa's binade in [1, 10) (its binary exponent, 0 .. 3): the powers of ten that scale
+// its significand to 17, 16 and 15 digits with the point between the two words of the product
+// whatever the binade (the significand is moved up 11 bits, the power 1 and the binade's), and
+// the half-width of its interval (half a unit of its last bit) in the last two, as bits below
+// that point. One row, read once, so that no shift waits for a count.
+struct BinadeScales {
+    uint64_t units, tens, hundreds;
+    uint64_t halfInTens, halfInHundreds;
+};
+constexpr std::array<BinadeScales, 4> binadeScales = [] {
+    std::array<BinadeScales, 4> rows{};
+    for (int binade = 0; binade < 4; ++binade) {
+        rows[static_cast<size_t>(binade)] = {
+            integerPowers[16] << (binade + 1), integerPowers[15] << (binade + 1),
+            integerPowers[14] << (binade + 1), 5 * integerPowers[14] << (binade + 12),
+            5 * integerPowers[13] << (binade + 12)};
+    }
+    return rows;
+}();
+
+// The whole part of significand x power (the point between the words), and the bits below it.
+struct Scaled {
+    uint64_t whole;
+    uint64_t below;
+};
+inline Scaled scaled(uint64_t significand, uint64_t power) {
+    const Product product = multiply(significand, power);
+    return {product.high, product.low};
+}
+
+// What mantissaDigits(mantissa).seventeen gives, from the mantissa's bits (the sign ignored), with
+// only what that needs: the multiple of 100 inside the mantissa's interval, else the multiple of
+// 10 nearest the value if it is inside, else the nearest 17 digits. The value is scaled to the
+// three lengths at once, rather than divided by 10 and then 100: which candidate lies inside is
+// read off the bits below each scaled value, side by side. The whole below the value lies inside
+// when the value is above it by less than the half-width, the one above when it is below that by
+// less. Only a power of two has a narrower interval below, and there every scaled value is whole,
+// so the narrower side never decides. False, leaving `found` unset, where a scaled value lies
+// exactly halfway between two wholes (a mantissa with 16 or 17 bits below the point): there
+// mantissaDigits decides the tie.
+inline bool seventeenDigits(uint64_t bits, uint64_t& found) {
+    // The significand moved up to the top of its word.
+    const uint64_t significand = (bits << 11) | (uint64_t{1} << 63);
+    const BinadeScales& row = binadeScales[((bits >> significandBits) & 0x7FF) - exponentBias];
+    const Scaled units = scaled(significand, row.units);
+    const Scaled tens = scaled(significand, row.tens);
+    const Scaled hundreds = scaled(significand, row.hundreds);
+    constexpr uint64_t half = uint64_t{1} << 63;
+    if ((units.below == half) | (tens.below == half)) [[unlikely]]
+        return false;
+    // (0 - below is the distance up to the next whole, but for a whole value, which is inside.)
+    const bool tensInside = (tens.below < row.halfInTens) | (0 - tens.below < row.halfInTens);
+    // The interval is narrower than a hundred, so it holds one of the two at most.
+    const bool nextHundredInside = hundreds.below > 0 - row.halfInHundreds;
+    const bool hundredsInside = (hundreds.below < row.halfInHundreds) | nextHundredInside;
+
+    found = units.whole + (units.below > half);
+    found ^= (found ^ ((tens.whole + (tens.below > half)) * 10)) & (0 - static_cast<uint64_t>(tensInside));
+    found ^=
+        (found ^ ((hundreds.whole + nextHundredInside) * 100)) & (0 - static_cast<uint64_t>(hundredsInside));
+    return true;
+}
+
+// Kept off the common way, so that its registers are not saved on every call.
+[[gnu::noinline]] uint64_t seventeenDigitsOfATie(double mantissa) {
+    return mantissaDigits(mantissa).seventeen;
+}
+
+// The bits of the largest double, where an amount's double stops.
+constexpr uint64_t largestDoubleBits = 0x7FEF'FFFF'FFFF'FFFF;
+
+// Subnormal bits of a result below the smallest normal double: fewer bits, rounded half up (no tie
+// can reach this far from 1). `mantissa` holds the 54 leading bits, `power2` the biased exponent.
+[[gnu::noinline]] uint64_t subnormalBits(uint64_t mantissa, int power2) {
+    if (-power2 + 1 >= 64)
+        return 0;
+    mantissa >>= -power2 + 1;
+    mantissa += mantissa & 1;
+    mantissa >>= 1;
+    // Rounding may just reach the smallest normal, whose bits follow on.
+    return mantissa;
+}
+
+// The bits of the nearest double to w x 10^q for w of 17 digits (10^16 <= w < 10^17) and q within
+// the table, as multiplyByPowerOfTen gives them, but stopped at the largest double rather than
+// infinite: the lengths of w known, the rare ways (the second word, a subnormal, a tie) kept off
+// the common one, and the carry and the stop taken without a branch.
+inline uint64_t seventeenDigitsScaled(uint64_t w, int q) {
+    const int leadingZeros = __builtin_clzll(w);
+    const Product product = productWithPowerOfFive(w << leadingZeros, q);
+    const int upperBit = static_cast<int>(product.high >> 63);
+    const int shift = upperBit + 64 - significandBits - 3;
+    uint64_t mantissa = product.high >> shift;
+    const int power2 = binaryPowerOfTen(q) + upperBit - leadingZeros + exponentBias;
+    if (power2 <= 0) [[unlikely]]
+        return subnormalBits(mantissa, power2);
+    // A tie rounds to even; only small powers can land exactly halfway.
+    if (product.low <= 1 && q >= -4 && q <= 23 && (mantissa & 3) == 1 && (mantissa << shift) == product.high)
+        [[unlikely]]
+        mantissa &= ~uint64_t{1};
+    mantissa = (mantissa + (mantissa & 1)) >> 1;
+    // The mantissa holds its leading bit, and rounding up may carry it into the exponent: adding it
+    // to the exponent less one takes both. Past the largest double the bits compare above its own.
+    const uint64_t result = (static_cast<uint64_t>(power2 - 1) << significandBits) + mantissa;
+    return result < largestDoubleBits ? result : largestDoubleBits;
+}
+
 inline double nearest(const DecimalDigits& decimal) {
     const uint64_t w = decimal.significand;
     const int q = decimal.exponent;
@@ -311,9 +418,20 @@ DecimalDigits shortestMantissaDigits(double mantissa) {
     return mantissaDigits(mantissa).shortest;
 }
 
-double nearestDoubleOfMantissa(double mantissa, int exponent) {
-    const double magnitude = multiplyByPowerOfTen(mantissaDigits(mantissa).seventeen, exponent - 16);
-    return mantissa < 0.0 ? -magnitude : magnitude;
+double doubleOfAmount(double mantissa, int64_t exponent) {
+    const uint64_t bits = __builtin_bit_cast(uint64_t, mantissa);
+    const uint64_t sign = bits & (uint64_t{1} << 63);
+    // Zero and everything below the smallest subnormal's half are zero, unsigned; past the largest
+    // double's exponent the largest double. One comparison keeps both off the common way.
+    if ((bits << 1) == 0 || static_cast<uint64_t>(exponent) + 324 > 324 + 308) [[unlikely]] {
+        if ((bits << 1) == 0 || exponent < 0)
+            return 0.0;
+        return __builtin_bit_cast(double, sign | largestDoubleBits);
+    }
+    uint64_t digits = 0;
+    if (!seventeenDigits(bits, digits)) [[unlikely]]
+        digits = seventeenDigitsOfATie(mantissa);
+    return __builtin_bit_cast(double, sign | seventeenDigitsScaled(digits, static_cast<int>(exponent) - 16));
 }
 
 LeadingDigits leadingDigits(double value) {

@@ -26,8 +26,10 @@ struct LeadingDigits {
     int exponent = 0;
 };
 LeadingDigits leadingDigits(double value);
-// nearestDouble of the shortest digits of `mantissa` (1 <= |mantissa| < 10) times 10^exponent.
-double nearestDoubleOfMantissa(double mantissa, int exponent);
+// An amount's double: nearestDouble of the shortest digits of `mantissa` (1 <= |mantissa| < 10,
+// or 0) times 10^exponent, but the largest double (with the sign) past it, and 0 for zero and for
+// an exponent below -324.
+double doubleOfAmount(double mantissa, int64_t exponent);
 
 // The double nearest to significand x 10^exponent, ties to even, as strtod rounds: infinity past
 // the largest double, zero (signed) below the smallest.
