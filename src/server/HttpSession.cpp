@@ -230,7 +230,10 @@ void HttpSession::sendFileBody(bool keepOpen, std::size_t offset) {
     auto& socket = stream_.socket();
     const auto& body = sending_->body();
     beast::error_code error;
-    socket.native_non_blocking(true, error);
+    // Set once per connection: each setting is an ioctl of its own.
+    if (!socket.native_non_blocking()) {
+        socket.native_non_blocking(true, error);
+    }
     while (!error && offset < body.size()) {
         off_t from = static_cast<off_t>(offset);
         const auto sent = ::sendfile(socket.native_handle(), body.file(), &from, body.size() - offset);
