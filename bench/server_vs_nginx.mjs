@@ -1,7 +1,8 @@
 // tycoon-server alone against nginx running deploy/nginx.conf, side by side in one run, on loopback:
 // wrk (4 threads) on index.html, tycoon.wasm as brotli and the price, at 50 and at 500 connections,
-// each target on tycoon-server and then on nginx. Prints requests per second and the 99th percentile
-// of each, and tycoon-server's share of nginx's figure.
+// each target on tycoon-server and then on nginx. Prints requests per second, the 99th percentile and
+// the CPU time per answer (user and system, nginx's workers summed) of each, and tycoon-server's
+// share of nginx's figure, with the load average before and after.
 //   node bench/server_vs_nginx.mjs   (after the web and web-native builds)
 // TYCOON_SERVER names another tycoon-server (e.g. an older build), TYCOON_SITE another site folder,
 // TYCOON_BENCH_SECONDS the length of each wrk run (10).
@@ -9,9 +10,18 @@
 // 127.0.0.1, so both per-client caps are raised for the run: tycoon-server's --max-per-client and
 // nginx's limit_conn (64 each as shipped) to 1000.
 import { spawn } from 'node:child_process';
-import { mkdtempSync, mkdirSync, readFileSync, writeFileSync, rmSync, chmodSync, existsSync } from 'node:fs';
+import {
+  mkdtempSync,
+  mkdirSync,
+  readFileSync,
+  readdirSync,
+  writeFileSync,
+  rmSync,
+  chmodSync,
+  existsSync,
+} from 'node:fs';
 import { createServer } from 'node:http';
-import { tmpdir } from 'node:os';
+import { loadavg, tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
@@ -48,6 +58,8 @@ process.on('exit', () => {
   stopAll();
   rmSync(folder, { recursive: true, force: true });
 });
+// Stopped by hand: the servers and the folder go too.
+for (const signal of ['SIGINT', 'SIGTERM']) process.on(signal, () => process.exit(1));
 
 function listen(server) {
   return new Promise((done) => server.listen(0, '127.0.0.1', () => done(server.address().port)));
@@ -93,7 +105,7 @@ function startServer() {
     child.stdout.on('data', (chunk) => {
       text += chunk;
       const found = text.match(/at http:\/\/127\.0\.0\.1:(\d+)\//);
-      if (found) done(Number(found[1]));
+      if (found) done({ port: Number(found[1]), pid: child.pid });
     });
     child.on('exit', (code) => fail(new Error(`tycoon-server ended with ${code}`)));
   });
@@ -140,7 +152,7 @@ async function startNginx(serverPort) {
   while (Date.now() < giveUp) {
     try {
       const answer = await fetch(`http://127.0.0.1:${port}/index.html`);
-      if (answer.ok) return port;
+      if (answer.ok) return { port, pid: child.pid };
     } catch {
       // not listening yet
     }
@@ -149,9 +161,35 @@ async function startNginx(serverPort) {
   throw new Error(`nginx did not start: ${readFileSync(join(folder, 'error.log'), 'utf8')}`);
 }
 
+// User and system time of a process so far, in clock ticks (1/100 s on Linux).
+const tickMicroseconds = 10000;
+function cpuTicks(pid) {
+  const fields = readFileSync(`/proc/${pid}/stat`, 'utf8').split(') ')[1].split(' ');
+  return Number(fields[11]) + Number(fields[12]);
+}
+
+// nginx answers from the master's worker processes (its cache loader ends on its own meanwhile).
+function workersOf(master) {
+  return readdirSync('/proc')
+    .filter((name) => /^\d+$/.test(name))
+    .filter((pid) => {
+      try {
+        const parent = Number(readFileSync(`/proc/${pid}/stat`, 'utf8').split(') ')[1].split(' ')[1]);
+        return parent === master && readFileSync(`/proc/${pid}/cmdline`, 'utf8').includes('worker process');
+      } catch {
+        return false; // ended meanwhile
+      }
+    });
+}
+
+function ticksOf(pids) {
+  return pids.reduce((sum, pid) => sum + cpuTicks(pid), 0);
+}
+
 // wrk's "Requests/sec" and the 99 % line of its latency distribution, in milliseconds. Run without
 // blocking: the price source above answers from this process meanwhile.
-async function runWrk(url, connections) {
+async function runWrk(url, connections, pids) {
+  const ticksBefore = ticksOf(pids);
   const wrk = spawn(
     '/usr/bin/wrk',
     ['-t4', `-c${connections}`, `-d${seconds}s`, '--latency', '-H', browserEncodings, url],
@@ -168,25 +206,36 @@ async function runWrk(url, connections) {
   const [, amount, unit] = output.match(/\n\s+99%\s+([\d.]+)(us|ms|s)\b/);
   const p99 = Number(amount) * { us: 0.001, ms: 1, s: 1000 }[unit];
   const errors = output.match(/Non-2xx or 3xx responses: (\d+)|Socket errors: [^\n]+/g) ?? [];
-  return { rate, p99, errors };
+  const answers = Number(output.match(/(\d+) requests in/)[1]);
+  const cpu = ((ticksOf(pids) - ticksBefore) * tickMicroseconds) / answers;
+  return { rate, p99, cpu, errors };
 }
 
-const serverPort = await startServer();
-const nginxPort = await startNginx(serverPort);
+const load = () =>
+  loadavg()
+    .map((figure) => figure.toFixed(1))
+    .join(' ');
+const server = await startServer();
+const nginx = await startNginx(server.port);
+const nginxWorkers = workersOf(nginx.pid);
+if (nginxWorkers.length !== 4) throw new Error(`nginx runs ${nginxWorkers.length} workers, not 4`);
 console.log(`tycoon-server ${serverProgram}, nginx 4 workers, wrk 4 threads, ${seconds} s each, ${site}`);
+console.log(`${new Date().toISOString()}, load average ${load()}`);
 console.log(
-  '| target | connections | tycoon-server req/s | nginx req/s | ratio | tycoon-server p99 | nginx p99 |',
+  '| target | connections | tycoon-server req/s | nginx req/s | ratio | tycoon-server p99 | nginx p99 | ' +
+    'CPU per answer: tycoon-server / nginx |',
 );
-console.log('| --- | --- | --- | --- | --- | --- | --- |');
+console.log('| --- | --- | --- | --- | --- | --- | --- | --- |');
 for (const target of targets) {
   for (const connections of connectionCounts) {
-    const ours = await runWrk(`http://127.0.0.1:${serverPort}${target.path}`, connections);
-    const theirs = await runWrk(`http://127.0.0.1:${nginxPort}${target.path}`, connections);
+    const ours = await runWrk(`http://127.0.0.1:${server.port}${target.path}`, connections, [server.pid]);
+    const theirs = await runWrk(`http://127.0.0.1:${nginx.port}${target.path}`, connections, nginxWorkers);
     const ratio = (ours.rate / theirs.rate).toFixed(2);
     const rate = (r) => `${(r.rate / 1000).toFixed(1)}k`;
     const p99 = (r) => `${r.p99.toFixed(1)} ms`;
+    const cpu = `${ours.cpu.toFixed(1)} / ${theirs.cpu.toFixed(1)} us`;
     console.log(
-      `| ${target.name} | ${connections} | ${rate(ours)} | ${rate(theirs)} | ${ratio}x | ${p99(ours)} | ${p99(theirs)} |`,
+      `| ${target.name} | ${connections} | ${rate(ours)} | ${rate(theirs)} | ${ratio}x | ${p99(ours)} | ${p99(theirs)} | ${cpu} |`,
     );
     for (const [side, result] of [
       ['tycoon-server', ours],
@@ -196,5 +245,6 @@ for (const target of targets) {
     }
   }
 }
+console.log(`${new Date().toISOString()}, load average ${load()}`);
 upstream.close();
 stopAll();

@@ -1,10 +1,13 @@
 #include "server/HttpSession.h"
 
 #include "server/HttpDate.h"
+#include "server/ResponseHead.h"
 
 #include <boost/asio/dispatch.hpp>
+#include <boost/asio/write.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 
 #include <netinet/in.h>
@@ -200,28 +203,29 @@ void HttpSession::send(Response response) {
         stream_.socket().cancel(ignored);
     }
     sending_ = std::make_shared<Response>(std::move(response));
+    head_ = responseHead(sending_->base());
     // A client that does not read its answer is cut off like one that does not send.
     stream_.expires_after(limits_.headerTimeout);
-    if (sending_->body().file() >= 0 && !sending_->body().empty()) {
+    const auto body = sending_->body().view();
+    if (sending_->body().file() >= 0 && !body.empty()) {
         fileDeadline_.expires_after(limits_.headerTimeout);
         // The head waits for the body's first pages rather than going out as a packet of its own.
         corked(true);
-        head_.emplace(*sending_);
-        head_->split(true);
-        http::async_write_header(stream_, *head_,
-                                 [self = shared_from_this(), keepOpen](beast::error_code error, std::size_t) {
-                                     if (error) {
-                                         self->onSent(keepOpen, error);
-                                         return;
-                                     }
-                                     self->sendFileBody(keepOpen, 0);
-                                 });
+        net::async_write(stream_, net::buffer(head_),
+                         [self = shared_from_this(), keepOpen](beast::error_code error, std::size_t) {
+                             if (error) {
+                                 self->onSent(keepOpen, error);
+                                 return;
+                             }
+                             self->sendFileBody(keepOpen, 0);
+                         });
         return;
     }
-    http::async_write(stream_, *sending_,
-                      [self = shared_from_this(), keepOpen](beast::error_code error, std::size_t) {
-                          self->onSent(keepOpen, error);
-                      });
+    const std::array<net::const_buffer, 2> pieces{net::buffer(head_), net::buffer(body.data(), body.size())};
+    net::async_write(stream_, pieces,
+                     [self = shared_from_this(), keepOpen](beast::error_code error, std::size_t) {
+                         self->onSent(keepOpen, error);
+                     });
 }
 
 // The kernel sends the kept file's pages itself; when the socket is full, wait until it drains,
@@ -230,7 +234,10 @@ void HttpSession::sendFileBody(bool keepOpen, std::size_t offset) {
     auto& socket = stream_.socket();
     const auto& body = sending_->body();
     beast::error_code error;
-    socket.native_non_blocking(true, error);
+    // Set once per connection: each setting is an ioctl of its own.
+    if (!socket.native_non_blocking()) {
+        socket.native_non_blocking(true, error);
+    }
     while (!error && offset < body.size()) {
         off_t from = static_cast<off_t>(offset);
         const auto sent = ::sendfile(socket.native_handle(), body.file(), &from, body.size() - offset);
@@ -271,7 +278,7 @@ void HttpSession::corked(bool on) {
 
 void HttpSession::onSent(bool keepOpen, beast::error_code error) {
     ++fileSends_;
-    head_.reset();
+    head_.clear();
     sending_.reset();
     if (error || !keepOpen) {
         close();

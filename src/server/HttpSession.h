@@ -76,8 +76,9 @@ private:
     boost::beast::flat_buffer buffer_;
     std::optional<boost::beast::http::request_parser<boost::beast::http::string_body>> parser_;
     std::shared_ptr<Response> sending_;
-    // A large kept body goes out by sendfile after its head, under the same deadline as a write.
-    std::optional<boost::beast::http::response_serializer<SharedTextBody>> head_;
+    // The answer's head in one piece; a large kept body goes out by sendfile after it, under the
+    // same deadline as a write.
+    std::string head_;
     boost::asio::steady_timer fileDeadline_;
     std::size_t fileSends_ = 0;  // tells a deadline of a finished send from the current one's
     std::size_t served_ = 0;
