@@ -170,20 +170,23 @@ struct SetUpInSteps : HostFixture {
 
 TEST_F(SetUpInSteps, ASlicedLoadRunsAStepAFrameAndShowsTheScreenOnlyWhenWhole) {
     host.buildSliceSeconds = 0.5;
-    host.sliceClock = [this] { return now += 1; };  // every step overruns the slice
+    host.sliceClock = [this] { return now += 1; };  // making the screen or a step overruns the slice
     auto load = host.loadScreenAsync("Steps");
     std::vector<float> progress;
-    for (int frame = 0; frame < 3; ++frame) {
+    for (int frame = 0; frame < 4; ++frame) {
         host.frame(0.1);
         progress.push_back(load->progress);
         EXPECT_EQ(host.screen()->name(), "Test");  // the old screen runs, the new one does not
         EXPECT_EQ(host.controller("S"), nullptr);
     }
-    EXPECT_EQ(trace, (std::vector<std::string>{"step1", "A.Update", "B.Update", "step2", "A.Update",
-                                               "B.Update", "step3", "A.Update", "B.Update"}));
-    EXPECT_NEAR(progress[0], 0.3f, 1e-6);
-    EXPECT_NEAR(progress[1], 0.6f, 1e-6);
-    EXPECT_FLOAT_EQ(progress[2], 0.9f);
+    // The frame that made the screen had used its slice up: the steps follow, one a frame.
+    EXPECT_EQ(trace,
+              (std::vector<std::string>{"A.Update", "B.Update", "step1", "A.Update", "B.Update", "step2",
+                                        "A.Update", "B.Update", "step3", "A.Update", "B.Update"}));
+    EXPECT_FLOAT_EQ(progress[0], 0.0f);
+    EXPECT_NEAR(progress[1], 0.3f, 1e-6);
+    EXPECT_NEAR(progress[2], 0.6f, 1e-6);
+    EXPECT_FLOAT_EQ(progress[3], 0.9f);
     EXPECT_FALSE(load->done);
     trace.clear();
     host.frame(0.1);

@@ -76,13 +76,13 @@ void AppHost::activate(std::unique_ptr<Screen> screen) {
         onScreenShown(*screen_);
 }
 
-void AppHost::buildSlice() {
+void AppHost::buildSlice(double start, bool stepFirst) {
     ++screenWork_;
     const bool sliced = buildSliceSeconds > 0 && sliceClock;
-    const double start = sliced ? sliceClock() : 0;
-    do
+    if (stepFirst)
+        built_->runSetUpStep();  // however slow the clock says it is, each such frame gets on
+    while (!built_->setUpDone() && (!sliced || sliceClock() - start < buildSliceSeconds))
         built_->runSetUpStep();
-    while (!built_->setUpDone() && (!sliced || sliceClock() - start < buildSliceSeconds));
     // The set-up's share of the bar runs from the download's part to 0.9 (built, waiting to show).
     const float from = gate_ ? gateProgress(*gate_) : 0.0f;
     const size_t steps = built_->setUpSteps();
@@ -116,10 +116,12 @@ void AppHost::frame(double realSeconds) {
         if (gate_ && !gate_->complete) {
             load_->progress = gateProgress(*gate_);
         } else if (!built_) {
+            // Making the screen counts against the frame's slice of its set-up.
+            const double start = sliceClock ? sliceClock() : 0;
             built_ = factories_[load_->name](*this);
-            buildSlice();
+            buildSlice(start, false);
         } else if (!built_->setUpDone()) {
-            buildSlice();
+            buildSlice(sliceClock ? sliceClock() : 0, true);
         } else {
             showBuilt = true;
         }
