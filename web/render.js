@@ -110,8 +110,9 @@ function makeNode(item, parentItem) {
   return node;
 }
 
-// The most elements styled in one piece of the warm-up (those inside a hidden one do not count).
-const warmPieceWeight = 24;
+// The most elements styled in one piece of the warm-up (those inside a hidden one do not count):
+// few, as the first of a kind may cost a millisecond or more (an icon's picture, a font).
+const warmPieceWeight = 4;
 
 // Elements the browser styles in the subtree: a hidden one's insides are not styled.
 function styledWeight(node) {
@@ -203,7 +204,7 @@ export class Renderer {
       children.get(item.p).push(item);
     }
     for (const [i, item] of tree.entries()) {
-      if (i % 8 === 0) await pace();
+      if (i % 2 === 0) await pace();
       const parentItem = items.get(item.p);
       const node = makeNode(item, parentItem);
       items.set(item.a, { ...item });
