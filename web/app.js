@@ -78,9 +78,9 @@ let shownScreens = -1;
 document.addEventListener('tycoon:modal', () => overlaysChanged(false));
 const help = createHelp(view);
 
-// The page's start is cut into short tasks, so a slow phone (about four times this machine's
-// time) answers a touch within a frame or two: the game's element tree is read in pieces of this
-// many elements, and each longer step yields to the browser once its task has run pieceMs.
+// The page's start is cut into short tasks, so a phone several times slower than a desktop
+// answers a touch within a frame or two: the game's element tree is read in pieces of this many
+// elements, and each longer step yields to the browser once its task has run pieceMs.
 const treePiece = 128;
 const pieceMs = 4;
 const pause = () =>

@@ -134,9 +134,9 @@ function warmPieces(node, pieces = []) {
 }
 
 // A new view's first style and layout cost several times any later one (the browser's style
-// cache, the fonts, the form controls): they are paid beforehand, a piece a task, each piece
-// laid out out of sight under copies of its ancestors, then put back where it was. The swap
-// then restyles a view the browser has seen.
+// cache, the fonts, the icons' pictures): they are paid beforehand in short tasks, each piece
+// laid out out of sight under copies of its ancestors (an overlay's copy open, as it will be),
+// then put back where it was. The swap then restyles a view the browser has seen.
 async function warmUp(view, width, pace) {
   const holder = document.createElement('div');
   holder.className = 'warm-up';
@@ -148,7 +148,10 @@ async function warmUp(view, width, pace) {
     let place = holder;
     const chain = [];
     for (let up = piece.parentElement; up; up = up.parentElement) chain.unshift(up);
-    for (const up of chain) place = place.appendChild(up.cloneNode(false));
+    for (const up of chain) {
+      place = place.appendChild(up.cloneNode(false));
+      if (place.tagName === 'DIALOG') place.setAttribute('open', '');
+    }
     const marker = document.createComment('');
     piece.replaceWith(marker);
     place.append(piece);

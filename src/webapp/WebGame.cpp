@@ -52,7 +52,7 @@ WebGame::WebGame(const std::string& settings, float downloadShare, std::string& 
     platform.audio = &audio_;
     host_.onScreenShown = [this](Screen&) { ++screenCount_; };
     // The game screen is set up a few milliseconds a frame while the loading screen runs, so a
-    // slow phone (four times this machine's time, say) holds no task of it for long.
+    // phone several times slower than a desktop holds no task of it for long.
     host_.buildSliceSeconds = 0.004;
     host_.sliceClock = [] { return emscripten_get_now() / 1000.0; };
     registerGameScene(host_, config_);
