@@ -114,7 +114,13 @@ async function measure() {
         }
       }
       reports.sort((a, b) => a.score - b.score || b.tbt - a.tbt);
-      results[mode] = { ...reports[Math.floor(reports.length / 2)], scores: reports.map((r) => r.score) };
+      results[mode] = {
+        ...reports[Math.floor(reports.length / 2)],
+        scores: reports.map((r) => r.score),
+        // Each run's longest task, in the order of the scores: a goal of none over 50 ms is one
+        // that every run meets, not only the median one.
+        longestOfRuns: reports.map((r) => Math.round(Math.max(0, ...r.longTasks.map((t) => t.ms)))),
+      };
     }
   } finally {
     await stack.stop();
@@ -126,6 +132,7 @@ const ms = (v) => `${Math.round(v)} ms`;
 const rows = [
   ['score', (r) => String(r.score), (r) => r.score],
   ['scores of the runs', (r) => r.scores.join(' '), null],
+  ['longest task of each run (ms)', (r) => r.longestOfRuns.join(' '), null],
   ['FCP', (r) => ms(r.fcp), (r) => r.fcp],
   ['LCP', (r) => ms(r.lcp), (r) => r.lcp],
   ['LCP element', (r) => r.lcpElement, null],

@@ -145,6 +145,66 @@ TEST_F(HostFixture, BackgroundLoadReportsProgressThenShowsTheScreen) {
     EXPECT_EQ(host.loadScreenAsync("Missing"), nullptr);
 }
 
+// A screen whose set-up runs in steps, the last of which adds a controller (as the game screen's
+// wiring does); each step leaves its mark in the trace.
+struct SetUpInSteps : HostFixture {
+    void SetUp() override {
+        HostFixture::SetUp();
+        host.registerScreen("Steps", [this](AppHost&) {
+            auto screen = std::make_unique<Screen>("Steps");
+            screen->add<Probe>(trace, "S");
+            Screen& s = *screen;
+            for (const char* step : {"step1", "step2"})
+                screen->addSetUpStep([this, step] { trace.push_back(step); });
+            screen->addSetUpStep([this, &s] {
+                trace.push_back("step3");
+                s.add<Probe>(trace, "T");
+            });
+            return screen;
+        });
+        host.frame(0.1);  // Test's own start
+        trace.clear();
+    }
+    double now = 0;
+};
+
+TEST_F(SetUpInSteps, ASlicedLoadRunsAStepAFrameAndShowsTheScreenOnlyWhenWhole) {
+    host.buildSliceSeconds = 0.5;
+    host.sliceClock = [this] { return now += 1; };  // making the screen or a step overruns the slice
+    auto load = host.loadScreenAsync("Steps");
+    std::vector<float> progress;
+    for (int frame = 0; frame < 4; ++frame) {
+        host.frame(0.1);
+        progress.push_back(load->progress);
+        EXPECT_EQ(host.screen()->name(), "Test");  // the old screen runs, the new one does not
+        EXPECT_EQ(host.controller("S"), nullptr);
+    }
+    // The frame that made the screen had used its slice up: the steps follow, one a frame.
+    EXPECT_EQ(trace,
+              (std::vector<std::string>{"A.Update", "B.Update", "step1", "A.Update", "B.Update", "step2",
+                                        "A.Update", "B.Update", "step3", "A.Update", "B.Update"}));
+    EXPECT_FLOAT_EQ(progress[0], 0.0f);
+    EXPECT_NEAR(progress[1], 0.3f, 1e-6);
+    EXPECT_NEAR(progress[2], 0.6f, 1e-6);
+    EXPECT_FLOAT_EQ(progress[3], 0.9f);
+    EXPECT_FALSE(load->done);
+    trace.clear();
+    host.frame(0.1);
+    EXPECT_TRUE(load->done);
+    EXPECT_EQ(host.screen()->name(), "Steps");
+    EXPECT_EQ(trace, (std::vector<std::string>{"A.Update", "B.Update", "S.Start", "T.Start"}));
+}
+
+TEST_F(SetUpInSteps, WithoutASliceTheWholeSetUpRunsInOneFrameOrCall) {
+    auto load = host.loadScreenAsync("Steps");
+    host.frame(0.1);
+    EXPECT_EQ(trace, (std::vector<std::string>{"step1", "step2", "step3", "A.Update", "B.Update"}));
+    EXPECT_FLOAT_EQ(load->progress, 0.9f);
+    trace.clear();
+    ASSERT_TRUE(host.loadScreen("Steps"));
+    EXPECT_EQ(trace, (std::vector<std::string>{"step1", "step2", "step3", "S.Start", "T.Start"}));
+}
+
 TEST(ElementModel, TracksChangesOnceAndOnlyRealChanges) {
     ElementTree tree;
     Panel& panel = tree.make<Panel>("P.panel");

@@ -72,6 +72,11 @@ struct GameFixture : ::testing::Test {
     void startGame(bool firstRunDone = true) {
         if (firstRunDone)
             preferences.setInt("BTCStart2", 1);
+        makeHost();
+        ASSERT_TRUE(host->loadScreen(gameSceneName));
+    }
+    // A new host on the fixture's services with the game screen registered, none loaded yet.
+    void makeHost() {
         config->store = storeKind == GameStore::Memory ? &store : nullptr;
         Platform services{preferences, files, clock, random, log};
         services.http = httpService;
@@ -82,7 +87,6 @@ struct GameFixture : ::testing::Test {
         services.ads = adService;
         host = std::make_unique<AppHost>(services);
         registerGameScene(*host, config);
-        ASSERT_TRUE(host->loadScreen(gameSceneName));
     }
     void SetUp() override { startGame(); }
 

@@ -16,6 +16,8 @@
 #include "game/dailyrewards/DailyRewards.h"
 #include "game/dailyrewards/RewardKind.h"
 #include "game/gain/AdManager.h"
+#include "game/scene/LoadingScene.h"
+#include "host/ElementPatch.h"
 
 namespace {
 
@@ -68,6 +70,68 @@ TEST_F(GameSceneTest, EveryButtonCallsARegisteredHandlerWithAnIdItActsOn) {
                              "RebirthSystem", "Algorithms", "OfflineManager", "AdManager"}) {
         EXPECT_EQ(controllersChecked.count(name), 1u) << "no button of " << name << " was checked";
     }
+}
+
+// What makes two game screens the same one: every element's description in the tree's order
+// (address, kind, parent, role, handler, state), the handlers with the ids they take, and the
+// controllers in the order they run.
+struct ScreenShape {
+    std::vector<std::string> elements;
+    std::vector<std::string> handlers;
+    std::vector<std::string> controllers;
+};
+
+ScreenShape shapeOf(const Screen& screen) {
+    ScreenShape shape;
+    for (const Element* e : const_cast<Screen&>(screen).elements().all())
+        shape.elements.push_back(elementDescription(*e).dump());
+    for (const auto& [name, handler] : screen.handlers()) {
+        std::string row = name + " takes " + std::to_string(static_cast<int>(handler.takes));
+        for (const std::string& id : handler.ids)
+            row += " " + id;
+        shape.handlers.push_back(row);
+    }
+    for (const auto& c : screen.controllers())
+        shape.controllers.push_back(c->name());
+    return shape;
+}
+
+// The page sets the game screen up a slice at a time over the loading screen's frames; at its end
+// it is the screen a native start builds at once, and until then the game screen runs no frame
+// and takes no press (the loading screen is the one up).
+TEST_F(GameSceneTest, SetUpInPiecesIsTheScreenSetUpAtOnce) {
+    const ScreenShape atOnce = shapeOf(*host->screen());
+
+    resetGameStatics();
+    makeHost();
+    registerLoadingScene(*host);
+    double now = 0;
+    host->buildSliceSeconds = 0.5;
+    host->sliceClock = [&now] { return now += 1; };  // every step overruns: one step a frame
+    ASSERT_TRUE(host->loadScreen(loadingSceneName));
+    int buildFrames = 0;
+    float progress = 0;
+    while (host->screen()->name() == std::string(loadingSceneName)) {
+        ASSERT_LT(buildFrames, 100) << "the game screen never came up";
+        EXPECT_EQ(host->controller("BaseSystem"), nullptr);
+        EXPECT_EQ(host->screen()->elements().find("SceneManager.GameP"), nullptr);
+        EXPECT_EQ(host->screen()->handler("BaseSystem.BuySellGPUArea1"), nullptr);
+        const auto* bar = host->screen()->elements().findAs<Slider>("LoadingScript.loadingSlider");
+        ASSERT_NE(bar, nullptr);
+        EXPECT_GE(bar->value(), progress) << "the bar went back";
+        progress = bar->value();
+        frames(1);
+        ++buildFrames;
+    }
+    // A frame starts the load, one a step (the elements' steps and the wiring), one shows it.
+    EXPECT_GT(buildFrames, 30);
+    EXPECT_EQ(host->screen()->name(), gameSceneName);
+    const ScreenShape inPieces = shapeOf(*host->screen());
+    EXPECT_EQ(inPieces.elements.size(), atOnce.elements.size());
+    EXPECT_EQ(inPieces.handlers, atOnce.handlers);
+    EXPECT_EQ(inPieces.controllers, atOnce.controllers);
+    for (size_t i = 0; i < std::min(inPieces.elements.size(), atOnce.elements.size()); ++i)
+        ASSERT_EQ(inPieces.elements[i], atOnce.elements[i]) << "element " << i;
 }
 
 TEST_F(GameSceneTest, EveryControllerIsHandedWhatItNeeds) {

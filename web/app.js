@@ -78,20 +78,31 @@ let shownScreens = -1;
 document.addEventListener('tycoon:modal', () => overlaysChanged(false));
 const help = createHelp(view);
 
-// The page's start is cut into short tasks, so a slow phone answers a touch within a frame or
-// two: the game's element tree is read in pieces of this many elements, and each longer step
-// yields to the browser before the next.
-const treePiece = 256;
+// The page's start is cut into short tasks, so a phone several times slower than a desktop
+// answers a touch within a frame or two: the game's element tree is read in pieces of this many
+// elements, and each longer step yields to the browser once its task has run pieceMs.
+const treePiece = 128;
+const pieceMs = 4;
 const pause = () =>
   globalThis.scheduler?.yield ? globalThis.scheduler.yield() : new Promise((resolve) => setTimeout(resolve));
+// Awaited between the pieces of one long step: yields once the task has run pieceMs since it began
+// (the call that made it is a task's start) or since the last yield.
+function pacer() {
+  let start = performance.now();
+  return async () => {
+    if (performance.now() - start < pieceMs) return;
+    await pause();
+    start = performance.now();
+  };
+}
 
-async function readTree() {
+async function readTree(pace) {
   const tree = [];
   for (;;) {
     const piece = JSON.parse(api.tree(tree.length, treePiece));
     for (const item of piece) tree.push(item);
     if (piece.length < treePiece) return tree;
-    await pause();
+    await pace();
   }
 }
 
@@ -102,12 +113,15 @@ async function rebuild() {
   // The view on the page is the old screen's until the new one is in: no press reaches it
   // meanwhile (a restarted screen has the same addresses).
   view.inert = true;
-  const tree = await readTree();
+  // A task of its own: the caller may have run a frame already.
+  await pause();
+  const pace = pacer();
+  const tree = await readTree(pace);
   api.dirty(); // the description already holds every current state
   // The new view takes presses again before its overlays open. What changes the look follows the
   // await, which runs in the same task as the swap, so no frame shows the new view half set up
   // (without its overlay's backdrop, or beside the page's own loading screen).
-  await renderer.build(tree, pause, () => {
+  await renderer.build(tree, pace, () => {
     view.inert = false;
   });
   overlaysChanged(true);
@@ -259,14 +273,28 @@ let framesHeld = false; // a test's: the game is stepped no more, the page stays
 // Animation frames the page has stepped the game in; tests wait for frames by it.
 let steps = 0;
 
+// The count of the screen shown last, while the page waits for its first frame.
+let firstFrameOf = null;
+
 function step(now) {
   if (stopped || lostToAnotherTab || framesHeld) return;
   steps++;
   const seconds = lastFrame === null ? 0 : (now - lastFrame) / 1000;
   lastFrame = now;
   host.beginFrame();
-  api.advance(seconds);
+  const ran = api.advance(seconds);
   if (api.screenCount() !== shownScreens) {
+    // Its view is drawn as its first frame leaves it (the frame that shows a screen runs none of
+    // it), so nothing that frame sets, a bar or an overlay, is first drawn another way. The old
+    // view takes no press meanwhile.
+    const firstCall = firstFrameOf !== api.screenCount();
+    if (firstCall || ran === 0) {
+      firstFrameOf = api.screenCount();
+      view.inert = true;
+      requestAnimationFrame(step);
+      return;
+    }
+    firstFrameOf = null;
     // The next frame comes once the new screen is drawn.
     rebuild().then(() => requestAnimationFrame(step));
     return;

@@ -110,8 +110,58 @@ function makeNode(item, parentItem) {
   return node;
 }
 
-// A piece of the build ends after this long, and the page may do other work before the next.
-const pieceMs = 8;
+// The most elements styled in one piece of the warm-up (those inside a hidden one do not count):
+// few, as the first of a kind may cost a millisecond or more (an icon's picture, a font).
+const warmPieceWeight = 4;
+
+// Elements the browser styles in the subtree: a hidden one's insides are not styled.
+function styledWeight(node) {
+  let weight = 1;
+  if (!node.hidden) for (const child of node.children) weight += styledWeight(child);
+  return weight;
+}
+
+// The subtrees of `node` that are warmed up one piece each: a subtree light enough is one piece;
+// a heavier one is split into its children (itself warmed up as their ancestor's copy). A hidden
+// one is not styled, so there is nothing to warm up.
+function warmPieces(node, pieces = []) {
+  for (const child of node.children) {
+    if (child.hidden) continue;
+    if (styledWeight(child) <= warmPieceWeight) pieces.push(child);
+    else warmPieces(child, pieces);
+  }
+  return pieces;
+}
+
+// A new view's first style and layout cost several times any later one (the browser's style
+// cache, the fonts, the icons' pictures): they are paid beforehand in short tasks, each piece
+// laid out out of sight under copies of its ancestors (an overlay's copy open, as it will be),
+// then put back where it was. The swap then restyles a view the browser has seen.
+async function warmUp(view, width, pace) {
+  const holder = document.createElement('div');
+  holder.className = 'warm-up';
+  holder.inert = true;
+  holder.setAttribute('aria-hidden', 'true');
+  holder.style.width = `${width}px`;
+  document.body.append(holder);
+  for (const piece of warmPieces(view)) {
+    let place = holder;
+    const chain = [];
+    for (let up = piece.parentElement; up; up = up.parentElement) chain.unshift(up);
+    for (const up of chain) {
+      place = place.appendChild(up.cloneNode(false));
+      if (place.tagName === 'DIALOG') place.setAttribute('open', '');
+    }
+    const marker = document.createComment('');
+    piece.replaceWith(marker);
+    place.append(piece);
+    void holder.offsetHeight;
+    marker.replaceWith(piece);
+    holder.replaceChildren();
+    await pace();
+  }
+  holder.remove();
+}
 
 // Names a bar by the labels of its parent. A label made before the bar gets its id now, one made
 // after it when it is made.
@@ -136,14 +186,16 @@ export class Renderer {
     this.onShownChange = onShownChange;
     this.dialogs = new DialogStack();
     this.readOut = []; // addresses of what is read out by itself
+    this.warmed = new Set(); // the views laid out out of sight before
   }
 
   // Builds the whole view from the tree's description (parents come before children), off the
-  // page and in pieces: `pause` is awaited whenever a piece has taken its share of time, so a
-  // slow phone's start is many short tasks, not one long one. The new view replaces the old one
-  // whole, once it is complete; `swapped` runs right after, before its overlays open (the caller's
-  // continuation after the await runs in the same task, so no frame shows the view half set up).
-  async build(tree, pause = async () => {}, swapped = () => {}) {
+  // page and in pieces: `pace` is awaited between them and yields to the browser once the task
+  // has run long enough, so a slow phone's start is many short tasks, not one long one. The new
+  // view is laid out out of sight (warmUp), then replaces the old one whole; `swapped` runs right
+  // after, before its overlays open (the caller's continuation after the await runs in the same
+  // task, so no frame shows the view half set up).
+  async build(tree, pace = async () => {}, swapped = () => {}) {
     const view = document.createDocumentFragment();
     const nodes = new Map(); // address -> node
     const items = new Map(); // address -> last state
@@ -154,12 +206,8 @@ export class Renderer {
       if (!children.has(item.p)) children.set(item.p, []);
       children.get(item.p).push(item);
     }
-    let pieceStart = performance.now();
     for (const [i, item] of tree.entries()) {
-      if (i % 32 === 0 && performance.now() - pieceStart > pieceMs) {
-        await pause();
-        pieceStart = performance.now();
-      }
+      if (i % 2 === 0) await pace();
       const parentItem = items.get(item.p);
       const node = makeNode(item, parentItem);
       items.set(item.a, { ...item });
@@ -184,6 +232,14 @@ export class Renderer {
       }
       if (readOutRoles.has(item.r)) readOut.push(item.a);
       this.apply(node, item, true);
+    }
+    // A view the page has drawn before (a restarted screen) has nothing left to warm up, and its
+    // nodes out of sight would stand beside the old view's of the same addresses. Every screen's
+    // root is "Screen": a view is told by what its root holds.
+    const kind = (children.get(tree[0]?.a) ?? []).map((item) => item.a).join(' ');
+    if (!this.warmed.has(kind)) {
+      this.warmed.add(kind);
+      await warmUp(view, this.rootNode.clientWidth, pace);
     }
     this.nodes = nodes;
     this.items = items;

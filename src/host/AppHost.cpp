@@ -30,7 +30,9 @@ bool AppHost::loadScreen(const std::string& name) {
     }
     // The old screen goes before the new one is built, as its controllers may hold services.
     screen_.reset();
-    activate(it->second(*this));
+    std::unique_ptr<Screen> screen = it->second(*this);
+    screen->finishSetUp();
+    activate(std::move(screen));
     return true;
 }
 
@@ -74,6 +76,21 @@ void AppHost::activate(std::unique_ptr<Screen> screen) {
         onScreenShown(*screen_);
 }
 
+void AppHost::buildSlice(double start, bool stepFirst) {
+    ++screenWork_;
+    const bool sliced = buildSliceSeconds > 0 && sliceClock;
+    if (stepFirst)
+        built_->runSetUpStep();  // however slow the clock says it is, each such frame gets on
+    while (!built_->setUpDone() && (!sliced || sliceClock() - start < buildSliceSeconds))
+        built_->runSetUpStep();
+    // The set-up's share of the bar runs from the download's part to 0.9 (built, waiting to show).
+    const float from = gate_ ? gateProgress(*gate_) : 0.0f;
+    const size_t steps = built_->setUpSteps();
+    const float done =
+        steps == 0 ? 1.0f : static_cast<float>(built_->setUpStepsRun()) / static_cast<float>(steps);
+    load_->progress = from + (0.9f - from) * done;
+}
+
 Timers& AppHost::timers() {
     static Timers none;  // only reached without a screen; nothing ever advances it
     return screen_ ? screen_->timers() : none;
@@ -93,15 +110,18 @@ void AppHost::frame(double realSeconds) {
     backPending_ = false;
     inFrame_ = true;
 
-    // A background load: built in one frame, shown in the next.
+    // A background load: built in one frame (or a slice of its set-up a frame), shown in the next.
     bool showBuilt = false;
     if (load_ && !load_->done) {
         if (gate_ && !gate_->complete) {
             load_->progress = gateProgress(*gate_);
         } else if (!built_) {
+            // Making the screen counts against the frame's slice of its set-up.
+            const double start = sliceClock ? sliceClock() : 0;
             built_ = factories_[load_->name](*this);
-            ++screenWork_;
-            load_->progress = 0.9f;
+            buildSlice(start, false);
+        } else if (!built_->setUpDone()) {
+            buildSlice(sliceClock ? sliceClock() : 0, true);
         } else {
             showBuilt = true;
         }

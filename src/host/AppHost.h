@@ -70,6 +70,12 @@ public:
     // Screens built or shown so far, each its own costly step (see FixedStep::run).
     uint64_t screenWork() const { return screenWork_; }
     double maxFrameSeconds = 1.0 / 3.0;
+    // How a background load's set-up (Screen::addSetUpStep) is spread over frames: at 0 it all runs
+    // in the frame that makes the screen; above 0 each frame runs steps until this many seconds of
+    // `sliceClock` have gone since it began its piece (the making of the screen included), so a
+    // page's task holds a short piece of it.
+    double buildSliceSeconds = 0;
+    std::function<double()> sliceClock;  // a steady clock in seconds
 
     void setTargetFrameRate(int fps) { targetFrameRate_ = fps; }
     int targetFrameRate() const { return targetFrameRate_; }
@@ -86,6 +92,7 @@ public:
 
 private:
     void activate(std::unique_ptr<Screen> screen);
+    void buildSlice(double start, bool stepFirst);
 
     Platform platform_;
     std::map<std::string, ScreenFactory> factories_;

@@ -3,10 +3,24 @@
 #include <algorithm>
 
 Screen::~Screen() {
-    // Routines and timers may refer to controllers; drop them first.
+    // Routines, timers and set-up steps may refer to controllers; drop them first.
+    setUp_.clear();
     routines_.clear();
     timers_.clear();
     controllers_.clear();
+}
+
+void Screen::runSetUpStep() {
+    if (setUpDone())
+        return;
+    // Dropped once run: what it captured for the set-up is not kept for the screen's life.
+    std::function<void()> step = std::move(setUp_[setUpRun_++]);
+    step();
+}
+
+void Screen::finishSetUp() {
+    while (!setUpDone())
+        runSetUpStep();
 }
 
 Controller* Screen::controller(const std::string& name) const {

@@ -76,6 +76,16 @@ public:
     // Keeps an object alive as long as the screen (services the set-up made for it).
     void keep(std::shared_ptr<void> object) { kept_.push_back(std::move(object)); }
 
+    // A screen made in pieces: the rest of its set-up, run in the order added. The host shows a
+    // screen only once all of it has run, so no frame or press meets a half-built screen; one
+    // loaded at once runs it all in one go.
+    void addSetUpStep(std::function<void()> step) { setUp_.push_back(std::move(step)); }
+    size_t setUpSteps() const { return setUp_.size(); }
+    size_t setUpStepsRun() const { return setUpRun_; }
+    bool setUpDone() const { return setUpRun_ == setUp_.size(); }
+    void runSetUpStep();
+    void finishSetUp();
+
     // A stepwise routine: `step` runs now and then once per frame until it returns true.
     void startRoutine(std::function<bool()> step);
     void resumeRoutines();
@@ -87,6 +97,8 @@ private:
     ElementTree elements_;
     Timers timers_;
     std::vector<std::function<bool()>> routines_;
+    std::vector<std::function<void()>> setUp_;
+    size_t setUpRun_ = 0;
     std::map<std::string, NamedHandler> handlers_;
     AroundHandler aroundHandlers_;
     std::vector<std::unique_ptr<Controller>> controllers_;

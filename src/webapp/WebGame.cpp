@@ -51,6 +51,10 @@ WebGame::WebGame(const std::string& settings, float downloadShare, std::string& 
     platform.crypto = &crypto_;
     platform.audio = &audio_;
     host_.onScreenShown = [this](Screen&) { ++screenCount_; };
+    // The game screen is set up a few milliseconds a frame while the loading screen runs, so a
+    // phone several times slower than a desktop holds no task of it for long.
+    host_.buildSliceSeconds = 0.004;
+    host_.sliceClock = [] { return emscripten_get_now() / 1000.0; };
     registerGameScene(host_, config_);
     registerLoadingScene(host_);
     auto download = std::make_shared<LoadGate>();

@@ -137,7 +137,19 @@ describe('the loading bars in the browser', () => {
       const steps = await page.evaluate(() => window.loadingSteps);
       const texts = (which) => new Set(steps.filter((s) => s.which === which).map((s) => s.text));
       assert.ok(texts('page').size >= 4, `the download shows its progress: ${[...texts('page')]}`);
-      assert.deepEqual([...texts('game')], ['85 %', '100 %'], "the game's bar takes over and fills");
+      // It rises while the game screen is set up, a slice a frame, and fills once it is.
+      const game = [...texts('game')];
+      assert.deepEqual(
+        [game[0], game.at(-1)],
+        ['85 %', '100 %'],
+        `the game's bar takes over and fills: ${game}`,
+      );
+      const percents = game.map((text) => parseFloat(text));
+      assert.deepEqual(
+        percents,
+        [...percents].sort((a, b) => a - b),
+        `the game's bar only rises: ${game}`,
+      );
       const off = steps.filter((s) => Math.abs(s.drawn - parseFloat(s.text)) > 1);
       assert.deepEqual(off, [], 'every step draws the bar at its percent');
     });

@@ -21,5 +21,7 @@ struct GameSceneConfig {
 
 inline constexpr const char* gameSceneName = "GameScene";
 
-std::unique_ptr<Screen> buildGameScene(AppHost& host, const GameSceneConfig& config);
+// The screen's controllers at once, its elements and wiring as set-up steps still to run (see
+// Screen::addSetUpStep).
+std::unique_ptr<Screen> buildGameScene(AppHost& host, std::shared_ptr<const GameSceneConfig> config);
 void registerGameScene(AppHost& host, std::shared_ptr<const GameSceneConfig> config);

@@ -43,10 +43,10 @@ void layoutPanels(SceneBuilder& build, SceneManager& scene);
 void layoutHud(SceneBuilder& build, BaseSystem& base);
 // The trade panel's price label and sell button; after layoutPanels, which makes the panel.
 void layoutTrade(SceneBuilder& build, SceneManager& scene, BitcoinUpdater& updater);
-// The rows of every area's GPU and energy shop, with their figures, buy, sell and unlock buttons;
-// after layoutPanels, which makes the shop panels.
+// The rows of an area's GPU and energy shop (1..7), with their figures, buy, sell and unlock
+// buttons; after layoutPanels, which makes the shop panels.
 void layoutShops(SceneBuilder& build, SceneManager& scene, BaseSystem& base, ProductionMaxBuy& proMax,
-                 ChangeBuySell& buySell, UnlockProduct& unlock);
+                 ChangeBuySell& buySell, UnlockProduct& unlock, int area);
 // The shop bar on the main panel (batch mode, buy/sell toggle, slots, energy warning), the BTC
 // exchange figures on the trade panel and the energy overview.
 void layoutDisplay(SceneBuilder& build, SceneManager& scene, BaseSystem& base, ProductionMaxBuy& proMax,

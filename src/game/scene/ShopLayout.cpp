@@ -92,18 +92,15 @@ void layoutRow(SceneBuilder& build, Panel& shop, const RowPlace& place, const Sh
 }  // namespace
 
 void layoutShops(SceneBuilder& build, SceneManager& scene, BaseSystem& base, ProductionMaxBuy& proMax,
-                 ChangeBuySell& buySell, UnlockProduct& unlock) {
+                 ChangeBuySell& buySell, UnlockProduct& unlock, int area) {
     const ShopControllers controllers{base, proMax, buySell, unlock};
-    for (int area = 1; area <= areaCount; ++area) {
-        for (Family family : families) {
-            const FamilyTable& table = familyTable(family);
-            const std::string tradeHandler = "BaseSystem." + BaseSystem::tradeHandlerName(family, area);
-            const std::string unlockHandler =
-                "UnlockProduct." + UnlockProduct::unlockHandlerName(family, area);
-            for (int kind = 1; kind <= table.kindCount; ++kind) {
-                layoutRow(build, *scene.shopPanel(family, area),
-                          {table, area, kind, tradeHandler, unlockHandler}, controllers);
-            }
+    for (Family family : families) {
+        const FamilyTable& table = familyTable(family);
+        const std::string tradeHandler = "BaseSystem." + BaseSystem::tradeHandlerName(family, area);
+        const std::string unlockHandler = "UnlockProduct." + UnlockProduct::unlockHandlerName(family, area);
+        for (int kind = 1; kind <= table.kindCount; ++kind) {
+            layoutRow(build, *scene.shopPanel(family, area), {table, area, kind, tradeHandler, unlockHandler},
+                      controllers);
         }
     }
 }
