@@ -5,7 +5,8 @@
 // FCP, LCP, TBT, the long tasks and their lengths, the script evaluation, the DOM size and the
 // scripts loaded; the median run of each mode by score.
 //   node bench/lighthouse.mjs   (after the web and web-native builds; TYCOON_SITE names the site,
-//                                TYCOON_LIGHTHOUSE_RUNS the runs of each mode, 3 by default)
+//                                the player's build/web/site by default; TYCOON_LIGHTHOUSE_RUNS the
+//                                runs of each mode, 3 by default)
 // With TYCOON_BASELINE_SITE naming another site folder (an earlier build), both are measured, one
 // after the other, and printed side by side with their ratio.
 import { spawn, execFileSync } from 'node:child_process';
@@ -13,8 +14,10 @@ import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { fileURLToPath } from 'node:url';
 import lighthouse, { desktopConfig } from 'lighthouse';
-import { chromiumFlags, siteDir, startStack } from '../tests/e2e/harness.mjs';
+import { chromiumFlags, playerSiteDir, startStack } from '../tests/e2e/harness.mjs';
 
+// The site a player is served, without the test build's hooks.
+const siteDir = process.env.TYCOON_SITE ?? playerSiteDir;
 const runs = Number(process.env.TYCOON_LIGHTHOUSE_RUNS ?? 3);
 const modes = { mobile: undefined, desktop: desktopConfig };
 
@@ -93,7 +96,7 @@ function summary(lhr) {
 }
 
 async function measure() {
-  const stack = await startStack();
+  const stack = await startStack({ site: siteDir });
   const results = {};
   try {
     for (const [mode, config] of Object.entries(modes)) {
