@@ -50,7 +50,7 @@ async function timeFrames(page, patch) {
   for (let r = 0; r < 5; r++)
     runs.push(
       await page.evaluate(
-        (p) => globalThis.tycoonPage.benchFrames({ batches: 40, perBatch: 100, patch: p }),
+        (p) => globalThis.tycoonPage.benchFrames({ batches: 40, perBatch: 300, patch: p }),
         patch,
       ),
     );
@@ -101,7 +101,7 @@ try {
       await cdp.send('Profiler.setSamplingInterval', { interval: 50 });
       await cdp.send('Profiler.start');
       await page.evaluate(() =>
-        globalThis.tycoonPage.benchFrames({ batches: 40, perBatch: 100, patch: false }),
+        globalThis.tycoonPage.benchFrames({ batches: 40, perBatch: 300, patch: false }),
       );
       const { profile } = await cdp.send('Profiler.stop');
       mkdirSync(profileDir, { recursive: true });

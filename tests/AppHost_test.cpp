@@ -115,6 +115,51 @@ TEST_F(HostFixture, RoutineRunsAtOnceThenOncePerFrameUntilDone) {
     EXPECT_EQ(host.screen()->routineCount(), 0u);
 }
 
+TEST_F(HostFixture, RoutinesResumeInOrderAndOneStartedMeanwhileWaitsForTheNextFrame) {
+    std::vector<std::string> ran;
+    const auto every = [&](std::string name) {
+        return [&ran, name] {
+            ran.push_back(name);
+            return false;
+        };
+    };
+    // a: two more frames; b: one, starting c before it ends; d and e: every frame. Four routines
+    // fill the list, so c's start moves it while b still runs.
+    int aLeft = 2;
+    host.startRoutine([&] {
+        ran.push_back("a");
+        return aLeft-- == 0;
+    });
+    // Small enough to be held inside the list itself: run from there, it would read its captures
+    // from freed memory once c's start moved the list.
+    struct {
+        std::vector<std::string>& ran;
+        bool waited = false;
+    } b{ran};
+    host.startRoutine([this, &b] {
+        if (!b.waited)
+            return !(b.waited = true);
+        host.startRoutine([&ran = b.ran] {
+            ran.push_back("c");
+            return false;
+        });
+        b.ran.push_back("b");
+        return true;
+    });
+    host.startRoutine(every("d"));
+    host.startRoutine(every("e"));
+    ran.clear();
+    host.frame(0.1);
+    EXPECT_EQ(ran, (std::vector<std::string>{"a", "c", "b", "d", "e"})) << "c runs once at its start";
+    ran.clear();
+    host.frame(0.1);
+    EXPECT_EQ(ran, (std::vector<std::string>{"a", "d", "e", "c"}));
+    ran.clear();
+    host.frame(0.1);
+    EXPECT_EQ(ran, (std::vector<std::string>{"d", "e", "c"}));
+    EXPECT_EQ(host.screen()->routineCount(), 3u);
+}
+
 TEST_F(HostFixture, BackKeyIsDownForOneFrameOnly) {
     std::vector<bool> seen;
     host.screen()->timers().every(TimeBase::Real, 0, 0.01, [&] { seen.push_back(host.backKeyDown()); });

@@ -3,6 +3,9 @@
 // so a fresh deployment can earn both rewards. What happens is queued and handed to the game
 // before its next frame (`takeEvents`), never in the middle of one.
 
+// What takeEvents answers when nothing happened, without a new list each frame.
+const noEvents = Object.freeze([]);
+
 // Shared with WebAdService::Event.
 export const AdEvent = Object.freeze({
   initialised: 0,
@@ -211,7 +214,8 @@ export function createAds({ win = globalThis, doc = globalThis.document } = {}) 
       adverts.delete(id);
     },
     takeEvents() {
-      return events.splice(0);
+      // Asked before every frame; mostly there is nothing.
+      return events.length ? events.splice(0) : noEvents;
     },
     // For the browser tests: the adverts the game holds, by state.
     states() {

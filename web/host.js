@@ -36,6 +36,7 @@ export function createHost({
   const requests = new Map(); // id -> { status: -1 | n, body, error, headers, controller, timer }
   const arrived = []; // finished since the frame began; handed over at the next one
   let nextId = 1;
+  let handOversAt = 0; // the module's counter of answers handed over, by its heap address
   let storageGeneration = 0;
   globalThis.addEventListener?.('storage', () => {
     storageGeneration++;
@@ -179,13 +180,22 @@ export function createHost({
     // Called by the page before each frame: what arrived since the last one becomes visible, and
     // the adverts' news reaches the game.
     beginFrame() {
-      for (const request of arrived.splice(0)) {
-        Object.assign(request, request.pending);
-        delete request.pending;
+      if (arrived.length) {
+        for (const request of arrived) {
+          Object.assign(request, request.pending);
+          delete request.pending;
+        }
+        arrived.length = 0;
+        if (handOversAt) module.HEAP32[handOversAt >> 2]++;
       }
       for (const e of host.ads.takeEvents()) {
         api.adEvent(e.kind, e.id, e.value, e.text);
       }
+    },
+    // Where the module counts the answers handed over: a request in flight asks for its status
+    // only once that has moved.
+    httpHandOversAt(counter) {
+      handOversAt = counter;
     },
 
     // --- rewarded adverts (ads.js)

@@ -37,19 +37,18 @@ void Screen::startRoutine(std::function<bool()> step) {
 }
 
 void Screen::resumeRoutines() {
-    // Routines started while resuming wait for the next frame.
+    // Routines started while resuming wait for the next frame. A routine may start one, which can
+    // move the list, so each is taken out while it runs; the list is compacted in place, as this
+    // runs every frame.
     const size_t count = routines_.size();
-    std::vector<bool> done(count, false);
+    size_t kept = 0;
     for (size_t i = 0; i < count; ++i) {
-        std::function<bool()> step = routines_[i];
-        done[i] = step();
+        std::function<bool()> step = std::move(routines_[i]);
+        if (!step())
+            routines_[kept++] = std::move(step);
     }
-    std::vector<std::function<bool()>> kept;
-    for (size_t i = 0; i < routines_.size(); ++i) {
-        if (i >= count || !done[i])
-            kept.push_back(std::move(routines_[i]));
-    }
-    routines_.swap(kept);
+    routines_.erase(routines_.begin() + static_cast<std::ptrdiff_t>(kept),
+                    routines_.begin() + static_cast<std::ptrdiff_t>(count));
 }
 
 bool Screen::NamedHandler::accepts(const std::string& id) const {

@@ -89,7 +89,9 @@ bool SaveSystem::writeSave(const PlayerData& Data, const std::string& name, bool
     const std::string path = fileOf(toBackup ? savePathBackUP() : savePath(), name);
     std::vector<uint8_t> record;
     const std::string line = codec_.encode(Data, &record);
-    if (line.empty() || !files.writeFileAtomic(path, line + "\n")) {
+    // Made once for the file and what is remembered of it: tens of kilobytes, twice a second.
+    std::string text = line + "\n";
+    if (line.empty() || !files.writeFileAtomic(path, text)) {
         failing_[toBackup] = true;
         logErrorOnce("save: cannot write " + files.describe(path));
         return false;
@@ -97,8 +99,8 @@ bool SaveSystem::writeSave(const PlayerData& Data, const std::string& name, bool
     failing_[toBackup] = false;
     // The next load of this text reads the record it carries without decrypting it again: on the
     // web the cipher runs in JavaScript, and the quantity controller loads after every save.
-    if (line.size() + 1 <= SaveCodec::maxTextBytes)
-        remembered_[path] = Remembered{line + "\n", std::nullopt, std::move(record)};
+    if (text.size() <= SaveCodec::maxTextBytes)
+        remembered_[path] = Remembered{std::move(text), std::nullopt, std::move(record)};
     lastError_.clear();
     // What load() gives changes with the main file, or with the backup while there is no main file.
     if (path == fileOf(savePath(), saveName) ||

@@ -28,6 +28,8 @@ EM_JS(uint8_t*, tycoonHttpHeaders, (int id), {
     return tycoonHost.toBlockBytes(new TextEncoder().encode(tycoonHost.httpHeaders(id)));
 });
 EM_JS(void, tycoonHttpDrop, (int id), { tycoonHost.httpDrop(id); });
+// The page moves the counter at `counter` on whenever it hands answers over (before a frame).
+EM_JS(void, tycoonHttpHandOversAt, (int* counter), { tycoonHost.httpHandOversAt(counter); });
 // clang-format on
 
 namespace {
@@ -53,14 +55,27 @@ HttpHeaders parseHeaderLines(const std::string& lines) {
     return headers;
 }
 
+// Answers handed over by the page so far. A request in flight asks the page for its status only
+// once this has moved: a frame that blocks the page's loop (as the frame benchmark's do) may hold
+// dozens of requests in flight, each otherwise asked every frame.
+int handOvers = 0;
+
+const int& handOversCount() {
+    static const bool told = (tycoonHttpHandOversAt(&handOvers), true);
+    (void)told;
+    return handOvers;
+}
+
 }  // namespace
 
 std::unique_ptr<HttpRequest> WebHttpClient::send(const HttpCall& call) {
     const std::string headers = headerLines(call.headers);
-    return std::make_unique<WebHttpRequest>(tycoonHttpStart(
-        call.method.data(), static_cast<int>(call.method.size()), call.url.data(),
-        static_cast<int>(call.url.size()), headers.data(), static_cast<int>(headers.size()), call.body.data(),
-        static_cast<int>(call.body.size()), timeoutSeconds_, call.outlivesPage ? 1 : 0));
+    return std::make_unique<WebHttpRequest>(
+        handOversCount(),
+        tycoonHttpStart(call.method.data(), static_cast<int>(call.method.size()), call.url.data(),
+                        static_cast<int>(call.url.size()), headers.data(), static_cast<int>(headers.size()),
+                        call.body.data(), static_cast<int>(call.body.size()), timeoutSeconds_,
+                        call.outlivesPage ? 1 : 0));
 }
 
 WebHttpRequest::~WebHttpRequest() {
@@ -70,6 +85,9 @@ WebHttpRequest::~WebHttpRequest() {
 bool WebHttpRequest::done() {
     if (done_)
         return true;
+    if (handOversCount() == handOversSeen_)
+        return false;
+    handOversSeen_ = handOversCount();
     const int status = tycoonHttpStatus(id_);
     if (status < 0)
         return false;

@@ -5,7 +5,8 @@
 
 class WebHttpRequest : public HttpRequest {
 public:
-    explicit WebHttpRequest(int id) : id_(id) {}
+    // `handOvers`: the page's count of answers handed over when the request started.
+    WebHttpRequest(int handOvers, int id) : id_(id), handOversSeen_(handOvers) {}
     ~WebHttpRequest() override;
     WebHttpRequest(const WebHttpRequest&) = delete;
     WebHttpRequest& operator=(const WebHttpRequest&) = delete;
@@ -15,6 +16,7 @@ public:
 
 private:
     int id_;
+    int handOversSeen_;
     bool done_ = false;
     HttpResponse response_;
 };
