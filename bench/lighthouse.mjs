@@ -6,7 +6,8 @@
 // scripts loaded; the median run of each mode by score.
 //   node bench/lighthouse.mjs   (after the web and web-native builds; TYCOON_SITE names the site,
 //                                the player's build/web/site by default; TYCOON_LIGHTHOUSE_RUNS the
-//                                runs of each mode, 3 by default)
+//                                runs of each mode, 3 by default; TYCOON_LIGHTHOUSE_TASKS=1 prints
+//                                each run's observed main-thread tasks of 9 ms or more)
 // With TYCOON_BASELINE_SITE naming another site folder (an earlier build), both are measured, one
 // after the other, and printed side by side with their ratio.
 import { spawn, execFileSync } from 'node:child_process';
@@ -15,11 +16,13 @@ import { tmpdir } from 'node:os';
 import { fileURLToPath } from 'node:url';
 import lighthouse, { desktopConfig } from 'lighthouse';
 import { chromiumFlags, playerSiteDir, startStack } from '../tests/e2e/harness.mjs';
+import { observedTasks, printObservedTasks } from './observed_tasks.mjs';
 
 // The site a player is served, without the test build's hooks.
 const siteDir = process.env.TYCOON_SITE ?? playerSiteDir;
 const runs = Number(process.env.TYCOON_LIGHTHOUSE_RUNS ?? 3);
 const modes = { mobile: undefined, desktop: desktopConfig };
+const showTasks = Boolean(process.env.TYCOON_LIGHTHOUSE_TASKS);
 
 // Chromium with its DevTools port open on loopback, in a profile of its own, for Lighthouse to
 // drive; resolves with the port once Chromium says where it listens.
@@ -112,6 +115,13 @@ async function measure() {
           );
           if (result.lhr.runtimeError) throw new Error(`Lighthouse: ${result.lhr.runtimeError.message}`);
           reports.push(summary(result.lhr));
+          if (showTasks) {
+            const longest = Math.round(Math.max(0, ...reports.at(-1).longTasks.map((t) => t.ms)));
+            printObservedTasks(
+              `${mode} run ${r + 1} (longest task ${longest} ms)`,
+              observedTasks(result.artifacts.Trace),
+            );
+          }
         } finally {
           await chromium.stop();
         }

@@ -117,7 +117,7 @@ async function rebuild() {
   await pause();
   const pace = pacer();
   const tree = await readTree(pace);
-  api.dirty(); // the description already holds every current state
+  api.dropDirty(); // the tree just read holds every change so far: none is written out again
   // The new view takes presses again before its overlays open. What changes the look follows the
   // await, which runs in the same task as the swap, so no frame shows the new view half set up
   // (without its overlay's backdrop, or beside the page's own loading screen).

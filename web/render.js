@@ -114,22 +114,30 @@ function makeNode(item, parentItem) {
 // few, as the first of a kind may cost a millisecond or more (an icon's picture, a font).
 const warmPieceWeight = 4;
 
-// Elements the browser styles in the subtree: a hidden one's insides are not styled.
-function styledWeight(node) {
-  let weight = 1;
-  if (!node.hidden) for (const child of node.children) weight += styledWeight(child);
-  return weight;
-}
-
 // The subtrees of `node` that are warmed up one piece each: a subtree light enough is one piece;
 // a heavier one is split into its children (itself warmed up as their ancestor's copy). A hidden
-// one is not styled, so there is nothing to warm up.
-function warmPieces(node, pieces = []) {
-  for (const child of node.children) {
-    if (child.hidden) continue;
-    if (styledWeight(child) <= warmPieceWeight) pieces.push(child);
-    else warmPieces(child, pieces);
-  }
+// one is not styled, so there is nothing to warm up, and its insides weigh nothing. One walk of
+// the view, weighing each subtree once: a phone's view has thousands of elements.
+function warmPieces(node) {
+  const pieces = [];
+  const weigh = (parent) => {
+    let weight = 1;
+    for (const child of parent.children) {
+      if (child.hidden) {
+        weight += 1;
+        continue;
+      }
+      const inside = pieces.length;
+      const childWeight = weigh(child);
+      if (childWeight <= warmPieceWeight) {
+        pieces.length = inside;
+        pieces.push(child);
+      }
+      weight += childWeight;
+    }
+    return weight;
+  };
+  weigh(node);
   return pieces;
 }
 

@@ -63,6 +63,9 @@ EMSCRIPTEN_KEEPALIVE const char* tycoon_tree(unsigned first, unsigned count) {
 EMSCRIPTEN_KEEPALIVE const char* tycoon_dirty() {
     return keepText(game->takeDirty());
 }
+EMSCRIPTEN_KEEPALIVE void tycoon_drop_dirty() {
+    game->dropDirty();
+}
 
 // "" when pressed, else why not.
 EMSCRIPTEN_KEEPALIVE const char* tycoon_click(const char* address) {

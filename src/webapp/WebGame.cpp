@@ -97,6 +97,11 @@ std::string WebGame::takeDirty() {
     return dump(out);
 }
 
+void WebGame::dropDirty() {
+    if (Screen* screen = host_.screen())
+        screen->elements().takeDirty();
+}
+
 bool WebGame::click(const std::string& address, std::string& refusal) {
     auto* button = dynamic_cast<Button*>(find(address));
     if (!button) {

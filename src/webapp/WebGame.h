@@ -49,6 +49,9 @@ public:
     std::string describeTree(std::size_t first, std::size_t count) const;
     // The elements changed since the last call, with their state.
     std::string takeDirty();
+    // Forgets the changes so far unwritten: the page has just read the whole tree, which holds
+    // them, and writing thousands of them out only to drop them is a long task on a phone.
+    void dropDirty();
 
     // A player's press; false with `refusal` when the button refused it or there is none.
     bool click(const std::string& address, std::string& refusal);

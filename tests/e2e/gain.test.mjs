@@ -216,7 +216,9 @@ for (const [name, viewport] of Object.entries(viewports)) {
       await hideTabFor(page, 11);
       await held();
       assert.equal(await page.evaluate(() => globalThis.adBreaks.length), 4);
-      // The new screen may welcome the player back first.
+      // The new screen may welcome the player back first: its view, overlays and all, is in once
+      // the page lets presses reach it again (the advert may be held before that).
+      await page.waitForFunction(() => !document.getElementById('game').inert);
       if (await el(page, 'SceneManager.OfflineGain').isVisible()) {
         await el(page, 'SceneManager.OfflineGain.OfflineGainClose').click();
         await noOverlay(page);

@@ -12,36 +12,26 @@
 #include <limits>
 
 #include "game/base/DecimalDigits.h"
+#include "game/base/PowersOfTen.h"
 #include "game/base/ShortestText.h"
 
 namespace {
 
 // [SECTION] Exponents and powers of ten
 
-constexpr int largestPower = 308;
+constexpr int largestPower = highestPowerOfTen;  // 308
 
-// 10^0 .. 10^308 as the nearest doubles; 10^0 .. 10^22 are exact, which is what keeps the
-// normalisation of ordinary values exact.
-const std::array<double, largestPower + 1>& powersOfTen() {
-    static const std::array<double, largestPower + 1> table = [] {
-        std::array<double, largestPower + 1> powers{};
-        for (int i = 0; i <= largestPower; ++i)
-            powers[i] = parseDouble("1e" + std::to_string(i)).value_or(0.0);
-        return powers;
-    }();
-    return table;
-}
-
-// value / 10^power with one rounding; |power| <= 308.
+// value / 10^power with one rounding; |power| <= 308. 10^0 .. 10^22 are exact, which is what
+// keeps the normalisation of ordinary values exact.
 double scaledDown(double value, int power) {
-    return power >= 0 ? value / powersOfTen()[power] : value * powersOfTen()[-power];
+    return power >= 0 ? value / powerOfTen(power) : value * powerOfTen(-power);
 }
 
 // For finding the power of ten of a magnitude by comparison: 10^k as the nearest double for k in
 // -330 .. 309 (10^309 is infinity), and the edges of a narrow band around each. Inside a band the
 // table's rounding and log10's may tell different floors, and log10 has always decided there.
 struct PowerEdges {
-    static constexpr int lowest = -330;
+    static constexpr int lowest = lowestPowerOfTen;
     static constexpr int highest = 309;
     static constexpr double band = 1e-11;  // far above log10's error, even at an exponent of 308
     std::array<double, highest - lowest + 1> at{}, bandAbove{}, bandBelow{};
@@ -49,8 +39,7 @@ struct PowerEdges {
     PowerEdges() {
         for (int k = lowest; k <= highest; ++k) {
             const size_t i = static_cast<size_t>(k - lowest);
-            at[i] = k > largestPower ? std::numeric_limits<double>::infinity()
-                                     : parseDouble("1e" + std::to_string(k)).value_or(0.0);
+            at[i] = k > largestPower ? std::numeric_limits<double>::infinity() : powerOfTen(k);
             bandAbove[i] = at[i] * (1 + band);
             bandBelow[i] = at[i] * (1 - band);
         }
