@@ -1,17 +1,9 @@
 #include "host/ElementPatch.h"
 
-namespace {
+#include "host/EnumTable.h"
 
-constexpr bool rowsInOrder() {
-    for (size_t i = 0; i < patchKeys.size(); ++i) {
-        if (static_cast<size_t>(patchKeys[i].field) != i)
-            return false;
-    }
-    return true;
-}
-static_assert(rowsInOrder(), "patchKeys lists the keys in PatchKey's order");
-
-}  // namespace
+static_assert(rowsInEnumOrder<&PatchKeyRow::field>(patchKeys),
+              "patchKeys lists the keys in PatchKey's order");
 
 nlohmann::json elementState(const Element& e) {
     using K = PatchKey;

@@ -1,5 +1,7 @@
 #include "game/base/KeptCause.h"
 
+#include "host/EnumTable.h"
+
 // clang-format off
 constexpr std::array<KeptCauseRow, keptCauseCount> keptCauses = {{
     // cause               word         label
@@ -13,18 +15,7 @@ constexpr std::array<KeptCauseRow, keptCauseCount> keptCauses = {{
 }};
 // clang-format on
 
-namespace {
-
-constexpr bool oneRowACauseInOrder() {
-    for (size_t i = 0; i < keptCauses.size(); ++i) {
-        if (static_cast<size_t>(keptCauses[i].cause) != i)
-            return false;
-    }
-    return true;
-}
-static_assert(oneRowACauseInOrder(), "one row a cause, in the order of the enum");
-
-}  // namespace
+static_assert(rowsInEnumOrder<&KeptCauseRow::cause>(keptCauses), "one row a cause, in the order of the enum");
 
 const KeptCauseRow& keptCause(KeptCause cause) {
     return keptCauses[static_cast<size_t>(cause)];
